@@ -1,0 +1,56 @@
+#include "util/utf8.h"
+
+#include <cstdint>
+
+namespace pralix {
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+struct Sequence {
+  bool valid;
+  size_t length;  // of the valid sequence, or of the maximal invalid prefix
+};
+
+// Reads the sequence starting at `i`. A broken sequence yields its maximal invalid prefix,
+// which becomes one U+FFFD, as common decoders do.
+Sequence read_sequence(std::string_view s, size_t i) {
+  const auto b0 = static_cast<std::uint8_t>(s[i]);
+  if (b0 < 0x80) return {true, 1};
+  size_t need;
+  std::uint8_t lo = 0x80, hi = 0xBF;
+  if (b0 >= 0xC2 && b0 <= 0xDF) {
+    need = 1;
+  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
+    need = 2;
+    if (b0 == 0xE0) lo = 0xA0;
+    if (b0 == 0xED) hi = 0x9F;
+  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
+    need = 3;
+    if (b0 == 0xF0) lo = 0x90;
+    if (b0 == 0xF4) hi = 0x8F;
+  } else {
+    return {false, 1};
+  }
+  for (size_t k = 1; k <= need; ++k) {
+    if (i + k >= s.size()) return {false, k};
+    const auto b = static_cast<std::uint8_t>(s[i + k]);
+    if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return {false, k};
+  }
+  return {true, need + 1};
+}
+
+}  // namespace
+
+std::string to_valid_utf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const Sequence seq = read_sequence(bytes, i);
+    out.append(seq.valid ? bytes.substr(i, seq.length) : kReplacement);
+    i += seq.length;
+  }
+  return out;
+}
+
+}  // namespace pralix
