@@ -1,11 +1,11 @@
 #include "lib/dispatch.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <latch>
 #include <stdexcept>
 #include <thread>
-
-#include <gtest/gtest.h>
 
 #include "support/recording_reply.h"
 
@@ -17,7 +17,10 @@ using testing::make_call;
 
 TEST(Dispatch, UnknownNamesAreLeftToTheHost) {
   std::atomic<int> runs = 0;
-  CommandTable table({{"live_stats", Mode::Inline, {}, [&](const Args&) {
+  CommandTable table({{"live_stats",
+                       Mode::Inline,
+                       {},
+                       [&](const Args&) {
                          ++runs;
                          return std::string("{}");
                        },
@@ -33,8 +36,11 @@ TEST(Dispatch, UnknownNamesAreLeftToTheHost) {
 }
 
 TEST(Dispatch, InlineAnswersBeforeReturning) {
-  CommandTable table({{"open_system", Mode::Inline, {{"target", ArgKind::Text}},
-                       [](const Args& a) { return json(a.text(0) == "apps").dump(); }, "false"}});
+  CommandTable table({{"open_system",
+                       Mode::Inline,
+                       {{"target", ArgKind::Text}},
+                       [](const Args& a) { return json(a.text(0) == "apps").dump(); },
+                       "false"}});
   auto [call, reply] = make_call("open_system", json{{"target", "apps"}, {"x", 1}});
   ASSERT_TRUE(dispatch_command(table, call));
   ASSERT_EQ(reply->answers(), 1);
@@ -49,7 +55,10 @@ TEST(Dispatch, InlineAnswersBeforeReturning) {
 TEST(Dispatch, TaskAnswersAfterReturningAndOffTheCallingThread) {
   std::latch released(1);
   std::atomic<std::thread::id> body_thread;
-  CommandTable table({{"device_info", Mode::TaskPool, {}, [&](const Args&) {
+  CommandTable table({{"device_info",
+                       Mode::TaskPool,
+                       {},
+                       [&](const Args&) {
                          released.wait();
                          body_thread = std::this_thread::get_id();
                          return std::string(R"({"platform":"macos"})");
@@ -68,8 +77,11 @@ TEST(Dispatch, TaskAnswersAfterReturningAndOffTheCallingThread) {
 }
 
 TEST(Dispatch, TaskArgumentErrorArrivesAsALaterRejection) {
-  CommandTable table({{"stress_cpu", Mode::TaskPool, {{"secs", ArgKind::U64}},
-                       [](const Args&) { return std::string("[]"); }, "[]"}});
+  CommandTable table({{"stress_cpu",
+                       Mode::TaskPool,
+                       {{"secs", ArgKind::U64}},
+                       [](const Args&) { return std::string("[]"); },
+                       "[]"}});
   auto [call, reply] = make_call("stress_cpu", json{{"secs", "10"}});
   ASSERT_TRUE(dispatch_command(table, call));
   const auto answer = reply->wait();
@@ -82,7 +94,9 @@ TEST(Dispatch, TaskArgumentErrorArrivesAsALaterRejection) {
 
 TEST(Dispatch, BodyThatThrowsAnswersTheFallbackInEveryMode) {
   for (const Mode mode : {Mode::Inline, Mode::TaskPool, Mode::Task}) {
-    CommandTable table({{"startup_items", mode, {},
+    CommandTable table({{"startup_items",
+                         mode,
+                         {},
                          [](const Args&) -> std::string { throw std::runtime_error("broken"); },
                          "[]"}});
     auto [call, reply] = make_call("startup_items", json::object());
@@ -98,7 +112,10 @@ TEST(Dispatch, ManyLongBodiesRunAtOnce) {
   // Every body waits for all the others: this only finishes if the pool runs them together.
   constexpr int kCalls = 40;
   std::latch all_running(kCalls);
-  CommandTable table({{"software_updates", Mode::TaskPool, {}, [&](const Args&) {
+  CommandTable table({{"software_updates",
+                       Mode::TaskPool,
+                       {},
+                       [&](const Args&) {
                          all_running.arrive_and_wait();
                          return std::string("{}");
                        },
