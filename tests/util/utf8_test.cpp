@@ -25,7 +25,10 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
        r + "x"},                            // cut short before a character
       {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
   };
-  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
+    EXPECT_EQ(is_valid_utf8(c.in), c.in == c.out) << c.in;
+  }
 }
 
 }  // namespace
