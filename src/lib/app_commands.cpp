@@ -10,6 +10,11 @@ namespace pralix {
 CommandTable build_command_table(AppState& state) {
   const Opener& opener = state.opener;
   return CommandTable({
+      {"live_stats",
+       Mode::Inline,
+       {},
+       [&state](const Args&) { return to_json(state.live.sample()); },
+       to_json(LiveStats{})},
       {"open_system",
        Mode::Inline,
        {{"target", ArgKind::Text}},

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "lib/dispatch.h"
+#include "live/live_state.h"
 #include "platform/opener.h"
 
 namespace pralix {
 
 // The process-wide state that the application's commands share; the shell owns the one instance.
 struct AppState {
+  LiveState live{platform::make_sampler()};
   Opener opener;
 };
 
