@@ -25,7 +25,8 @@ std::string found_float(double v) {
 // Names a JSON value the way the type and value errors name what they found.
 std::string found_value(const nlohmann::json& v) {
   switch (v.type()) {
-    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::null:
+      return "null";
     case nlohmann::json::value_t::boolean:
       return v.get<bool>() ? "boolean `true`" : "boolean `false`";
     case nlohmann::json::value_t::number_unsigned:
@@ -34,11 +35,14 @@ std::string found_value(const nlohmann::json& v) {
       return "integer `" + std::to_string(v.get<std::int64_t>()) + "`";
     case nlohmann::json::value_t::number_float:
       return "floating point `" + found_float(v.get<double>()) + "`";
-    case nlohmann::json::value_t::array: return "sequence";
-    case nlohmann::json::value_t::object: return "map";
+    case nlohmann::json::value_t::array:
+      return "sequence";
+    case nlohmann::json::value_t::object:
+      return "map";
     case nlohmann::json::value_t::string:
       return "string " + v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    default: return "unexpected value";
+    default:
+      return "unexpected value";
   }
 }
 
@@ -58,10 +62,9 @@ struct ArgsReader {
       const auto& json = std::get<nlohmann::json>(body);
       const auto it = json.is_object() ? json.find(spec.key) : json.end();
       if (!json.is_object() || it == json.end()) {
-        return {std::nullopt,
-                arg_error(spec.key, command,
-                          "command " + std::string(command) + " missing required key " +
-                              std::string(spec.key))};
+        return {std::nullopt, arg_error(spec.key, command,
+                                        "command " + std::string(command) +
+                                            " missing required key " + std::string(spec.key))};
       }
       const nlohmann::json& v = *it;
       if (spec.kind == ArgKind::Text) {
@@ -73,14 +76,12 @@ struct ArgsReader {
         args.values_.emplace_back(v.get<std::string>());
       } else {
         if (v.is_number_integer() && !v.is_number_unsigned()) {
-          return {std::nullopt,
-                  arg_error(spec.key, command,
-                            "invalid value: " + found_value(v) + ", expected u64")};
+          return {std::nullopt, arg_error(spec.key, command,
+                                          "invalid value: " + found_value(v) + ", expected u64")};
         }
         if (!v.is_number_unsigned()) {
-          return {std::nullopt,
-                  arg_error(spec.key, command,
-                            "invalid type: " + found_value(v) + ", expected u64")};
+          return {std::nullopt, arg_error(spec.key, command,
+                                          "invalid type: " + found_value(v) + ", expected u64")};
         }
         args.values_.emplace_back(v.get<std::uint64_t>());
       }

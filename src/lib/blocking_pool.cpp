@@ -35,8 +35,7 @@ void BlockingPool::worker() {
   std::unique_lock lock(mutex_);
   for (;;) {
     ++idle_;
-    const bool got_work =
-        wake_.wait_for(lock, kIdleLifetime, [this] { return !jobs_.empty(); });
+    const bool got_work = wake_.wait_for(lock, kIdleLifetime, [this] { return !jobs_.empty(); });
     --idle_;
     if (!got_work) {
       --threads_;

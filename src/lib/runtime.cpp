@@ -1,9 +1,8 @@
 #include "lib/runtime.h"
 
 #include <algorithm>
-#include <thread>
-
 #include <asio/this_coro.hpp>
+#include <thread>
 
 namespace pralix {
 

@@ -56,13 +56,6 @@ void apply_settings(WebKitWebView* view) {
   webkit_settings_set_user_agent(s, kUserAgent);
 }
 
-bool open_with_default_handler(const std::string& url) {
-  GError* error = nullptr;
-  const bool opened = g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error);
-  g_clear_error(&error);
-  return opened;
-}
-
 std::string user_folder(const char* base, const std::string& identifier) {
   gchar* path = g_build_filename(base, identifier.c_str(), nullptr);
   std::string out = path;
@@ -193,7 +186,9 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
                            user_folder(g_get_user_cache_dir(), context.package.identifier)};
   bool restart = false;
   {
-    LinuxShell shell(std::move(setup), std::move(context), places, {open_with_default_handler});
+    const Opener& opener = setup.state->opener;
+    LinuxShell shell(std::move(setup), std::move(context), places,
+                     {[&opener](const std::string& url) { return opener.open(url); }});
     shell.run();
     restart = shell.restart_requested();
   }

@@ -23,13 +23,27 @@ void append_escaped(std::string& out, std::string_view text) {
   out += '"';
   for (const char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";
@@ -45,8 +59,12 @@ void append_escaped(std::string& out, std::string_view text) {
 
 }  // namespace
 
-std::string format_f32(float v) { return format_float(v); }
-std::string format_f64(double v) { return format_float(v); }
+std::string format_f32(float v) {
+  return format_float(v);
+}
+std::string format_f64(double v) {
+  return format_float(v);
+}
 
 void JsonWriter::before_value() {
   if (after_key_) {

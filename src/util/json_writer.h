@@ -2,12 +2,11 @@
 
 #include <concepts>
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace pralix {
 
@@ -51,18 +50,33 @@ class JsonWriter {
 std::string format_f32(float v);
 std::string format_f64(double v);
 
-inline void write(JsonWriter& w, std::nullptr_t) { w.null(); }
-inline void write(JsonWriter& w, bool v) { w.boolean(v); }
-inline void write(JsonWriter& w, std::string_view v) { w.text(v); }
-inline void write(JsonWriter& w, const char* v) { w.text(v); }
-inline void write(JsonWriter& w, const std::string& v) { w.text(v); }
-inline void write(JsonWriter& w, float v) { w.f32(v); }
-inline void write(JsonWriter& w, double v) { w.f64(v); }
-inline void write(JsonWriter& w, const nlohmann::json& v) { w.generic(v); }
+inline void write(JsonWriter& w, std::nullptr_t) {
+  w.null();
+}
+inline void write(JsonWriter& w, bool v) {
+  w.boolean(v);
+}
+inline void write(JsonWriter& w, std::string_view v) {
+  w.text(v);
+}
+inline void write(JsonWriter& w, const char* v) {
+  w.text(v);
+}
+inline void write(JsonWriter& w, const std::string& v) {
+  w.text(v);
+}
+inline void write(JsonWriter& w, float v) {
+  w.f32(v);
+}
+inline void write(JsonWriter& w, double v) {
+  w.f64(v);
+}
+inline void write(JsonWriter& w, const nlohmann::json& v) {
+  w.generic(v);
+}
 
 template <std::integral T>
-  requires(!std::same_as<T, bool>)
-void write(JsonWriter& w, T v) {
+requires(!std::same_as<T, bool>) void write(JsonWriter& w, T v) {
   if constexpr (std::is_signed_v<T>) {
     w.i64(v);
   } else {

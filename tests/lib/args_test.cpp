@@ -75,9 +75,9 @@ TEST(ReadArgs, EveryReasonIsWordedExactly) {
 
 TEST(ReadArgs, ReadsInOrderAndIgnoresExtraKeys) {
   const std::vector<ArgSpec> verify = {{"mount", ArgKind::Text}, {"maxGb", ArgKind::U64}};
-  const ArgsResult r = read_args(
-      "usb_verify_start", verify,
-      json{{"x", 1}, {"maxGb", 18446744073709551615u}, {"mount", "/Volumes/Ổ"}});
+  const ArgsResult r =
+      read_args("usb_verify_start", verify,
+                json{{"x", 1}, {"maxGb", 18446744073709551615u}, {"mount", "/Volumes/Ổ"}});
   ASSERT_TRUE(r.args.has_value());
   EXPECT_EQ(r.args->text(0), "/Volumes/Ổ");
   EXPECT_EQ(r.args->u64(1), 18446744073709551615u);

@@ -96,7 +96,7 @@ TEST(RunApp, ProcessStartReopensClosedStreamsAndIgnoresSigpipe) {
           prepare_process();
           bool ok = true;
           for (int fd : closed) ok = ok && is_dev_null(fd);
-          ok = ok && write(1, "x", 1) == 1;
+          ok = ok && ::write(1, "x", 1) == 1;
           struct sigaction action;
           sigaction(SIGPIPE, nullptr, &action);
           ok = ok && action.sa_handler == SIG_IGN;

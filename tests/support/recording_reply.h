@@ -48,7 +48,7 @@ class RecordingReply : public ReplyChannel {
 
 // Builds a call whose answers land in the returned recorder.
 inline std::pair<BridgeCall, std::shared_ptr<RecordingReply>> make_call(std::string command,
-                                                                       CallBody body) {
+                                                                        CallBody body) {
   auto recorder = std::make_shared<RecordingReply>();
   return {BridgeCall{std::move(command), std::move(body), Reply(recorder)}, recorder};
 }

@@ -14,14 +14,21 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
       {"plain", "plain"},
       {"vi\xE1\xBB\x87t", "vi\xE1\xBB\x87t"},    // "việt"
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},  // four bytes
-      {"a\xFF" "b", "a" + r + "b"},
-      {"\xC0\xAF", r + r},               // overlong form
-      {"\xED\xA0\x80", r + r + r},       // surrogate
-      {"\xE1\xBB", r},                   // cut short at the end
-      {"\xE1\xBB" "x", r + "x"},         // cut short before a character
+      {"a\xFF"
+       "b",
+       "a" + r + "b"},
+      {"\xC0\xAF", r + r},          // overlong form
+      {"\xED\xA0\x80", r + r + r},  // surrogate
+      {"\xE1\xBB", r},              // cut short at the end
+      {"\xE1\xBB"
+       "x",
+       r + "x"},                            // cut short before a character
       {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
   };
-  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
+    EXPECT_EQ(is_valid_utf8(c.in), c.in == c.out) << c.in;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pralix {
+
+// The value after `key` and its colons on the first line of `text` that begins with `key` once
+// trimmed (a prefix match), trimmed; nothing when no line begins with it.
+std::optional<std::string> find_profiler_value(std::string_view text, std::string_view key);
+
+}  // namespace pralix

@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "util/mask_serial.h"
+#include "util/profiler_value.h"
+#include "util/strings.h"
+
+namespace pralix {
+namespace {
+
+TEST(MaskSerial, KeepsTheEndsOfLongSerialsOnly) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"   \t ", ""},
+      {"A", "•"},
+      {"ABCDEFG", "•••••••"},
+      {"ABCDEFGH", "ABCD••••FGH"},
+      {"C02XK1ZJJGH5", "C02X••••GH5"},
+      {"  C02XK1ZJJGH5\n", "C02X••••GH5"},
+      {"ĐẶNGĐẶNGXYZ", "ĐẶNG••••XYZ"},
+      {"ẮẮẮẮẮẮẮ", "•••••••"},
+      {"\u00A0ABCDEFGH\u3000", "ABCD••••FGH"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(mask_serial(c.in), c.out) << c.in;
+}
+
+TEST(FindProfilerValue, TakesTheFirstPrefixMatch) {
+  const std::string text =
+      "Hardware:\n\n    Hardware Overview:\n\n      Model Name: MacBook Pro\n"
+      "      Serial Number (system): C02XK1ZJJGH5  \r\n      Empty:\n"
+      "      Model Name: second\n      Spaced : v\n      Colons::: many\n";
+  struct Case {
+    std::string key;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"Model Name", "MacBook Pro"},
+      {"Serial Number (system)", "C02XK1ZJJGH5"},
+      {"Serial Number", "(system): C02XK1ZJJGH5"},
+      {"Empty", ""},
+      {"Spaced", ": v"},
+      {"Colons", "many"},
+      {"model name", std::nullopt},
+      {"Missing", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(find_profiler_value(text, c.key), c.want) << c.key;
+  EXPECT_EQ(find_profiler_value("Key: last line without newline", "Key"),
+            "last line without newline");
+}
+
+TEST(Trim, RemovesUnicodeWhiteSpace) {
+  EXPECT_EQ(trim(" \t\n x y \r\n"), "x y");
+  EXPECT_EQ(trim("\u2003x\u00A0"), "x");
+  EXPECT_EQ(trim("\u00A0"), "");
+  EXPECT_EQ(trim("ẫ"), "ẫ");  // a letter whose bytes resemble no space
+}
+
+}  // namespace
+}  // namespace pralix

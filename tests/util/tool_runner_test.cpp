@@ -1,0 +1,184 @@
+#include "util/tool_runner.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "support/temp_dir.h"
+#include "util/spawn.h"
+
+namespace pralix {
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+using testing::TempDir;
+
+std::string s(const std::filesystem::path& p) {
+  return p.string();
+}
+
+// Alive and not a zombie waiting for a parent that may never reap it.
+bool process_exists(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  const auto paren = text.rfind(')');
+  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
+}
+
+TEST(RunTool, AnswersByExitStatusAndOutput) {
+  TempDir dir;
+  struct Case {
+    const char* body;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {"exit 0", ""},
+      {"exit 1", std::nullopt},
+      {"echo line; exit 1", "line\n"},
+      {"echo out; echo err >&2", "out\n"},
+      {"echo err >&2; exit 0", ""},
+      {"echo err >&2; exit 3", std::nullopt},
+      {"printf 'a\\377b'",
+       "a\xEF\xBF\xBD"
+       "b"},
+      {"kill -9 $$", std::nullopt},
+  };
+  int i = 0;
+  for (const auto& c : cases) {
+    const auto tool = dir.write_script("tool" + std::to_string(i++), c.body);
+    EXPECT_EQ(run_tool(s(tool), {}), c.want) << c.body;
+  }
+  EXPECT_EQ(run_tool(s(dir.path() / "missing"), {}), std::nullopt);
+  EXPECT_EQ(run_tool("pralix-no-such-tool", {}), std::nullopt);
+  const auto plain = dir.write("not-executable", "#!/bin/sh\necho hi\n");
+  EXPECT_EQ(run_tool(s(plain), {}), std::nullopt);
+}
+
+TEST(RunTool, PassesArgumentsAsSeparateWordsAndDrainsLargeOutput) {
+  TempDir dir;
+  const auto args = dir.write_script("args", R"(for a in "$@"; do printf '[%s]' "$a"; done)");
+  EXPECT_EQ(run_tool(s(args), {"a b", "$(x)", ";", ""}), "[a b][$(x)][;][]");
+  // More than a pipe holds on both streams: the child must not stall.
+  const auto big = dir.write_script(
+      "big", "head -c 300000 /dev/zero | tr '\\0' x; head -c 300000 /dev/zero >&2");
+  const auto out = run_tool(s(big), {});
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->size(), 300000u);
+  // Standard input is the null device.
+  const auto reads = dir.write_script("reads", "cat");
+  EXPECT_EQ(run_tool(s(reads), {}), "");
+}
+
+TEST(RunTool, ChildrenGetDefaultSigpipe) {
+  TempDir dir;
+  struct sigaction ignore {
+  }, old{};
+  ignore.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &ignore, &old);
+  const auto tool = dir.write_script("sigpipe", "grep SigIgn /proc/self/status");
+  const auto out = run_tool(s(tool), {});
+  sigaction(SIGPIPE, &old, nullptr);
+  ASSERT_TRUE(out);
+  // The ignored mask in the child must not hold SIGPIPE (bit 13, value 0x1000).
+  const auto mask = std::stoull(out->substr(out->find(':') + 1), nullptr, 16);
+  EXPECT_EQ(mask & 0x1000, 0u) << *out;
+}
+
+TEST(RunWithTimeLimit, AnswersOutputWhateverTheStatus) {
+  TempDir dir;
+  EXPECT_EQ(run_with_time_limit(s(dir.write_script("a", "echo partial; exit 4")), {}, 5),
+            "partial\n");
+  EXPECT_EQ(run_with_time_limit(s(dir.write_script("b", "exit 4")), {}, 5), "");
+  EXPECT_EQ(run_with_time_limit(s(dir.write_script("c", "echo err >&2")), {}, 5), "");
+  EXPECT_EQ(run_with_time_limit(s(dir.path() / "missing"), {}, 5), std::nullopt);
+}
+
+TEST(RunWithTimeLimit, AppliesOnlyTheFirstEnvironmentPairAndSearchesItsPath) {
+  TempDir dir;
+  const auto env =
+      dir.write_script("env", R"(printf '%s|%s' "$HOMEBREW_NO_AUTO_UPDATE" "$SECOND")");
+  EXPECT_EQ(run_with_time_limit(s(env), {}, 5, {{"HOMEBREW_NO_AUTO_UPDATE", "1"}, {"SECOND", "x"}}),
+            "1|");
+  dir.write_script("bin/only-here", "echo found");
+  EXPECT_EQ(run_with_time_limit("only-here", {}, 5, {{"PATH", s(dir.path() / "bin")}}), "found\n");
+  EXPECT_EQ(run_with_time_limit("only-here", {}, 5), std::nullopt);
+}
+
+TEST(RunWithTimeLimit, KillsAChildThatRunsPastItsLimit) {
+  TempDir dir;
+  const auto pid_file = dir.path() / "pid";
+  const auto sleeper =
+      dir.write_script("sleeper", "echo $$ > '" + s(pid_file) + "'; echo early; exec sleep 30");
+  const auto start = steady_clock::now();
+  EXPECT_EQ(run_with_time_limit(s(sleeper), {}, 1), std::nullopt);
+  const auto took = steady_clock::now() - start;
+  EXPECT_GE(took, milliseconds(1000));
+  EXPECT_LT(took, milliseconds(1200));
+  std::ifstream in(pid_file);
+  pid_t pid = 0;
+  in >> pid;
+  ASSERT_GT(pid, 0);
+  EXPECT_FALSE(process_exists(pid));
+}
+
+TEST(RunWithTimeLimit, ZeroLimitKillsAtTheFirstPoll) {
+  TempDir dir;
+  const auto start = steady_clock::now();
+  EXPECT_EQ(run_with_time_limit(s(dir.write_script("slow", "sleep 5")), {}, 0), std::nullopt);
+  EXPECT_LT(steady_clock::now() - start, milliseconds(500));
+}
+
+TEST(RunWithTimeLimit, GrandchildHoldingThePipeIsKilledWithItsGroup) {
+  TempDir dir;
+  const auto pid_file = dir.path() / "grandchild";
+  // The tool prints, leaves a sleeping grandchild holding its output open, and ends at once.
+  const auto tool = dir.write_script(
+      "leaves-grandchild", "echo hello; sleep 30 & echo $! > '" + s(pid_file) + "'; exit 0");
+  const auto start = steady_clock::now();
+  EXPECT_EQ(run_with_time_limit(s(tool), {}, 1), "hello\n");
+  const auto took = steady_clock::now() - start;
+  EXPECT_LT(took, milliseconds(1300));
+  std::ifstream in(pid_file);
+  pid_t grandchild = 0;
+  in >> grandchild;
+  ASSERT_GT(grandchild, 0);
+  // Killed; reaped by init once its parent is gone, so allow a moment.
+  for (int i = 0; i < 50 && process_exists(grandchild); ++i)
+    std::this_thread::sleep_for(milliseconds(10));
+  EXPECT_FALSE(process_exists(grandchild));
+}
+
+TEST(SpawnAndCollect, ReportsHowTheChildEnded) {
+  TempDir dir;
+  const auto r1 = spawn_and_collect({.program = s(dir.write_script("a", "echo x; exit 7"))});
+  EXPECT_TRUE(r1.started);
+  EXPECT_EQ(r1.exit_code, 7);
+  EXPECT_EQ(r1.signal, std::nullopt);
+  EXPECT_EQ(r1.out, "x\n");
+  const auto r2 = spawn_and_collect({.program = s(dir.write_script("b", "kill -TERM $$"))});
+  EXPECT_EQ(r2.exit_code, std::nullopt);
+  EXPECT_EQ(r2.signal, SIGTERM);
+  const auto r3 = spawn_and_collect({.program = s(dir.path() / "none")});
+  EXPECT_FALSE(r3.started);
+}
+
+TEST(FindProgram, SearchesThePathInOrder) {
+  TempDir dir;
+  dir.write_script("one/tool", "true");
+  dir.write_script("two/tool", "true");
+  dir.write("three/tool", "not executable");
+  const std::string path =
+      s(dir.path() / "three") + ":" + s(dir.path() / "one") + ":" + s(dir.path() / "two");
+  EXPECT_EQ(find_program("tool", path), s(dir.path() / "one/tool"));
+  EXPECT_EQ(find_program("/abs/tool", path), "/abs/tool");
+  EXPECT_EQ(find_program("missing", path), std::nullopt);
+  EXPECT_EQ(find_program("", path), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pralix
