@@ -68,17 +68,6 @@ std::string user_folder(const char* base, const std::string& identifier) {
 
 }  // namespace
 
-void on_main_thread(std::function<void()> work) {
-  g_main_context_invoke_full(
-      nullptr, G_PRIORITY_DEFAULT,
-      [](gpointer p) -> gboolean {
-        (*static_cast<std::function<void()>*>(p))();
-        return G_SOURCE_REMOVE;
-      },
-      new std::function<void()>(std::move(work)),
-      [](gpointer p) { delete static_cast<std::function<void()>*>(p); });
-}
-
 LinuxShell::LinuxShell(ShellSetup setup, AppContext context, ShellPlaces places,
                        ShellServices services)
     : setup_(std::move(setup)),

@@ -13,6 +13,7 @@
 
 #include "lib/bridge.h"
 #include "platform/shell.h"
+#include "platform/shell_main_thread.h"
 
 namespace pralix {
 
@@ -75,8 +76,5 @@ class LinuxShell {
   bool restart_requested_ = false;
   std::shared_ptr<bool> alive_;  // watched through weak pointers by work posted from other threads
 };
-
-// Runs `work` on the main loop's thread (at once when already there).
-void on_main_thread(std::function<void()> work);
 
 }  // namespace pralix
