@@ -1,0 +1,122 @@
+#include "live/live_stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "util/utf8.h"
+
+namespace pralix {
+namespace {
+
+constexpr size_t kTopRows = 8;
+constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr double kMinRateSeconds = 0.2;
+
+struct Group {
+  float cpu_pct = 0;  // percent of one core
+  std::uint64_t rss_bytes = 0;
+};
+
+std::vector<TopProcess> top_processes(std::span<const platform::ProcessReading> processes,
+                                      size_t cores) {
+  std::map<std::string, Group, std::less<>> groups;
+  for (const auto& process : processes) {
+    Group& group = groups[group_name(to_valid_utf8(process.name))];
+    group.cpu_pct += process.cpu_pct;
+    group.rss_bytes += process.rss_bytes;
+  }
+  std::vector<TopProcess> rows;
+  rows.reserve(groups.size());
+  for (auto& [name, group] : groups) {
+    rows.push_back(
+        {name, round1(group.cpu_pct / static_cast<float>(cores)), group.rss_bytes >> 20});
+  }
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const TopProcess& a, const TopProcess& b) { return a.cpu_pct > b.cpu_pct; });
+  if (rows.size() > kTopRows) rows.resize(kTopRows);
+  return rows;
+}
+
+double megabits_per_second(std::uint64_t bytes, double secs) {
+  return round1(static_cast<double>(bytes) * 8.0 / secs / 1e6);
+}
+
+std::uint64_t minus_or_zero(std::uint64_t a, std::uint64_t b) {
+  return a >= b ? a - b : 0;
+}
+
+}  // namespace
+
+void write(JsonWriter& w, const TopProcess& p) {
+  w.begin_object();
+  w.field("name", p.name).field("cpu_pct", p.cpu_pct).field("mem_mb", p.mem_mb);
+  w.end_object();
+}
+
+void write(JsonWriter& w, const LiveStats& s) {
+  w.begin_object();
+  w.field("cpu_pct", s.cpu_pct)
+      .field("per_core", s.per_core)
+      .field("mem_used_gb", s.mem_used_gb)
+      .field("mem_total_gb", s.mem_total_gb)
+      .field("swap_used_gb", s.swap_used_gb)
+      .field("net_down_mbps", s.net_down_mbps)
+      .field("net_up_mbps", s.net_up_mbps)
+      .field("processes", s.processes)
+      .field("top", s.top);
+  w.end_object();
+}
+
+LiveStats compute_live_stats(const LiveReadings& r) {
+  LiveStats s;
+  const size_t cores = std::max<size_t>(r.cpu.per_core_pct.size(), 1);
+  s.top = top_processes(r.processes, cores);
+  s.per_core.reserve(r.cpu.per_core_pct.size());
+  for (const float pct : r.cpu.per_core_pct) s.per_core.push_back(std::round(pct));
+  s.cpu_pct = round1(r.cpu.overall_pct);
+  s.mem_used_gb = round1(static_cast<double>(r.memory.used_bytes) / kGiB);
+  s.mem_total_gb = round1(static_cast<double>(r.memory.total_bytes) / kGiB);
+  const std::uint64_t swap_used =
+      minus_or_zero(r.memory.swap_total_bytes, r.memory.swap_free_bytes);
+  s.swap_used_gb = round1(static_cast<double>(swap_used) / kGiB);
+  s.net_down_mbps = megabits_per_second(r.traffic.rx_bytes, r.secs);
+  s.net_up_mbps = megabits_per_second(r.traffic.tx_bytes, r.secs);
+  s.processes = r.processes.size();
+  return s;
+}
+
+Traffic traffic_between(std::span<const platform::InterfaceCounters> before,
+                        std::span<const platform::InterfaceCounters> now) {
+  Traffic traffic;
+  for (const auto& interface : now) {
+    if (interface.name.starts_with("lo")) continue;
+    const auto previous = std::find_if(before.begin(), before.end(),
+                                       [&](const auto& b) { return b.name == interface.name; });
+    if (previous == before.end()) continue;
+    traffic.rx_bytes += minus_or_zero(interface.rx_bytes, previous->rx_bytes);
+    traffic.tx_bytes += minus_or_zero(interface.tx_bytes, previous->tx_bytes);
+  }
+  return traffic;
+}
+
+std::string group_name(std::string_view process_name) {
+  std::string_view name = process_name.substr(0, process_name.find(" Helper"));
+  while (name.ends_with(".exe")) name.remove_suffix(4);
+  return std::string(name);
+}
+
+double rate_seconds(std::chrono::steady_clock::time_point last,
+                    std::chrono::steady_clock::time_point now) {
+  if (now < last) return kMinRateSeconds;
+  return std::max(std::chrono::duration<double>(now - last).count(), kMinRateSeconds);
+}
+
+float round1(float x) {
+  return std::round(x * 10.0f) / 10.0f;
+}
+double round1(double x) {
+  return std::round(x * 10.0) / 10.0;
+}
+
+}  // namespace pralix

@@ -1,0 +1,172 @@
+#include "platform/procfs.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace pralix::platform::procfs {
+namespace {
+
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
+
+// Walks the whitespace-separated words of a text.
+class Words {
+ public:
+  explicit Words(std::string_view text) : rest_(text) {}
+
+  std::string_view next() {
+    size_t i = 0;
+    while (i < rest_.size() && is_space(rest_[i])) ++i;
+    size_t end = i;
+    while (end < rest_.size() && !is_space(rest_[end])) ++end;
+    std::string_view word = rest_.substr(i, end - i);
+    rest_.remove_prefix(end);
+    return word;
+  }
+
+  std::optional<std::uint64_t> next_u64() { return to_u64(next()); }
+
+  void skip(int count) {
+    for (int i = 0; i < count; ++i) next();
+  }
+
+  static std::optional<std::uint64_t> to_u64(std::string_view word) {
+    std::uint64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size() || word.empty()) {
+      return std::nullopt;
+    }
+    return value;
+  }
+
+ private:
+  std::string_view rest_;
+};
+
+// Calls `on_line` for each line until it answers false.
+template <class F>
+void for_each_line(std::string_view text, F on_line) {
+  while (!text.empty()) {
+    const size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if (!on_line(line) || end == std::string_view::npos) return;
+    text.remove_prefix(end + 1);
+  }
+}
+
+}  // namespace
+
+std::vector<CpuTicks> parse_stat_cpus(std::string_view text) {
+  std::vector<CpuTicks> cpus;
+  // The processor lines come first; the long interrupt lines after them are not read.
+  for_each_line(text, [&](std::string_view line) {
+    if (!line.starts_with("cpu")) return cpus.empty();
+    Words words(line);
+    const std::string_view label = words.next().substr(3);
+    CpuTicks ticks;
+    if (!label.empty()) {
+      const auto index = Words::to_u64(label);
+      if (!index) return true;
+      ticks.index = static_cast<int>(*index);
+    }
+    // user nice system idle iowait irq softirq steal; the guest figures are inside user already.
+    std::uint64_t fields[8] = {};
+    int read = 0;
+    for (auto& field : fields) {
+      const auto value = words.next_u64();
+      if (!value) break;
+      field = *value;
+      ++read;
+    }
+    if (read < 4) return true;
+    const std::uint64_t idle = fields[3] + fields[4];
+    ticks.busy = fields[0] + fields[1] + fields[2] + fields[5] + fields[6] + fields[7];
+    ticks.total = ticks.busy + idle;
+    cpus.push_back(ticks);
+    return true;
+  });
+  return cpus;
+}
+
+float busy_pct(const CpuTicks& before, const CpuTicks& now) {
+  if (now.total <= before.total || now.busy < before.busy) return 0;
+  const double busy = static_cast<double>(now.busy - before.busy);
+  const double total = static_cast<double>(now.total - before.total);
+  return static_cast<float>(std::min(busy / total, 1.0) * 100.0);
+}
+
+MemoryReading parse_meminfo(std::string_view text) {
+  std::optional<std::uint64_t> total, available, free, buffers, cached, swap_total, swap_free;
+  const std::pair<std::string_view, std::optional<std::uint64_t>*> keys[] = {
+      {"MemTotal:", &total},     {"MemAvailable:", &available}, {"MemFree:", &free},
+      {"Buffers:", &buffers},    {"Cached:", &cached},          {"SwapTotal:", &swap_total},
+      {"SwapFree:", &swap_free},
+  };
+  for_each_line(text, [&](std::string_view line) {
+    Words words(line);
+    const std::string_view key = words.next();
+    for (const auto& [name, slot] : keys) {
+      if (key != name) continue;
+      if (const auto kib = words.next_u64()) *slot = *kib * 1024;
+    }
+    return true;
+  });
+  // Kernels older than 3.14 give no estimate of available memory.
+  if (!available) available = free.value_or(0) + buffers.value_or(0) + cached.value_or(0);
+  MemoryReading memory;
+  memory.total_bytes = total.value_or(0);
+  memory.used_bytes = memory.total_bytes - std::min(*available, memory.total_bytes);
+  memory.swap_total_bytes = swap_total.value_or(0);
+  memory.swap_free_bytes = std::min(swap_free.value_or(0), memory.swap_total_bytes);
+  return memory;
+}
+
+std::optional<ProcessStat> parse_process_stat(std::string_view text) {
+  // The name sits in parentheses and may itself hold spaces and parentheses.
+  const size_t open = text.find('(');
+  const size_t close = text.rfind(')');
+  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+    return std::nullopt;
+  }
+  ProcessStat stat;
+  stat.name = text.substr(open + 1, close - open - 1);
+  // Fields after the name, counted from 3 as the kernel documents them: utime 14, stime 15,
+  // starttime 22, rss 24.
+  Words words(text.substr(close + 1));
+  words.skip(11);
+  const auto utime = words.next_u64();
+  const auto stime = words.next_u64();
+  words.skip(6);
+  const auto start_time = words.next_u64();
+  words.skip(1);
+  const auto rss = words.next_u64();
+  if (!utime || !stime || !start_time || !rss) return std::nullopt;
+  stat.cpu_ticks = *utime + *stime;
+  stat.start_time = *start_time;
+  stat.rss_pages = *rss;
+  return stat;
+}
+
+std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
+  std::vector<InterfaceCounters> interfaces;
+  for_each_line(text, [&](std::string_view line) {
+    const size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return true;  // the two heading lines
+    InterfaceCounters counters;
+    counters.name = Words(line.substr(0, colon)).next();
+    // Received: bytes packets errs drop fifo frame compressed multicast; then sent: bytes ...
+    Words words(line.substr(colon + 1));
+    const auto rx = words.next_u64();
+    words.skip(7);
+    const auto tx = words.next_u64();
+    if (counters.name.empty() || !rx || !tx) return true;
+    counters.rx_bytes = *rx;
+    counters.tx_bytes = *tx;
+    interfaces.push_back(std::move(counters));
+    return true;
+  });
+  return interfaces;
+}
+
+}  // namespace pralix::platform::procfs

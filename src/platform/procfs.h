@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/sysinfo.h"
+
+// Parsers of the Linux /proc texts that the sampler reads. Pure functions of the text.
+namespace pralix::platform::procfs {
+
+// Clock ticks of one "cpu" line of /proc/stat: `index` -1 for the machine, else the processor.
+struct CpuTicks {
+  int index = -1;
+  std::uint64_t busy = 0;
+  std::uint64_t total = 0;
+};
+
+// Every "cpu" line of /proc/stat, in the file's order.
+std::vector<CpuTicks> parse_stat_cpus(std::string_view text);
+
+// Share of busy ticks between two readings of one processor, in percent; 0 when no tick passed
+// or the counters went back.
+float busy_pct(const CpuTicks& before, const CpuTicks& now);
+
+MemoryReading parse_meminfo(std::string_view text);
+
+// The fields of /proc/<pid>/stat that the sampler uses.
+struct ProcessStat {
+  std::string_view name;
+  std::uint64_t cpu_ticks = 0;   // user + system
+  std::uint64_t start_time = 0;  // ticks after boot; tells a reused pid from the old process
+  std::uint64_t rss_pages = 0;
+};
+
+std::optional<ProcessStat> parse_process_stat(std::string_view text);
+
+std::vector<InterfaceCounters> parse_net_dev(std::string_view text);
+
+}  // namespace pralix::platform::procfs

@@ -1,0 +1,81 @@
+#include "lib/app_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <thread>
+
+#include "support/recording_reply.h"
+
+namespace pralix {
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json call_inline(const CommandTable& table, const char* name) {
+  auto [call, reply] = testing::make_call(name, nlohmann::json::object());
+  EXPECT_TRUE(dispatch_command(table, call));
+  EXPECT_EQ(reply->answers(), 1);  // answered before dispatch returned
+  const auto answer = reply->wait(std::chrono::milliseconds(0));
+  EXPECT_TRUE(answer && answer->ok);
+  return answer ? ordered_json::parse(answer->text) : ordered_json();
+}
+
+TEST(AppCommands, LiveStatsIsInlineWithTheZeroRecordAsFallback) {
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  const Command* command = table.find("live_stats");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->mode, Mode::Inline);
+  EXPECT_TRUE(command->args.empty());
+  EXPECT_EQ(command->fallback, to_json(LiveStats{}));
+}
+
+// Reads this machine: only what holds on any machine is checked.
+TEST(AppCommands, LiveStatsReadsThisMachine) {
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  call_inline(table, "live_stats");
+  // Process times move in clock ticks; a short gap keeps one tick from weighing much.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const ordered_json s = call_inline(table, "live_stats");
+
+  std::vector<std::string> keys;
+  for (const auto& item : s.items()) keys.push_back(item.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"cpu_pct", "per_core", "mem_used_gb", "mem_total_gb",
+                                            "swap_used_gb", "net_down_mbps", "net_up_mbps",
+                                            "processes", "top"}));
+  EXPECT_GE(s["cpu_pct"].get<double>(), 0.0);
+  EXPECT_LE(s["cpu_pct"].get<double>(), 100.0);
+  ASSERT_EQ(s["per_core"].size(), static_cast<size_t>(::sysconf(_SC_NPROCESSORS_ONLN)));
+  for (const auto& core : s["per_core"]) {
+    EXPECT_GE(core.get<double>(), 0.0);
+    EXPECT_LE(core.get<double>(), 100.0);
+    EXPECT_EQ(core.get<double>(), std::round(core.get<double>()));
+  }
+  EXPECT_GT(s["mem_total_gb"].get<double>(), 0.0);
+  EXPECT_LE(s["mem_used_gb"].get<double>(), s["mem_total_gb"].get<double>());
+  EXPECT_GE(s["swap_used_gb"].get<double>(), 0.0);
+  EXPECT_GE(s["net_down_mbps"].get<double>(), 0.0);
+  EXPECT_GE(s["net_up_mbps"].get<double>(), 0.0);
+  EXPECT_GE(s["processes"].get<std::uint64_t>(), 2u);  // init and this test at least
+
+  const auto& top = s["top"];
+  EXPECT_GE(top.size(), 1u);
+  EXPECT_LE(top.size(), 8u);
+  EXPECT_LE(top.size(), s["processes"].get<std::uint64_t>());
+  for (size_t i = 0; i < top.size(); ++i) {
+    const double pct = top[i]["cpu_pct"].get<double>();
+    EXPECT_GE(pct, 0.0);
+    EXPECT_LE(pct, 100.0);
+    if (i > 0) {
+      EXPECT_LE(pct, top[i - 1]["cpu_pct"].get<double>());
+    }
+    EXPECT_TRUE(top[i]["name"].is_string());
+    EXPECT_TRUE(top[i]["mem_mb"].is_number_unsigned());
+  }
+}
+
+}  // namespace
+}  // namespace pralix

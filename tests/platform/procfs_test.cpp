@@ -1,0 +1,114 @@
+#include "platform/procfs.h"
+
+#include <gtest/gtest.h>
+
+namespace pralix::platform::procfs {
+namespace {
+
+TEST(Procfs, ProcessStatFields) {
+  struct Case {
+    const char* text;
+    const char* name;
+    std::uint64_t cpu_ticks, start_time, rss_pages;
+  };
+  const Case cases[] = {
+      {"1234 (bash) S 1 1234 1234 34816 1234 4194304 1000 0 0 0 15 7 0 0 20 0 1 0 98765 "
+       "12345678 321 18446744073709551615 1 1 0 0 0 0 65536\n",
+       "bash", 22, 98765, 321},
+      // Names may hold spaces and parentheses; the last ')' ends the name.
+      {"77 (Web (Content) x) R 1 77 77 0 -1 4194560 5 0 0 0 100 50 0 0 -100 0 4 0 5 0 9\n",
+       "Web (Content) x", 150, 5, 9},
+      {"8 () S 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0 1 0 3 0 0\n", "", 0, 3, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const auto stat = parse_process_stat(c.text);
+    ASSERT_TRUE(stat.has_value());
+    EXPECT_EQ(stat->name, c.name);
+    EXPECT_EQ(stat->cpu_ticks, c.cpu_ticks);
+    EXPECT_EQ(stat->start_time, c.start_time);
+    EXPECT_EQ(stat->rss_pages, c.rss_pages);
+  }
+  for (const char* broken : {"", "1234 bash S 1", "1234 (bash) S 1 1234 1234 0 -1 0 0 0 0 0 15 7",
+                             "1 (x) S 1 1 1 0 -1 0 0 0 0 0 a 7 0 0 20 0 1 0 5 0 9"}) {
+    EXPECT_FALSE(parse_process_stat(broken).has_value()) << broken;
+  }
+}
+
+TEST(Procfs, ProcessorLinesAndTheirUsage) {
+  const char* text =
+      "cpu  400 10 90 1000 100 0 0 0 0 0\n"
+      "cpu0 300 0 50 400 50 0 0 0 0 0\n"
+      "cpu1 100 10 40 600 50 0 0 0 0 0\n"
+      "cpu3 1 2 3 4\n"
+      "intr 1234 0 0 0\n"
+      "cpu9 1 1 1 1\n";
+  const auto cpus = parse_stat_cpus(text);
+  ASSERT_EQ(cpus.size(), 4u);
+  const int indexes[] = {-1, 0, 1, 3};
+  const std::uint64_t busy[] = {500, 350, 150, 6};
+  const std::uint64_t total[] = {1600, 800, 800, 10};
+  for (size_t i = 0; i < cpus.size(); ++i) {
+    EXPECT_EQ(cpus[i].index, indexes[i]);
+    EXPECT_EQ(cpus[i].busy, busy[i]);
+    EXPECT_EQ(cpus[i].total, total[i]);
+  }
+
+  struct Case {
+    CpuTicks before, now;
+    float pct;
+  };
+  const Case cases[] = {
+      {{0, 100, 200}, {0, 150, 300}, 50.0f},
+      {{0, 100, 200}, {0, 100, 300}, 0.0f},
+      {{0, 100, 200}, {0, 200, 300}, 100.0f},
+      {{0, 100, 200}, {0, 100, 200}, 0.0f},  // no tick passed
+      {{0, 100, 200}, {0, 10, 20}, 0.0f},    // counters went back
+  };
+  for (const auto& c : cases) EXPECT_FLOAT_EQ(busy_pct(c.before, c.now), c.pct);
+}
+
+TEST(Procfs, Memory) {
+  const MemoryReading with_estimate = parse_meminfo(
+      "MemTotal:       16000000 kB\nMemFree:         1000000 kB\nMemAvailable:    6000000 kB\n"
+      "Buffers:          100000 kB\nCached:          2000000 kB\nSwapCached:         100 kB\n"
+      "SwapTotal:       2000000 kB\nSwapFree:        1500000 kB\n");
+  EXPECT_EQ(with_estimate.total_bytes, 16000000ull * 1024);
+  EXPECT_EQ(with_estimate.used_bytes, 10000000ull * 1024);
+  EXPECT_EQ(with_estimate.swap_total_bytes, 2000000ull * 1024);
+  EXPECT_EQ(with_estimate.swap_free_bytes, 1500000ull * 1024);
+
+  // Without the kernel's estimate, free memory and the caches count as available.
+  const MemoryReading old_kernel = parse_meminfo(
+      "MemTotal: 1000 kB\nMemFree: 100 kB\nBuffers: 50 kB\nCached: 250 kB\nSwapCached: 7 kB\n");
+  EXPECT_EQ(old_kernel.used_bytes, 600ull * 1024);
+  EXPECT_EQ(old_kernel.swap_total_bytes, 0u);
+
+  const MemoryReading empty = parse_meminfo("");
+  EXPECT_EQ(empty.total_bytes, 0u);
+  EXPECT_EQ(empty.used_bytes, 0u);
+}
+
+TEST(Procfs, InterfaceCounters) {
+  const auto interfaces = parse_net_dev(
+      "Inter-|   Receive                                                |  Transmit\n"
+      " face |bytes    packets errs drop fifo frame compressed multicast|bytes    packets errs "
+      "drop fifo colls carrier compressed\n"
+      "    lo:  123456     100    0    0    0     0          0         0   123456     100    0 "
+      "   0    0     0       0          0\n"
+      "  eth0: 18446744073709551000 2 0 0 0 0 0 0 987 3 0 0 0 0 0 0\n"
+      "wlan0:77 1 0 0 0 0 0 0 88 1 0 0 0 0 0 0\n"
+      " bad0: 1 2 3\n");
+  ASSERT_EQ(interfaces.size(), 3u);
+  EXPECT_EQ(interfaces[0].name, "lo");
+  EXPECT_EQ(interfaces[0].rx_bytes, 123456u);
+  EXPECT_EQ(interfaces[1].name, "eth0");
+  EXPECT_EQ(interfaces[1].rx_bytes, 18446744073709551000u);
+  EXPECT_EQ(interfaces[1].tx_bytes, 987u);
+  EXPECT_EQ(interfaces[2].name, "wlan0");
+  EXPECT_EQ(interfaces[2].rx_bytes, 77u);
+  EXPECT_EQ(interfaces[2].tx_bytes, 88u);
+}
+
+}  // namespace
+}  // namespace pralix::platform::procfs
