@@ -42,4 +42,21 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (const size_t n = space_at_start(text.substr(i))) {
+      if (i > start) words.push_back(text.substr(start, i - start));
+      i += n;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (i > start) words.push_back(text.substr(start, i - start));
+  return words;
+}
+
 }  // namespace pralix
