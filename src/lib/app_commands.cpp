@@ -1,16 +1,51 @@
 #include "lib/app_commands.h"
 
+#include "device/battery_sample.h"
+#include "device/chip_board.h"
+#include "device/device_info.h"
+#include "device/machine_ids.h"
 #include "util/json_writer.h"
 
 namespace pralix {
 
+namespace {
+
+// A command without arguments whose body runs on the blocking pool.
+Command pool_command(std::string_view name, std::function<std::string()> body,
+                     std::string fallback) {
+  return {name,
+          Mode::TaskPool,
+          {},
+          [body = std::move(body)](const Args&) { return body(); },
+          std::move(fallback)};
+}
+
+}  // namespace
+
 CommandTable build_command_table(AppState& state) {
+  const InspectEnv& env = state.inspect;
+  const std::string null = to_json(nullptr);
   return CommandTable({
       {"live_stats",
        Mode::Inline,
        {},
        [&state](const Args&) { return to_json(state.live.sample()); },
        to_json(LiveStats{})},
+      pool_command(
+          "this_ids", [&env] { return to_json(device_ids_to_value(read_this_ids(env))); }, null),
+      pool_command(
+          "full_serial", [&env] { return to_json(mac_model_and_serial(env).serial); }, null),
+      pool_command(
+          "cpuz_info", [&env] { return to_json(read_cpuz_info(env)); }, to_json(ChipBoardInfo{})),
+      // Samples that only other platforms of the product give.
+      pool_command(
+          "gpu_sample", [null] { return null; }, null),
+      pool_command(
+          "win_extra", [null] { return null; }, null),
+      pool_command(
+          "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
+      pool_command(
+          "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
   });
 }
 

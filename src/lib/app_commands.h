@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/inspect_env.h"
 #include "lib/dispatch.h"
 #include "live/live_state.h"
 
@@ -8,6 +9,8 @@ namespace pralix {
 // The process-wide state that the application's commands share; the shell owns the one instance.
 struct AppState {
   LiveState live{platform::make_sampler()};
+  // What the Mac inspections read; only tests and the test host put another in its place.
+  InspectEnv inspect = mac_inspect_env();
 };
 
 // The application's command table, in the order of the bridge's contract with the page.
