@@ -57,5 +57,14 @@ TEST(Trim, RemovesUnicodeWhiteSpace) {
   EXPECT_EQ(trim("ẫ"), "ẫ");  // a letter whose bytes resemble no space
 }
 
+TEST(SplitWords, AtRunsOfUnicodeWhiteSpace) {
+  using Words = std::vector<std::string_view>;
+  EXPECT_EQ(split_words("Ethernet Address: a4:83:e7:01:02:03\n"),
+            (Words{"Ethernet", "Address:", "a4:83:e7:01:02:03"}));
+  EXPECT_EQ(split_words("\u3000 a\u00A0\u00A0b\tẫ "), (Words{"a", "b", "ẫ"}));
+  EXPECT_EQ(split_words(" \n\t"), Words{});
+  EXPECT_EQ(split_words(""), Words{});
+}
+
 }  // namespace
 }  // namespace pralix
