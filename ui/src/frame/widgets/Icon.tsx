@@ -1,4 +1,5 @@
 import type { CSSProperties } from 'react';
+import { has_own } from '../has_own';
 import { icon_paths, type IconName } from './icon_paths';
 
 export interface IconProps {
@@ -10,7 +11,7 @@ export interface IconProps {
 
 /** A line icon; a name outside the table draws nothing but keeps its place. */
 export function Icon({ name, size = 20, className, style }: IconProps) {
-  const path = Object.hasOwn(icon_paths, name) ? icon_paths[name] : '';
+  const path = has_own(icon_paths, name) ? icon_paths[name] : '';
   return (
     <svg
       className={className ? `ic ${className}` : 'ic'}
