@@ -6,6 +6,9 @@
 
 #include <filesystem>
 
+#include "lib/app_commands.h"
+#include "support/recording_reply.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace pralix {
@@ -34,6 +37,13 @@ void set_modified(const fs::path& path, nanoseconds since_epoch) {
   ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
 }
 
+fs::path write_report(const fs::path& path, std::string_view content, nanoseconds modified) {
+  fs::create_directories(path.parent_path());
+  testing::write_file(path, content);
+  set_modified(path, modified);
+  return path;
+}
+
 std::uint64_t ms_of(nanoseconds t) {
   return static_cast<std::uint64_t>(std::chrono::floor<milliseconds>(t).count());
 }
@@ -58,13 +68,6 @@ class ReportTree {
   // A path beside the report folders.
   std::string base(std::string_view name) const { return dir_ / name; }
 
-  fs::path report(const fs::path& path, std::string_view content, nanoseconds modified) const {
-    fs::create_directories(path.parent_path());
-    testing::write_file(path, content);
-    set_modified(path, modified);
-    return path;
-  }
-
   CrashSummary scan() const { return scan_diagnostic_reports(roots_, kNow); }
 
  private:
@@ -86,10 +89,10 @@ TEST(SystemCrashes, PanicsMinutesApartAreOneCrash) {
   };
   for (const auto& c : cases) {
     ReportTree tree;
-    tree.report(tree.system("Kernel-a.panic"), "", first);
+    write_report(tree.system("Kernel-a.panic"), "", first);
     const auto second = c.second_in_user_folder ? tree.user("Kernel-b.panic")
                                                 : tree.system("Retired/Kernel-b.panic");
-    tree.report(second, "", first + c.gap);
+    write_report(second, "", first + c.gap);
     const CrashSummary s = tree.scan();
     EXPECT_EQ(s.system, c.system) << c.gap.count();
     ASSERT_EQ(s.recent.size(), c.system);
@@ -111,8 +114,8 @@ TEST(SystemCrashes, CountsFromTheCutOffOn) {
   };
   for (const auto& c : cases) {
     ReportTree tree;
-    tree.report(tree.system("Safari-2025.ips"), app_header("Safari"), c.modified);
-    tree.report(tree.system("system.panic"), "", c.modified);
+    write_report(tree.system("Safari-2025.ips"), app_header("Safari"), c.modified);
+    write_report(tree.system("system.panic"), "", c.modified);
     const CrashSummary s = tree.scan();
     EXPECT_EQ(s.app, c.counted ? 1u : 0u) << (c.modified - kCutOff).count();
     EXPECT_EQ(recent_times(s),
@@ -125,16 +128,16 @@ TEST(SystemCrashes, NamesAndFirstLinesDecideWhatCounts) {
   const nanoseconds t = kNow.time_since_epoch() - days(1);
   const std::string padded_app =
       "{\"bug_type\":\"309\",\"app_name\":\"Huge\",\"pad\":\"" + std::string(70'000, ' ') + "\"}";
-  tree.report(tree.system("KERNEL-2025.PANIC"), "", t);
-  tree.report(tree.system("Kernel_x.IPS"), app_header("NotAnApp"), t - days(1));
-  tree.report(tree.system("Retired/Mail-1.IPS"), app_header("Mail"), t);
-  tree.report(tree.system("Photos.ips"), R"({"bug_type":"309","name":"Photos"})", t);
-  tree.report(tree.user("panic.ips"), kPanicHeader, t - days(2));
-  tree.report(tree.user("ExcUserFault_Mail.ips"), app_header("Mail"), t);
-  tree.report(tree.user("Huge.ips"), padded_app, t);
-  tree.report(tree.user("broken.ips"), "{\"bug_type\":", t);
-  tree.report(tree.user("notes.txt"), kPanicHeader, t);
-  tree.report(tree.user("Nested/deep.panic"), "", t - days(4));
+  write_report(tree.system("KERNEL-2025.PANIC"), "", t);
+  write_report(tree.system("Kernel_x.IPS"), app_header("NotAnApp"), t - days(1));
+  write_report(tree.system("Retired/Mail-1.IPS"), app_header("Mail"), t);
+  write_report(tree.system("Photos.ips"), R"({"bug_type":"309","name":"Photos"})", t);
+  write_report(tree.user("panic.ips"), kPanicHeader, t - days(2));
+  write_report(tree.user("ExcUserFault_Mail.ips"), app_header("Mail"), t);
+  write_report(tree.user("Huge.ips"), padded_app, t);
+  write_report(tree.user("broken.ips"), "{\"bug_type\":", t);
+  write_report(tree.user("notes.txt"), kPanicHeader, t);
+  write_report(tree.user("Nested/deep.panic"), "", t - days(4));
 
   const CrashSummary s = tree.scan();
   EXPECT_TRUE(s.ok);
@@ -149,8 +152,8 @@ TEST(SystemCrashes, NamesAndFirstLinesDecideWhatCounts) {
 TEST(SystemCrashes, LinksFoldersAndPipesNeverCount) {
   ReportTree tree;
   const nanoseconds t = kNow.time_since_epoch() - days(1);
-  const auto outside_panic = tree.report(tree.base("real.panic"), "", t);
-  const auto outside_app = tree.report(tree.base("Real.ips"), app_header("X"), t);
+  const auto outside_panic = write_report(tree.base("real.panic"), "", t);
+  const auto outside_app = write_report(tree.base("Real.ips"), app_header("X"), t);
   fs::create_symlink(outside_panic, tree.system("link.panic"));
   fs::create_symlink(outside_app, tree.system("Link.ips"));
   fs::create_symlink(tree.base("missing"), tree.user("dangling.panic"));
@@ -170,18 +173,18 @@ TEST(SystemCrashes, KeepsTheNewestPanicsAndTheMostCrashingApps) {
   ReportTree tree;
   const nanoseconds start = kNow.time_since_epoch() - days(60);
   for (int i = 0; i < 12; ++i) {
-    tree.report(tree.system("panic-" + std::to_string(i)), "", start + days(i));
+    write_report(tree.system("panic-" + std::to_string(i)), "", start + days(i));
   }
   const nanoseconds t = kNow.time_since_epoch() - days(2);
   const std::pair<std::string, int> crashes[] = {{"Echo", 1}, {"Mail", 2}, {"Zed", 2}, {"Arc", 2},
                                                  {"Dash", 1}, {"Bear", 1}, {"Cal", 1}};
   for (const auto& [app, count] : crashes) {
     for (int i = 1; i <= count; ++i) {
-      tree.report(tree.system(app + std::to_string(i) + ".ips"), app_header(app), t);
+      write_report(tree.system(app + std::to_string(i) + ".ips"), app_header(app), t);
     }
   }
   // Application reports are not de-duplicated: the user's copy counts again.
-  tree.report(tree.user("Zed1.ips"), app_header("Zed"), t);
+  write_report(tree.user("Zed1.ips"), app_header("Zed"), t);
 
   const CrashSummary s = tree.scan();
   EXPECT_EQ(s.system, 12u);
@@ -207,8 +210,8 @@ TEST(SystemCrashes, OkFollowsTheMachineFolderOnly) {
       roots.system = tree.base("plain");
       testing::write_file(roots.system, "");
     }
-    tree.report(tree.user("system.panic"), "", t);
-    tree.report(tree.user("Safari.ips"), app_header("Safari"), t);
+    write_report(tree.user("system.panic"), "", t);
+    write_report(tree.user("Safari.ips"), app_header("Safari"), t);
 
     const CrashSummary s = scan_diagnostic_reports(roots, kNow);
     EXPECT_EQ(s.ok, machine == Machine::Listable) << static_cast<int>(machine);
@@ -247,6 +250,42 @@ TEST(SystemCrashes, WritesFieldsInOrderWithNullsForWhatAMacLacks) {
   EXPECT_EQ(to_json(CrashSummary{}),
             R"({"days":0,"ok":false,"since_ms":null,"system":0,"power":null,"hw":null,"app":0,)"
             R"("recent":[],"top_apps":[]})");
+}
+
+TEST(SystemCrashesCommand, AnswersFromTheHomeFolderOnThePool) {
+  if (fs::exists(kDiagnosticReports)) GTEST_SKIP() << "this machine keeps reports of its own";
+  testing::TempDir home;
+  const fs::path reports = home.path() / "Library/Logs/DiagnosticReports";
+  const nanoseconds now = Clock::now().time_since_epoch();
+  write_report(reports / "Kernel-recent.panic", "", now - std::chrono::hours(1));
+  write_report(reports / "Kernel-old.panic", "", now - days(91));
+  write_report(reports / "Retired/Safari-1.ips", app_header("Safari"), now - days(5));
+
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  const Command* command = table.find("system_crashes");
+  ASSERT_NE(command, nullptr);
+  EXPECT_EQ(command->mode, Mode::TaskPool);
+  EXPECT_TRUE(command->args.empty());
+  EXPECT_EQ(command->fallback, to_json(CrashSummary{}));
+
+  CrashSummary want{.days = 90, .ok = false, .system = 1, .app = 1};
+  want.recent.push_back({.at_ms = ms_of(now - std::chrono::hours(1))});
+  want.top_apps.push_back({"Safari", 1});
+  const CrashSummary nothing{.days = 90};
+  struct Case {
+    std::optional<std::string> home;
+    const CrashSummary& answer;
+  };
+  for (const Case& c :
+       {Case{home.path().string(), want}, Case{std::nullopt, nothing}, Case{"", nothing}}) {
+    testing::ScopedEnv env("HOME", c.home);
+    auto [call, reply] = testing::make_call("system_crashes", nlohmann::json::object());
+    ASSERT_TRUE(dispatch_command(table, call));
+    const auto answer = reply->wait();
+    ASSERT_TRUE(answer && answer->ok);
+    EXPECT_EQ(answer->text, to_json(c.answer)) << c.home.value_or("(unset)");
+  }
 }
 
 }  // namespace
