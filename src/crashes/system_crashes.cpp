@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -31,13 +32,20 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
-std::uint64_t modified_ms(const struct stat& status) {
-  const std::int64_t ns = status.st_mtim.tv_sec * 1'000'000'000LL + status.st_mtim.tv_nsec;
-  return ns < 0 ? 0 : static_cast<std::uint64_t>(ns / 1'000'000);
+// File times are compared and converted in seconds and nanoseconds apart: a time far in the
+// future (which file systems allow) would not fit in one count of nanoseconds.
+std::uint64_t modified_ms(const timespec& t) {
+  constexpr std::uint64_t kLatest = std::numeric_limits<std::uint64_t>::max();
+  if (t.tv_sec < 0) return 0;
+  const auto secs = static_cast<std::uint64_t>(t.tv_sec);
+  if (secs > (kLatest - 999) / 1000) return kLatest;
+  return secs * 1000 + static_cast<std::uint64_t>(t.tv_nsec) / 1'000'000;
 }
 
-nanoseconds modified_at(const struct stat& status) {
-  return std::chrono::seconds(status.st_mtim.tv_sec) + nanoseconds(status.st_mtim.tv_nsec);
+bool before(const timespec& t, nanoseconds instant) {
+  const auto secs = std::chrono::floor<std::chrono::seconds>(instant);
+  if (t.tv_sec != secs.count()) return t.tv_sec < secs.count();
+  return t.tv_nsec < (instant - secs).count();
 }
 
 class Scan {
@@ -73,20 +81,20 @@ class Scan {
   void read_entry(const std::string& path, std::string_view raw_name) {
     struct stat status;
     if (lstat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-    if (modified_at(status) < cut_off_) return;
+    if (before(status.st_mtim, cut_off_)) return;
     const std::string name = lower_case(to_valid_utf8(raw_name));
     switch (judge_report_name(name)) {
       case ReportName::Ignored:
         return;
       case ReportName::Panic:
-        return add_panic(modified_ms(status));
+        return add_panic(modified_ms(status.st_mtim));
       case ReportName::ReadFirstLine:
         break;
     }
     const auto line = read_first_line(path);
     if (!line) return;
     const ReportHeader header = judge_first_line(*line);
-    if (header.panic) add_panic(modified_ms(status));
+    if (header.panic) add_panic(modified_ms(status.st_mtim));
     if (header.app) add_app_crash(*header.app);
   }
 

@@ -123,6 +123,20 @@ TEST(SystemCrashes, CountsFromTheCutOffOn) {
   }
 }
 
+TEST(SystemCrashes, AReportFromTheFarFutureCounts) {
+  ReportTree tree;
+  // 1 January 2300: past what a count of nanoseconds since 1970 can hold.
+  constexpr std::int64_t kYear2300 = 10'413'792'000;
+  for (const char* name : {"future.panic", "Future.ips"}) {
+    const auto path = write_report(tree.system(name), app_header("Future"), nanoseconds(0));
+    const timespec times[2] = {{kYear2300, 5'000'000}, {kYear2300, 5'000'000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+  }
+  const CrashSummary s = tree.scan();
+  EXPECT_EQ(recent_times(s), std::vector<std::uint64_t>{kYear2300 * 1000 + 5});
+  EXPECT_EQ(s.app, 1u);
+}
+
 TEST(SystemCrashes, NamesAndFirstLinesDecideWhatCounts) {
   ReportTree tree;
   const nanoseconds t = kNow.time_since_epoch() - days(1);
