@@ -1,5 +1,6 @@
 #include "lib/app_commands.h"
 
+#include "crashes/system_crashes.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -30,6 +31,11 @@ CommandTable build_command_table(AppState& state) {
        {{"name", ArgKind::Text}, {"content", ArgKind::Text}},
        [](const Args& a) { return to_json(save_to_downloads(a.text(0), a.text(1))); },
        "null"},
+      {"system_crashes",
+       Mode::TaskPool,
+       {},
+       [](const Args&) { return to_json(system_crashes()); },
+       to_json(CrashSummary{})},
   });
 }
 
