@@ -1,9 +1,13 @@
 #include "lib/app_commands.h"
 
+#include "crashes/system_crashes.h"
 #include "device/battery_sample.h"
 #include "device/chip_board.h"
 #include "device/device_info.h"
 #include "device/machine_ids.h"
+#include "lib/open_system.h"
+#include "lib/reveal_file.h"
+#include "lib/save_to_downloads.h"
 #include "util/json_writer.h"
 
 namespace pralix {
@@ -23,6 +27,7 @@ Command pool_command(std::string_view name, std::function<std::string()> body,
 }  // namespace
 
 CommandTable build_command_table(AppState& state) {
+  const Opener& opener = state.opener;
   const InspectEnv& env = state.inspect;
   const std::string null = to_json(nullptr);
   return CommandTable({
@@ -31,6 +36,21 @@ CommandTable build_command_table(AppState& state) {
        {},
        [&state](const Args&) { return to_json(state.live.sample()); },
        to_json(LiveStats{})},
+      {"open_system",
+       Mode::Inline,
+       {{"target", ArgKind::Text}},
+       [&opener](const Args& a) { return to_json(open_system(a.text(0), opener)); },
+       "false"},
+      {"reveal_file",
+       Mode::Inline,
+       {{"path", ArgKind::Text}},
+       [&opener](const Args& a) { return to_json(reveal_file(a.text(0), opener)); },
+       "false"},
+      {"save_to_downloads",
+       Mode::Inline,
+       {{"name", ArgKind::Text}, {"content", ArgKind::Text}},
+       [](const Args& a) { return to_json(save_to_downloads(a.text(0), a.text(1))); },
+       "null"},
       pool_command(
           "this_ids", [&env] { return to_json(device_ids_to_value(read_this_ids(env))); }, null),
       pool_command(
@@ -44,6 +64,11 @@ CommandTable build_command_table(AppState& state) {
           "win_extra", [null] { return null; }, null),
       pool_command(
           "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
+      {"system_crashes",
+       Mode::TaskPool,
+       {},
+       [](const Args&) { return to_json(system_crashes()); },
+       to_json(CrashSummary{})},
       pool_command(
           "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
   });

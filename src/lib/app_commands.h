@@ -3,12 +3,14 @@
 #include "device/inspect_env.h"
 #include "lib/dispatch.h"
 #include "live/live_state.h"
+#include "platform/opener.h"
 
 namespace pralix {
 
 // The process-wide state that the application's commands share; the shell owns the one instance.
 struct AppState {
   LiveState live{platform::make_sampler()};
+  Opener opener;
   // What the Mac inspections read; only tests and the test host put another in its place.
   InspectEnv inspect = mac_inspect_env();
 };

@@ -100,8 +100,9 @@ class LinuxSampler final : public Sampler {
     table_.clear();
     next_baselines_.clear();
     if (DIR* proc = ::opendir("/proc")) {
-      while (const dirent* entry = ::readdir(proc))
+      while (const dirent* entry = ::readdir(proc)) {
         read_process(::dirfd(proc), entry->d_name, elapsed);
+      }
       ::closedir(proc);
     }
     std::sort(next_baselines_.begin(), next_baselines_.end(),

@@ -93,13 +93,16 @@ pid_t start_child(const std::string& path, const SpawnRequest& request, const Pi
                   const Pipe& err) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  if (request.stdin_null) posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
-  if (request.drain_stderr) {
-    posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  if (request.in != Stream::Inherit) {
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
+  const auto connect = [&](Stream mode, const Pipe& pipe, int fd) {
+    if (mode == Stream::Capture) posix_spawn_file_actions_adddup2(&actions, pipe.write, fd);
+    if (mode == Stream::Null)
+      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
+  };
+  connect(request.out, out, 1);
+  connect(request.err, err, 2);
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -171,8 +174,8 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
   if (!path) return result;
 
   Pipe out, err;
-  if (!open_pipe(out)) return result;
-  if (request.drain_stderr && !open_pipe(err)) {
+  if ((request.out == Stream::Capture && !open_pipe(out)) ||
+      (request.err == Stream::Capture && !open_pipe(err))) {
     close_fd(out.read);
     close_fd(out.write);
     return result;
@@ -191,14 +194,18 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
   auto collected = std::make_shared<CollectedOutput>();
   int status = 0;
   try {
-    std::thread([collected, fd = out.read] {
-      std::string bytes = read_pipe_to_end(fd);
-      std::lock_guard lock(collected->mutex);
-      collected->bytes = std::move(bytes);
+    if (out.read >= 0) {
+      std::thread([collected, fd = out.read] {
+        std::string bytes = read_pipe_to_end(fd);
+        std::lock_guard lock(collected->mutex);
+        collected->bytes = std::move(bytes);
+        collected->done = true;
+        collected->done_cv.notify_all();
+      }).detach();
+      out.read = -1;
+    } else {
       collected->done = true;
-      collected->done_cv.notify_all();
-    }).detach();
-    out.read = -1;
+    }
     if (err.read >= 0) {
       std::thread([fd = err.read] { read_pipe_to_end(fd); }).detach();
       err.read = -1;

@@ -8,6 +8,10 @@
 
 namespace pralix {
 
+// How a child's standard stream is connected. Captured output is collected; captured standard
+// error is read and discarded. Standard input cannot be captured and counts as the null device.
+enum class Stream { Capture, Null, Inherit };
+
 // One child run: what to start and how to treat its streams.
 struct SpawnRequest {
   std::string program;  // a bare name looked up along PATH, or a path
@@ -15,8 +19,9 @@ struct SpawnRequest {
   // Set in the child on top of this process's environment. A "PATH" given here is also the
   // search path for the program.
   std::vector<std::pair<std::string, std::string>> extra_env;
-  bool stdin_null = true;                          // else inherited
-  bool drain_stderr = true;                        // read and discarded; else sent to /dev/null
+  Stream in = Stream::Null;
+  Stream out = Stream::Capture;
+  Stream err = Stream::Capture;
   std::optional<std::chrono::milliseconds> limit;  // none: wait as long as it runs
 };
 
@@ -31,7 +36,7 @@ struct SpawnResult {
 };
 
 // Starts the child in a process group of its own with an argument list (never a shell), drains
-// its output on reader threads while it runs, and reaps it. With a limit, the whole group is
+// what it captures on reader threads while it runs, and reaps it. With a limit, the whole group is
 // killed at the deadline, and a reader held open by a grandchild is never waited for past it.
 SpawnResult spawn_and_collect(const SpawnRequest& request);
 

@@ -24,8 +24,8 @@ std::optional<std::string> run_with_time_limit(const std::string& program,
   constexpr std::uint64_t kLongest = 100ull * 365 * 24 * 3600;
   SpawnRequest request{.program = program, .args = args};
   if (!extra_env.empty()) request.extra_env = {extra_env.front()};
-  request.stdin_null = false;
-  request.drain_stderr = false;
+  request.in = Stream::Inherit;
+  request.err = Stream::Null;
   request.limit = std::chrono::seconds(std::min(limit_secs, kLongest));
   const SpawnResult r = spawn_and_collect(request);
   if (!r.started || r.timed_out) return std::nullopt;

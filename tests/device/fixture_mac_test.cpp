@@ -6,7 +6,7 @@
 
 #include "device/inspect_settings.h"
 #include "lib/app_commands.h"
-#include "support/call_command.h"
+#include "support/dispatch_call.h"
 #include "support/fake_tools.h"
 #include "support/temp_dir.h"
 

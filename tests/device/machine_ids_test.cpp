@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/app_commands.h"
-#include "support/call_command.h"
+#include "support/dispatch_call.h"
 #include "support/fake_tools.h"
 
 namespace pralix {

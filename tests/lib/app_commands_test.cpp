@@ -6,7 +6,7 @@
 #include <cmath>
 #include <thread>
 
-#include "support/call_command.h"
+#include "support/dispatch_call.h"
 #include "support/recording_reply.h"
 
 namespace pralix {

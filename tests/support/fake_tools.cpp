@@ -1,7 +1,5 @@
 #include "support/fake_tools.h"
 
-#include <stdlib.h>
-
 #include <fstream>
 #include <sstream>
 
@@ -23,18 +21,8 @@ std::string shell_word(std::string_view word) {
 
 }  // namespace
 
-FakeTools::FakeTools() : bin_(dir_.path() / "bin") {
+FakeTools::FakeTools() : bin_(dir_.path() / "bin"), path_("PATH", bin_.string()) {
   std::filesystem::create_directories(bin_);
-  if (const char* path = std::getenv("PATH")) saved_path_ = path;
-  ::setenv("PATH", bin_.c_str(), 1);
-}
-
-FakeTools::~FakeTools() {
-  if (saved_path_) {
-    ::setenv("PATH", saved_path_->c_str(), 1);
-  } else {
-    ::unsetenv("PATH");
-  }
 }
 
 FakeTools& FakeTools::answer(const std::string& tool, std::vector<std::string> args,

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace pralix::testing {
@@ -21,7 +22,6 @@ namespace pralix::testing {
 class FakeTools {
  public:
   FakeTools();
-  ~FakeTools();
   FakeTools(const FakeTools&) = delete;
   FakeTools& operator=(const FakeTools&) = delete;
 
@@ -53,7 +53,7 @@ class FakeTools {
   std::filesystem::path bin_;
   std::map<std::string, std::vector<Case>> cases_;
   int outputs_ = 0;
-  std::optional<std::string> saved_path_;
+  ScopedEnv path_;
 };
 
 }  // namespace pralix::testing

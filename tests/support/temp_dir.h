@@ -15,6 +15,8 @@ class TempDir {
   TempDir& operator=(const TempDir&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  // The path of an entry of the folder, as text.
+  std::string operator/(std::string_view name) const { return (path_ / name).string(); }
   // Writes a file below the folder (creating its parent folders) and answers its path.
   std::filesystem::path write(std::string_view relative, std::string_view content) const;
   // Writes an executable shell script.
@@ -23,5 +25,8 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+void write_file(const std::filesystem::path& path, std::string_view content);
+std::string read_file(const std::filesystem::path& path);
 
 }  // namespace pralix::testing

@@ -66,5 +66,22 @@ TEST(SplitWords, AtRunsOfUnicodeWhiteSpace) {
   EXPECT_EQ(split_words(""), Words{});
 }
 
+TEST(LowerCase, LowersEveryScriptNotOnlyAscii) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Kernel-2024.PANIC", "kernel-2024.panic"},
+      {"ĐẶNG Việt", "đặng việt"},
+      {"\u212Aernel", "kernel"},  // the Kelvin sign lowers to an ASCII letter
+      {"İ", "i\u0307"},           // one character becomes two
+      {"ΣΑΣ", "σασ"},
+      {"\U00010400", "\U00010428"},  // outside the basic plane
+      {"a\xFF", "a\uFFFD"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lower_case(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace pralix

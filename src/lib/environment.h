@@ -1,0 +1,12 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace pralix {
+
+// An environment variable's bytes; none when it is unset or empty, as a folder named by an empty
+// variable is no folder at all.
+std::optional<std::string> nonempty_env(const char* name);
+
+}  // namespace pralix

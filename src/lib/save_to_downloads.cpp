@@ -1,0 +1,90 @@
+#include "lib/save_to_downloads.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "lib/environment.h"
+#include "util/path.h"
+#include "util/utf8.h"
+
+namespace pralix {
+namespace {
+
+// HOME, else USERPROFILE: the first that holds text.
+std::optional<std::string> base_folder() {
+  for (const char* name : {"HOME", "USERPROFILE"}) {
+    auto value = nonempty_env(name);
+    if (value && is_valid_utf8(*value)) return value;
+  }
+  return std::nullopt;
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+int create_exclusive(const std::string& path) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+}  // namespace
+
+std::string numbered_name(std::string_view file_name, std::uint64_t n) {
+  if (n == 1) return std::string(file_name);
+  const size_t dot = file_name.rfind('.');
+  const std::string_view stem = file_name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? "" : file_name.substr(dot);
+  std::string out(stem);
+  out.append(" (").append(std::to_string(n)).append(")").append(ext);
+  return out;
+}
+
+bool taken_by_status(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0;
+}
+
+std::optional<std::string> write_new_file(const std::string& folder, std::string_view file_name,
+                                          std::string_view content,
+                                          const std::function<bool(const std::string&)>& taken) {
+  for (std::uint64_t n = 1;; ++n) {
+    const std::string candidate = join_path(folder, numbered_name(file_name, n));
+    if (taken(candidate)) continue;
+    const int fd = create_exclusive(candidate);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;  // appeared since the search, or a link: never reused
+      return std::nullopt;
+    }
+    const bool written = write_all(fd, content);
+    if (close(fd) != 0 || !written) {
+      unlink(candidate.c_str());
+      return std::nullopt;
+    }
+    return candidate;
+  }
+}
+
+std::optional<std::string> save_to_downloads(std::string_view name, std::string_view content) {
+  if (name.find('\0') != std::string_view::npos) return std::nullopt;
+  const auto base = base_folder();
+  const auto file_name = last_component(name);
+  if (!base || !file_name) return std::nullopt;
+  return write_new_file(join_path(*base, "Downloads"), *file_name, content);
+}
+
+}  // namespace pralix

@@ -1,0 +1,184 @@
+import { afterEach, describe, expect, it, vi as mock } from 'vitest';
+import type { DetailRow } from '../records';
+import {
+  current_language,
+  detail_row_text,
+  fill_placeholders,
+  format_date_time,
+  format_number,
+  months_since,
+  number_locale,
+  pick_text,
+  set_language,
+  translate,
+  translate_value,
+  type Language,
+  type Tables,
+} from './translate';
+
+afterEach(() => {
+  set_language('vi');
+  mock.useRealTimers();
+});
+
+describe('pick_text', () => {
+  const tables: Tables = {
+    vi: { both: 'cả hai', viOnly: 'chỉ tiếng Việt', emptyVi: '', enEmpty: 'có chữ' },
+    en: { both: 'both', enEmpty: '' },
+  };
+
+  it.each([
+    ['en', 'both', 'both'],
+    ['vi', 'both', 'cả hai'],
+    ['en', 'viOnly', 'chỉ tiếng Việt'],
+    ['en', 'enEmpty', ''],
+    ['vi', 'emptyVi', ''],
+    ['en', 'missing', undefined],
+    ['vi', 'missing', undefined],
+    ['vi', 'constructor', undefined],
+    ['en', 'toString', undefined],
+  ] as [Language, string, string | undefined][])('%s %s gives %j', (lang, key, expected) => {
+    expect(pick_text(tables, lang, key)).toBe(expected);
+  });
+});
+
+describe('translate', () => {
+  it.each([
+    ['vi', 'share.copy', undefined, 'Chép link'],
+    ['en', 'share.copy', undefined, 'Copy link'],
+    ['vi', 'lw.readingSub', undefined, ''],
+    ['en', 'lw.readingSub', undefined, ''],
+    ['en', 'no.such.key', undefined, 'no.such.key'],
+    ['vi', 'no.such.key', { n: 1 }, 'no.such.key'],
+    ['en', 'sto.daysAgo', { n: 1 }, '1 days ago'],
+    ['vi', 'sto.daysAgo', { n: 12 }, '12 ngày trước'],
+    ['en', 'sto.daysAgo', undefined, '{n} days ago'],
+    ['en', 'sto.daysAgo', { m: 3 }, '{n} days ago'],
+    ['en', 'disk.usage', { used: 1234.5, free: 20 }, '1234.5 GB used · 20 GB free'],
+    ['en', 'fmt.display', { a0: 'Built-in', a1: '2560 × 1600' }, 'Built-in · 2560 × 1600'],
+  ] as [Language, string, Record<string, string | number> | undefined, string][])(
+    '%s %s %j gives %j',
+    (lang, key, values, expected) => {
+      set_language(lang);
+      expect(translate(key, values)).toBe(expected);
+    },
+  );
+});
+
+describe('fill_placeholders', () => {
+  it.each([
+    ['{a} and {a}', { a: 'x' }, 'x and x'],
+    ['{a}{b}', { a: '{b}', b: 'B' }, '{b}B'],
+    ['{a}', { a: '$& $1 <b>' }, '$& $1 <b>'],
+    ['{a} {missing}', { a: 1 }, '1 {missing}'],
+    ['{ a } {a-b}', { a: 1 }, '{ a } {a-b}'],
+    ['{n}', { n: -0.5 }, '-0.5'],
+    ['{toString}', {}, '{toString}'],
+  ] as [string, Record<string, string | number>, string][])('%j with %j gives %j', (text, values, expected) => {
+    expect(fill_placeholders(text, values)).toBe(expected);
+  });
+});
+
+describe('translate_value and detail_row_text', () => {
+  it.each([
+    ['en', { key: 'd.smart', value: 'Verified' }, 'Good (Verified)'],
+    ['vi', { key: 'd.smart', value: 'Verified' }, 'Tốt (Verified)'],
+    ['en', { key: 'd.wifi', value: 'no' }, 'Not found'],
+    ['en', { key: 'd.diskBus', value: 'Apple Fabric' }, 'Apple Fabric'],
+    ['en', { key: 'd.cores', value: '10', fmt: 'fmt.coresPerfEff', args: ['10', '8', '2'] }, '10 (8 performance + 2 efficiency)'],
+    ['vi', { key: 'd.cores', value: '10', fmt: 'fmt.coresPerfEff', args: ['10', '8', '2'] }, '10 (8 hiệu năng + 2 tiết kiệm)'],
+    ['en', { key: 'd.cores', value: '10', fmt: 'fmt.coresPerfEff' }, '{a0} ({a1} performance + {a2} efficiency)'],
+    ['en', { key: 'd.gpu', value: 'M2 · 10', fmt: 'fmt.gpuCores', args: ['Apple M2'] }, 'Apple M2 · {a1} cores'],
+    ['en', { key: 'd.gpu', value: 'yes', fmt: '' }, 'Yes'],
+    ['en', { key: 'd.gpu', value: 'x', fmt: 'fmt.unknown', args: ['a'] }, 'fmt.unknown'],
+  ] as [Language, DetailRow, string][])('%s %j shows %j', (lang, row, expected) => {
+    set_language(lang);
+    expect(detail_row_text(row)).toBe(expected);
+  });
+
+  it('shows a raw value without a value word unchanged', () => {
+    set_language('en');
+    expect(translate_value('Healthy')).toBe('Good (Healthy)');
+    expect(translate_value('Spinning')).toBe('Spinning');
+    expect(translate_value('')).toBe('');
+  });
+});
+
+describe('set_language', () => {
+  it('switches the language, the locale and the document language', () => {
+    expect(current_language()).toBe('vi');
+    expect(number_locale()).toBe('vi-VN');
+    set_language('en');
+    expect(current_language()).toBe('en');
+    expect(number_locale()).toBe('en-US');
+    expect(document.documentElement.lang).toBe('en');
+    expect(translate('cf.yes')).toBe('Delete');
+    set_language('vi');
+    expect(document.documentElement.lang).toBe('vi');
+    expect(translate('cf.yes')).toBe('Xoá');
+  });
+});
+
+describe('format_number', () => {
+  it.each([
+    ['en', 1234.56, 1, '1,234.6'],
+    ['vi', 1234.56, 1, '1.234,6'],
+    ['en', 2.5, 0, '3'],
+    ['en', -2.5, 0, '-3'],
+    ['vi', 2.5, undefined, '3'],
+    ['en', 1.5, 2, '1.5'],
+    ['vi', 1.5, 2, '1,5'],
+    ['en', 1234567, 0, '1,234,567'],
+    ['vi', 1234567, 0, '1.234.567'],
+    ['en', 0.05, 1, '0.1'],
+    ['en', 7, -3, '7'],
+  ] as [Language, number, number | undefined, string][])('%s %d with %s digits gives %j', (lang, n, digits, expected) => {
+    set_language(lang);
+    expect(format_number(n, digits)).toBe(expected);
+  });
+});
+
+describe('format_date_time', () => {
+  const at = new Date(2024, 2, 5, 9, 7).getTime();
+
+  it.each([
+    ['en', at, ['05', '03', '2024', '09', '07']],
+    ['vi', at, ['05', '03', '2024', '09', '07']],
+    ['en', new Date(at).toISOString(), ['05', '03', '2024', '09', '07']],
+  ] as [Language, number | string, string[]][])('%s %s shows the two-digit parts', (lang, time, parts) => {
+    set_language(lang);
+    const text = format_date_time(time);
+    for (const part of parts) expect(text).toContain(part);
+  });
+
+  it('orders the parts by locale', () => {
+    set_language('en');
+    const english = format_date_time(at);
+    set_language('vi');
+    const vietnamese = format_date_time(at);
+    expect(english.indexOf('03')).toBeLessThan(english.indexOf('05'));
+    expect(vietnamese.indexOf('05')).toBeLessThan(vietnamese.indexOf('03'));
+  });
+
+  it('shows a dash for a time that is no time', () => {
+    expect(format_date_time('not a date')).toBe('–');
+  });
+});
+
+describe('months_since', () => {
+  const now = Date.UTC(2025, 0, 1);
+  const day = 86_400_000;
+
+  it.each([
+    [new Date(now - 60 * day).toISOString(), 1],
+    [new Date(now - 61 * day).toISOString(), 2],
+    [new Date(now - 29 * day).toISOString(), 0],
+    [new Date(now + 40 * day).toISOString(), 0],
+    ['2023-01-01', 24],
+    ['no date', undefined],
+    ['', undefined],
+  ] as [string, number | undefined][])('%s gives %s', (text, expected) => {
+    mock.useFakeTimers({ now });
+    expect(months_since(text)).toBe(expected);
+  });
+});

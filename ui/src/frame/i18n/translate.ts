@@ -1,0 +1,112 @@
+// Text lookup in the current language, value words and detail rows of native records, and the
+// locale's number and date forms. Every visible text of the page goes through here.
+
+import { has_own } from '../has_own';
+import type { DetailRow } from '../records';
+import { en } from './en';
+import { vi } from './vi';
+
+export type Language = 'vi' | 'en';
+
+/** Values for `{name}` placeholders, by name. */
+export type Values = Readonly<Record<string, string | number>>;
+
+export type Tables = Readonly<Record<Language, Readonly<Record<string, string>>>>;
+
+const TABLES: Tables = { vi, en };
+
+let language: Language = 'vi';
+
+/**
+ * The text of `key` in `lang`: English when English has the key, else Vietnamese, else nothing.
+ * Presence decides, so a present empty text is a text.
+ */
+export function pick_text(tables: Tables, lang: Language, key: string): string | undefined {
+  if (lang === 'en' && has_own(tables.en, key)) return tables.en[key];
+  if (has_own(tables.vi, key)) return tables.vi[key];
+  return undefined;
+}
+
+const PLACEHOLDER = /\{([A-Za-z0-9]+)\}/g;
+
+/**
+ * Fills the placeholders of `text` in one pass over the text itself, so a value that happens to
+ * contain "{name}" is inserted as it is and never filled again. A placeholder without a value
+ * stays as written.
+ */
+export function fill_placeholders(text: string, values: Values): string {
+  return text.replace(PLACEHOLDER, (whole, name: string) =>
+    has_own(values, name) ? String(values[name]) : whole,
+  );
+}
+
+export function translate(key: string, values?: Values): string {
+  const text = pick_text(TABLES, language, key) ?? key;
+  return values ? fill_placeholders(text, values) : text;
+}
+
+/** The value word of a raw native value ("Verified" → "val.Verified"), or the value itself. */
+export function translate_value(value: string): string {
+  return pick_text(TABLES, language, `val.${value}`) ?? value;
+}
+
+/** The shown value of a hardware detail row: its format with the arguments, or its value word. */
+export function detail_row_text(row: DetailRow): string {
+  if (row.fmt) {
+    const values: Record<string, string> = {};
+    (row.args ?? []).forEach((arg, i) => (values[`a${i}`] = arg));
+    return translate(row.fmt, values);
+  }
+  return translate_value(row.value);
+}
+
+export function set_language(lang: Language): void {
+  language = lang;
+  if (typeof document !== 'undefined') document.documentElement.lang = lang;
+}
+
+export function current_language(): Language {
+  return language;
+}
+
+export function number_locale(): string {
+  return language === 'en' ? 'en-US' : 'vi-VN';
+}
+
+const number_formats = new Map<string, Intl.NumberFormat>();
+
+/** `n` with grouped thousands and at most `digits` fraction digits, halves away from zero. */
+export function format_number(n: number, digits = 0): string {
+  const locale = number_locale();
+  const max = Math.min(20, Math.max(0, Math.trunc(digits)));
+  const id = `${locale}/${max}`;
+  let format = number_formats.get(id);
+  if (!format) {
+    format = new Intl.NumberFormat(locale, { minimumFractionDigits: 0, maximumFractionDigits: max });
+    number_formats.set(id, format);
+  }
+  return format.format(n);
+}
+
+/** Day, month, year, hour and minute of a time (milliseconds or ISO text) in the locale's order. */
+export function format_date_time(time: number | string): string {
+  const date = new Date(time);
+  if (Number.isNaN(date.getTime())) return '–';
+  return new Intl.DateTimeFormat(number_locale(), {
+    day: '2-digit',
+    month: '2-digit',
+    year: 'numeric',
+    hour: '2-digit',
+    minute: '2-digit',
+  }).format(date);
+}
+
+/** A month of 30.44 days, in milliseconds. */
+const MONTH_MS = 2_630_016_000;
+
+/** Whole months from the date to now (0 for a future date), or nothing for text that is no date. */
+export function months_since(text: string): number | undefined {
+  const at = Date.parse(text);
+  if (Number.isNaN(at)) return undefined;
+  return Math.max(0, Math.floor((Date.now() - at) / MONTH_MS));
+}

@@ -1,0 +1,24 @@
+// Text forms of byte counts and of how long ago something happened.
+
+import { format_number, translate } from '../i18n/translate';
+
+/** A byte count with a decimal unit (1 KB = 1000 bytes), or an en dash for nothing. */
+export function format_bytes(bytes: number | null | undefined): string {
+  if (bytes === null || bytes === undefined) return '–';
+  if (bytes >= 1e12) return `${format_number(bytes / 1e12, 2)} TB`;
+  if (bytes >= 1e9) return `${format_number(bytes / 1e9, 1)} GB`;
+  if (bytes >= 1e6) return `${format_number(bytes / 1e6)} MB`;
+  return `${format_number(bytes / 1000)} KB`;
+}
+
+const DAY_SECONDS = 86_400;
+
+/** How long ago a time in Unix seconds was, in whole days, months of 30 days or years of 365. */
+export function relative_age(unix_seconds: number | null | undefined): string {
+  if (unix_seconds === null || unix_seconds === undefined) return translate('sto.neverOpened');
+  const days = Math.floor((Date.now() / 1000 - unix_seconds) / DAY_SECONDS);
+  if (days < 1) return translate('sto.today');
+  if (days < 30) return translate('sto.daysAgo', { n: days });
+  if (days < 365) return translate('sto.monthsAgo', { n: Math.floor(days / 30) });
+  return translate('sto.yearsAgo', { n: Math.floor(days / 365) });
+}
