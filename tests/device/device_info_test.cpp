@@ -1,6 +1,8 @@
 #include "device/device_info.h"
 
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
+#include <unistd.h>
 
 #include "lib/app_commands.h"
 #include "support/dispatch_call.h"
@@ -134,6 +136,25 @@ TEST(DeviceInfo, CommandOnAMacWithoutBattery) {
             R"("kind":"ssd"}],"battery":null})");
   EXPECT_EQ(tools.runs(), (std::vector<std::string>{"system_profiler SPHardwareDataType",
                                                     "ioreg -rn AppleSmartBattery -l"}));
+}
+
+// The shipped environment on this host, where none of the Mac's tools exist: still the Mac
+// program's summary, with the host's processor, memory and disks.
+TEST(DeviceInfo, OnAHostWithoutTheMacsTools) {
+  testing::FakeTools no_tools;
+  AppState state;
+  const auto info =
+      nlohmann::json::parse(testing::call_command(build_command_table(state), "device_info"));
+  EXPECT_EQ(info["platform"], "macos");
+  EXPECT_EQ(info["model"], "Mac");
+  EXPECT_TRUE(info["serial_masked"].is_null());
+  EXPECT_TRUE(info["battery"].is_null());
+  utsname names{};
+  ASSERT_EQ(::uname(&names), 0);
+  EXPECT_EQ(info["os_name"], names.sysname);
+  EXPECT_EQ(info["cores"], ::sysconf(_SC_NPROCESSORS_CONF));
+  EXPECT_GE(info["ram_gb"].get<double>(), 1.0);
+  for (const auto& disk : info["disks"]) EXPECT_GT(disk["total_gb"].get<double>(), 16.0);
 }
 
 }  // namespace
