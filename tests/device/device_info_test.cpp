@@ -138,6 +138,19 @@ TEST(DeviceInfo, CommandOnAMacWithoutBattery) {
                                                     "ioreg -rn AppleSmartBattery -l"}));
 }
 
+// An empty serial line is a serial: "" on every side, where a missing line gives null.
+TEST(DeviceInfo, EmptySerialLineIsNotAMissingOne) {
+  testing::FakeTools tools;
+  tools.answer("system_profiler", {"SPHardwareDataType"},
+               "      Model Name: Mac Studio\n      Serial Number (system):\n");
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  const auto info = nlohmann::json::parse(testing::call_command(table, "device_info"));
+  EXPECT_EQ(info["serial_masked"], "");
+  EXPECT_EQ(info["model"], "Mac Studio");
+  EXPECT_EQ(testing::call_command(table, "full_serial"), R"("")");
+}
+
 // The shipped environment on this host, where none of the Mac's tools exist: still the Mac
 // program's summary, with the host's processor, memory and disks.
 TEST(DeviceInfo, OnAHostWithoutTheMacsTools) {
