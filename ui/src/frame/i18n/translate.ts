@@ -1,6 +1,7 @@
 // Text lookup in the current language, value words and detail rows of native records, and the
 // locale's number and date forms. Every visible text of the page goes through here.
 
+import { has_own } from '../has_own';
 import type { DetailRow } from '../records';
 import { en } from './en';
 import { vi } from './vi';
@@ -21,8 +22,8 @@ let language: Language = 'vi';
  * Presence decides, so a present empty text is a text.
  */
 export function pick_text(tables: Tables, lang: Language, key: string): string | undefined {
-  if (lang === 'en' && Object.hasOwn(tables.en, key)) return tables.en[key];
-  if (Object.hasOwn(tables.vi, key)) return tables.vi[key];
+  if (lang === 'en' && has_own(tables.en, key)) return tables.en[key];
+  if (has_own(tables.vi, key)) return tables.vi[key];
   return undefined;
 }
 
@@ -35,7 +36,7 @@ const PLACEHOLDER = /\{([A-Za-z0-9]+)\}/g;
  */
 export function fill_placeholders(text: string, values: Values): string {
   return text.replace(PLACEHOLDER, (whole, name: string) =>
-    Object.hasOwn(values, name) ? String(values[name]) : whole,
+    has_own(values, name) ? String(values[name]) : whole,
   );
 }
 

@@ -1,0 +1,89 @@
+// @vitest-environment node
+import { readFileSync } from 'node:fs';
+import { describe, expect, it } from 'vitest';
+
+const css = readFileSync(new URL('./style.css', import.meta.url), 'utf8');
+
+/** The custom properties declared in the first block that starts with `selector {`. */
+function tokens(selector: string): Record<string, string> {
+  const start = css.indexOf(`${selector} {`);
+  const block = css.slice(start, css.indexOf('}', start));
+  return Object.fromEntries([...block.matchAll(/(--[\w-]+):\s*([^;]+);/g)].map((m) => [m[1]!, m[2]!.trim()]));
+}
+
+/** The text of an at-rule block, up to its matching closing brace. */
+function at_rule(head: string): string {
+  const start = css.indexOf(head);
+  let depth = 0;
+  for (let i = css.indexOf('{', start); i < css.length; i++) {
+    if (css[i] === '{') depth++;
+    if (css[i] === '}' && --depth === 0) return css.slice(start, i + 1);
+  }
+  return '';
+}
+
+// Token, light value, dark value.
+const TOKENS: [string, string, string][] = [
+  ['--ink', '#0b1220', '#e5e7eb'],
+  ['--ink-2', '#1f2937', '#cbd5e1'],
+  ['--muted', '#4b5563', '#a3acb9'],
+  ['--line', '#e5e7eb', '#263245'],
+  ['--line-2', '#d1d5db', '#334155'],
+  ['--bg', '#fff', '#0b1220'],
+  ['--surface', '#fff', '#111a2b'],
+  ['--mist', '#f4f6f8', '#0f172a'],
+  ['--accent', '#15803d', '#4ade80'],
+  ['--accent-fill', '#15803d', '#15803d'],
+  ['--accent-soft', '#dcfce7', '#123b24'],
+  ['--on-accent', '#fff', '#fff'],
+  ['--warn', '#b45309', '#fbbf24'],
+  ['--warn-soft', '#fffbeb', '#2a1f08'],
+  ['--warn-line', '#fde68a', '#78350f'],
+  ['--err', '#b91c1c', '#f87171'],
+  ['--info', '#1d4ed8', '#93c5fd'],
+  ['--info-soft', '#eff6ff', '#0f1d3a'],
+  ['--gA', '#15803d', '#4ade80'],
+  ['--gA-bg', '#dcfce7', '#123b24'],
+  ['--gB', '#0f766e', '#2dd4bf'],
+  ['--gB-bg', '#ccfbf1', '#0b3330'],
+  ['--gC', '#c2410c', '#fb923c'],
+  ['--gC-bg', '#ffedd5', '#3a1d0b'],
+  ['--gD', '#b91c1c', '#f87171'],
+  ['--gD-bg', '#fee2e2', '#3b1212'],
+];
+
+describe('style sheet', () => {
+  const light = tokens(':root');
+  const dark = tokens("[data-theme='dark']");
+
+  it.each(TOKENS)('%s is %s light and %s dark', (token, light_value, dark_value) => {
+    expect(light[token]).toBe(light_value);
+    expect(dark[token] ?? light[token]).toBe(dark_value);
+  });
+
+  it('overrides colours only under the dark theme, so any other word looks light', () => {
+    const themed = [...css.matchAll(/\[data-theme=([^\]]+)\]/g)].map((m) => m[1]);
+    expect(new Set(themed)).toEqual(new Set(["'dark'"]));
+    expect(Object.keys(dark).every((token) => token in light)).toBe(true);
+  });
+
+  it('stills the busy and entrance animations for reduced motion', () => {
+    const block = at_rule('@media (prefers-reduced-motion: reduce)');
+    for (const cls of ['.scan-ring', '.scan-dot', '.fade-in']) expect(block).toContain(cls);
+    expect(block).toMatch(/animation:\s*none/);
+  });
+
+  it('prints without the frame chrome and without clipping', () => {
+    const block = at_rule('@media print');
+    expect(block).toMatch(/\.no-print\s*\{\s*display:\s*none/);
+    expect(block).toMatch(/overflow:\s*visible/);
+    expect(block).toMatch(/height:\s*auto/);
+    expect(block).toMatch(/\.list \.it\.hl[\s\S]*print-color-adjust:\s*exact/);
+  });
+
+  it('bundles all five weights of the display font', () => {
+    const fonts = readFileSync(new URL('./fonts.css', import.meta.url), 'utf8');
+    const weights = [...fonts.matchAll(/be-vietnam-pro\/(\d+)\.css/g)].map((m) => m[1]);
+    expect(weights).toEqual(['400', '500', '600', '700', '800']);
+  });
+});

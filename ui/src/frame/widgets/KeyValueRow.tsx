@@ -1,0 +1,20 @@
+import type { ReactNode } from 'react';
+
+export interface KeyValueRowProps {
+  k: ReactNode;
+  v: ReactNode;
+  strong?: boolean;
+}
+
+export function KeyValueRow({ k, v, strong }: KeyValueRowProps) {
+  return (
+    <div className="row gap12" style={{ fontSize: 13, alignItems: 'flex-start' }}>
+      <span className="muted" style={{ width: 118, flexShrink: 0 }}>
+        {k}
+      </span>
+      <span className="grow" style={{ fontWeight: strong ? 700 : 600, overflowWrap: 'anywhere' }}>
+        {v}
+      </span>
+    </div>
+  );
+}

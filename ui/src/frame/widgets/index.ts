@@ -1,0 +1,10 @@
+export { BarMeter } from './BarMeter';
+export { CardPanel } from './CardPanel';
+export { CircularGauge } from './CircularGauge';
+export { ConfirmButton } from './ConfirmButton';
+export { format_bytes, relative_age } from './format';
+export { Icon } from './Icon';
+export { icon_paths, type IconName } from './icon_paths';
+export { KeyValueRow } from './KeyValueRow';
+export { LineChart } from './LineChart';
+export type { ChartSeries } from './line_chart';

@@ -1,0 +1,74 @@
+import { describe, expect, it } from 'vitest';
+import { line_chart_geometry } from './line_chart';
+
+const xs = (points: string) => points.split(' ').map((p) => Number(p.split(',')[0]));
+const ys = (points: string) => points.split(' ').map((p) => Number(p.split(',')[1]));
+
+describe('line_chart_geometry', () => {
+  it('aligns a short series with the newest values of a long one at the right edge', () => {
+    const long = Array.from({ length: 150 }, (_, i) => i % 7);
+    const short = Array.from({ length: 10 }, () => 3);
+    const { lines } = line_chart_geometry(
+      [
+        { values: long, color: 'a' },
+        { values: short, color: 'b' },
+      ],
+      undefined,
+      120,
+    );
+    const longX = xs(lines[0]!.points);
+    const shortX = xs(lines[1]!.points);
+    expect(longX[0]).toBe(0);
+    expect(longX.at(-1)).toBe(600);
+    expect(shortX).toEqual(longX.slice(-10));
+  });
+
+  it.each([
+    // values, max, height, expected ys
+    [[0, 0], undefined, 120, [118, 118]],
+    [[0, 0.5], undefined, 120, [118, 68.4]],
+    [[0, 50, 100], 100, 100, [98, 51, 4]],
+    [[130, 100], 100, 120, [4, 4]],
+    [[-10], undefined, 120, []],
+    [[-10, 0], 100, 106, [114, 104]],
+    [[0, 10], 0, 120, [118, 18.9]],
+  ] as [number[], number | undefined, number, number[]][])('%j with max %s in %d units high', (values, max, height, expected) => {
+    const { lines } = line_chart_geometry([{ values, color: 'c' }], max, height);
+    expect(lines.length ? ys(lines[0]!.points) : []).toEqual(expected);
+  });
+
+  it('writes points with one decimal', () => {
+    const { lines } = line_chart_geometry([{ values: [1, 2, 3], color: 'c' }], 3, 100);
+    expect(lines[0]!.points).toBe('0.0,66.7 300.0,35.3 600.0,4.0');
+  });
+
+  it('fills the area of the first drawn series only, down to the bottom', () => {
+    const { area, lines } = line_chart_geometry(
+      [
+        { values: [1, 2], color: 'first' },
+        { values: [2, 1], color: 'second' },
+      ],
+      2,
+      50,
+    );
+    expect(lines).toHaveLength(2);
+    expect(area).toEqual({ points: `${lines[0]!.points} 600,50 0.0,50`, color: 'first' });
+  });
+
+  it('skips a series of one value and then fills no area', () => {
+    const { area, lines } = line_chart_geometry(
+      [
+        { values: [5], color: 'lonely' },
+        { values: [1, 2, 3], color: 'drawn' },
+      ],
+      undefined,
+      120,
+    );
+    expect(area).toBeNull();
+    expect(lines.map((l) => l.color)).toEqual(['drawn']);
+  });
+
+  it('puts the three guide lines at a quarter, half and three quarters', () => {
+    expect(line_chart_geometry([], undefined, 120).grid).toEqual([30, 60, 90]);
+  });
+});

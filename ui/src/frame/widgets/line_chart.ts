@@ -1,0 +1,44 @@
+// Geometry of the light line chart: a fixed space 600 units wide, series aligned at their newest
+// values on the right edge.
+
+export const CHART_WIDTH = 600;
+
+export interface ChartSeries {
+  values: number[];
+  color: string;
+}
+
+export interface ChartGeometry {
+  /** Heights of the three dashed guide lines. */
+  grid: number[];
+  /** The filled area under the first series, when that series is drawn. */
+  area: { points: string; color: string } | null;
+  lines: { points: string; color: string }[];
+}
+
+const finite = (v: number) => (Number.isFinite(v) ? v : 0);
+
+export function line_chart_geometry(series: ChartSeries[], max: number | undefined, height: number): ChartGeometry {
+  const slots = Math.max(2, ...series.map((s) => s.values.length));
+  const largest = Math.max(1, ...series.flatMap((s) => s.values.map(finite)));
+  const top = max !== undefined && max > 0 ? max : 1.15 * largest;
+  const y = (v: number) => height - 2 - (Math.min(finite(v), top) / top) * (height - 6);
+  const point = (v: number, i: number, length: number) => {
+    const x = ((i + slots - length) / (slots - 1)) * CHART_WIDTH;
+    return `${x.toFixed(1)},${y(v).toFixed(1)}`;
+  };
+
+  const lines: ChartGeometry['lines'] = [];
+  let area: ChartGeometry['area'] = null;
+  series.forEach((s, index) => {
+    const { values, color } = s;
+    if (values.length < 2) return;
+    const points = values.map((v, i) => point(v, i, values.length)).join(' ');
+    if (index === 0) {
+      const firstX = (((slots - values.length) / (slots - 1)) * CHART_WIDTH).toFixed(1);
+      area = { points: `${points} ${CHART_WIDTH},${height} ${firstX},${height}`, color };
+    }
+    lines.push({ points, color });
+  });
+  return { grid: [0.25, 0.5, 0.75].map((f) => f * height), area, lines };
+}
