@@ -24,6 +24,13 @@ before(async () => {
       'plugin:updater|download_and_install': { events: { onEvent: updateEvents }, ok: null },
       'plugin:process|exit': { ok: null },
     },
+    inspection: {
+      system: {
+        processor_brands: ['Apple M2 Pro', 'Apple M2 Pro'],
+        memory: { total_bytes: 17179869184, used_bytes: 8589934592 },
+        os: { kernel_name: 'Darwin', long_version: 'macOS 14.5 Sonoma', version: '14.5' },
+      },
+    },
   });
   browser = await startBrowser();
   page = await browser.context.newPage();
@@ -54,6 +61,15 @@ test('live_stats answers through the page', async () => {
   assert.equal(typeof value.cpu_pct, 'number');
   assert.ok(value.mem_total_gb > 0);
   assert.ok(Array.isArray(value.top));
+});
+
+test('the inspections read the settings file of the host', async () => {
+  const { value, error } = await invokeInPage(page, 'device_info', {});
+  assert.equal(error, undefined);
+  assert.deepEqual(
+    [value.platform, value.cpu, value.cores, value.ram_gb, value.os_version],
+    ['macos', 'Apple M2 Pro', 2, 16, 'macOS 14.5 Sonoma'],
+  );
 });
 
 test('errors come back with their exact text', async () => {

@@ -10,14 +10,16 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const hostBinary =
   process.env.PRALIX_TEST_HOST ?? path.join(here, '../../build-test/tests/pralix_test_host');
 
-// The host with a fresh HOME, and canned answers when given. Resolves once it listens.
-export async function startHost({ canned } = {}) {
+// The host with a fresh HOME, and canned answers and inspection settings when given. Resolves
+// once it listens.
+export async function startHost({ canned, inspection } = {}) {
   const home = await mkdtemp(path.join(tmpdir(), 'pralix-host-'));
   const args = [];
-  if (canned) {
-    const file = path.join(home, 'canned.json');
-    await writeFile(file, JSON.stringify(canned));
-    args.push('--canned', file);
+  for (const [option, content] of [['--canned', canned], ['--inspection', inspection]]) {
+    if (!content) continue;
+    const file = path.join(home, `${option.slice(2)}.json`);
+    await writeFile(file, JSON.stringify(content));
+    args.push(option, file);
   }
   const child = spawn(hostBinary, args, {
     env: { ...process.env, HOME: home },

@@ -3,7 +3,11 @@
 // a bridge script that makes its calls over HTTP, and prints {"url": ..., "key": ...} on one
 // line once it listens. It runs until SIGINT or SIGTERM.
 //
-//   pralix_test_host [--canned FILE]
+//   pralix_test_host [--canned FILE] [--inspection FILE]
+//
+// --canned answers named commands and shell plugin commands from a file (canned_answers.h);
+// --inspection reads the Mac inspections' tool paths, file roots, system facts, clock and boot
+// time from an inspection-settings file.
 
 #include <glib-unix.h>
 #include <libsoup/soup.h>
@@ -13,7 +17,9 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <optional>
 
+#include "device/inspect_settings.h"
 #include "host/canned_answers.h"
 #include "lib/app_commands.h"
 #include "lib/bridge.h"
@@ -68,11 +74,12 @@ std::string request_body(SoupServerMessage* msg) {
 
 class Host {
  public:
-  explicit Host(CannedAnswers canned)
+  Host(CannedAnswers canned, const std::optional<std::string>& inspection)
       : canned_(std::move(canned)),
         context_(build_app_context()),
         state_(std::make_unique<AppState>()),
         key_(*bridge_key()) {
+    if (inspection) state_->inspect = load_inspect_settings(*inspection);
     std::vector<Command> commands = build_command_table(*state_).commands();
     facilities_ = app_facilities(context_);
     for (const auto& [name, canned_answer] : canned_) {
@@ -218,17 +225,20 @@ class Host {
 
 int run(int argc, char** argv) {
   CannedAnswers canned;
+  std::optional<std::string> inspection;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--canned" && i + 1 < argc) {
       canned = read_canned_answers(argv[++i]);
+    } else if (arg == "--inspection" && i + 1 < argc) {
+      inspection = argv[++i];
     } else {
-      std::cerr << "usage: pralix_test_host [--canned FILE]\n";
+      std::cerr << "usage: pralix_test_host [--canned FILE] [--inspection FILE]\n";
       return 2;
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-  Host host(std::move(canned));
+  Host host(std::move(canned), inspection);
   host.listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   for (int signal : {SIGINT, SIGTERM}) {

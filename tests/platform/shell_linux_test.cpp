@@ -144,6 +144,10 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
       title: document.title,
       moduleRan: document.getElementById('root').childElementCount > 0,
       scriptType: (await fetch(script.src)).headers.get('content-type'),
+      audio: typeof new AudioContext().createStereoPanner,
+      webgl: !!document.createElement('canvas').getContext('webgl'),
+      clipboard: typeof navigator.clipboard?.writeText,
+      fullscreen: document.fullscreenEnabled,
     };)");
   ASSERT_TRUE(facts.ok) << facts.error;
   EXPECT_EQ(facts.value, (json{{"secure", true},
@@ -152,7 +156,21 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
                                {"mac", true},
                                {"title", "Pralix"},
                                {"moduleRan", true},
-                               {"scriptType", "text/javascript"}}));
+                               {"scriptType", "text/javascript"},
+                               {"audio", "function"},
+                               {"webgl", true},
+                               {"clipboard", "function"},
+                               {"fullscreen", true}}));
+
+  bool printed = false;
+  g_signal_connect(view(), "print",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer seen) {
+                     *static_cast<bool*>(seen) = true;
+                     return TRUE;  // handled here: no dialog under Xvfb
+                   }),
+                   &printed);
+  page("window.print()");
+  EXPECT_TRUE(wait_until([&] { return printed; }));
 
   EXPECT_STREQ(gtk_window_get_title(shell_->window()), "Pralix");
   EXPECT_TRUE(gtk_window_get_icon(shell_->window()));
