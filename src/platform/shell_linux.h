@@ -48,14 +48,14 @@ class LinuxShell {
   void send_channel_message(std::uint64_t channel, std::string json_text);
 
  private:
-  friend struct ShellSignals;
-  friend struct ShellPolicies;
-
   void build_web_view();
   void build_window();
   void add_facilities();    // the shell's own facilities, beside the application's
   void connect_bridge();    // the script message handler of the page's bridge object
   void connect_policies();  // navigation, new windows and permission requests
+  gboolean on_script_message(JSCValue* message, WebKitScriptMessageReply* reply);
+  gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  gboolean on_permission_request(WebKitPermissionRequest* request);
   void finish(bool restart);
   bool shows_own_origin() const;
 
