@@ -3,11 +3,11 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 
 #include "bench/cpu_work.h"
 #include "platform/uncached_io.h"
+#include "util/path.h"
 #include "util/speed_test_file.h"
 
 namespace pralix {
@@ -88,7 +88,7 @@ BenchmarkResult run_benchmark_suite(const BenchmarkPlan& plan) {
   BenchmarkResult result;
 
   const std::string file_name = "pralix-speed-" + std::to_string(getpid()) + ".tmp";
-  const std::string path = (std::filesystem::path(plan.temp_folder) / file_name).string();
+  const std::string path = join_path(plan.temp_folder, file_name);
   if (const auto disk = speed_test_file(path, plan.disk_mib)) {
     result.disk_write_mbs = disk->write_mbs;
     result.disk_read_mbs = disk->read_mbs;

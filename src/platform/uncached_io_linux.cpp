@@ -2,8 +2,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 
+#include "lib/environment.h"
 #include "platform/uncached_io.h"
 
 namespace pralix::platform {
@@ -25,8 +25,7 @@ bool flush_to_medium(int fd) {
 }
 
 std::string temporary_folder() {
-  const char* tmpdir = std::getenv("TMPDIR");
-  return tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp";
+  return nonempty_env("TMPDIR").value_or("/tmp");
 }
 
 }  // namespace pralix::platform

@@ -11,6 +11,7 @@
 
 #include "lib/app_commands.h"
 #include "support/recording_reply.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace pralix {
@@ -137,7 +138,7 @@ TEST(BenchmarkSuite, WorkerThatCannotStartAnswersTheEmptyRecord) {
 // The one full-length run: the command as the page calls it, 512 MiB and 12 s of processor work.
 TEST(RunBenchmarksCommand, AnswersACompleteRecordAndLeavesNoFile) {
   testing::TempDir dir;
-  setenv("TMPDIR", dir.path().c_str(), 1);
+  const testing::ScopedEnv tmpdir("TMPDIR", dir.path().string());
   AppState state;
   const CommandTable table = build_command_table(state);
   auto [call, reply] = testing::make_call("run_benchmarks", nlohmann::json::object());

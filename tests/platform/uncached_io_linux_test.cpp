@@ -1,11 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <optional>
 #include <string>
 
 #include "platform/uncached_io.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace pralix::platform {
@@ -26,22 +26,14 @@ TEST(UncachedIo, BypassesTheCacheOnADiskFileSystemAndFlushes) {
 
 TEST(UncachedIo, TemporaryFolderIsTmpdirElseTmp) {
   struct Case {
-    std::optional<const char*> tmpdir;
+    std::optional<std::string> tmpdir;
     const char* folder;
   };
-  const char* const saved = getenv("TMPDIR");
-  const std::optional<std::string> original =
-      saved ? std::optional<std::string>(saved) : std::nullopt;
-  for (const Case c :
+  for (const Case& c :
        {Case{"/var/scratch", "/var/scratch"}, Case{"", "/tmp"}, Case{std::nullopt, "/tmp"}}) {
-    if (c.tmpdir) {
-      setenv("TMPDIR", *c.tmpdir, 1);
-    } else {
-      unsetenv("TMPDIR");
-    }
+    const pralix::testing::ScopedEnv env("TMPDIR", c.tmpdir);
     EXPECT_EQ(temporary_folder(), c.folder) << c.tmpdir.value_or("(unset)");
   }
-  if (original) setenv("TMPDIR", original->c_str(), 1);
 }
 
 }  // namespace
