@@ -3,7 +3,8 @@
 #   disk: three rounds of the routine with 512 MiB, then fio writing and reading the same path
 #         with the same transfer shape; the medians must be within 10% of fio's;
 #   processor: three rounds of the worker run and of a bare loop of the work unit on every
-#         online processor for 10 s each; the medians must be within 3%;
+#         online processor for 10 s each; the medians of units per processor second must be
+#         within 3%;
 #   then one benchmark run for the multi/single ratio.
 # Usage: bench/disk_cpu_compare.sh [FOLDER]   (FOLDER defaults to /var/tmp; it must not be tmpfs)
 set -euo pipefail
@@ -57,11 +58,23 @@ for round in 1 2 3; do
 done
 
 n=$(nproc)
-cw=() cb=()
+# Each processor run prints its units and the processor seconds it used; the comparison is of
+# units per processor second, which other load on the machine does not move, and the counts
+# are shown beside it.
+cw=() cb=() rw=() rb=()
+run_cpu() {
+  local kind=$1 units secs
+  read -r units secs < <("$probe" "$kind" "$n" 10)
+  printf '%s %s\n' "$units" "$(python3 -c "import sys; print(round(int(sys.argv[1]) / float(sys.argv[2])))" "$units" "$secs")"
+}
 for round in 1 2 3; do
-  cw+=("$("$probe" workers "$n" 10)")
-  cb+=("$("$probe" bare "$n" 10)")
-  echo "round $round: worker run ${cw[-1]} units, bare loop ${cb[-1]} units on $n threads"
+  # The order alternates so that a drift in the machine's other load weighs on both alike.
+  if [ "$round" -eq 2 ]; then order=(bare workers); else order=(workers bare); fi
+  for kind in "${order[@]}"; do
+    read -r units rate < <(run_cpu "$kind")
+    if [ "$kind" = workers ]; then cw+=("$units") rw+=("$rate"); else cb+=("$units") rb+=("$rate"); fi
+  done
+  echo "round $round: worker run ${cw[-1]} units (${rw[-1]}/processor s), bare loop ${cb[-1]} units (${rb[-1]}/processor s) on $n threads"
 done
 
 suite=$(TMPDIR="$folder" "$probe" suite)
@@ -78,7 +91,8 @@ check() {
 }
 check write "$(median "${pw[@]}")" "$(median "${fw[@]}")" 10
 check read "$(median "${pr[@]}")" "$(median "${fr[@]}")" 10
-check processor "$(median "${cw[@]}")" "$(median "${cb[@]}")" 3
+check processor "$(median "${rw[@]}")" "$(median "${rb[@]}")" 3
+echo "units in 10 s on $n threads: worker run $(median "${cw[@]}"), bare loop $(median "${cb[@]}") (medians)"
 python3 -c "import json,sys; r=json.loads(sys.argv[1]); print(f\"multi/single: {r['cpu_multi']}/{r['cpu_single']} = {r['cpu_multi']/r['cpu_single']:.2f} with {r['threads']} threads; processors: {sys.argv[2]} logical, {sys.argv[3]} physical\")" \
   "$suite" "$logical" "$physical"
 exit $status

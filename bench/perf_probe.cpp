@@ -3,7 +3,11 @@
 //   pralix_perf_probe disk PATH MIB      write and read MB/s of the disk routine on PATH
 //   pralix_perf_probe workers N SECS     units the worker run counts on N threads in SECS seconds
 //   pralix_perf_probe bare N SECS        units a bare loop of the work unit does on N threads
+// The processor figures are followed by the processor seconds the process used meanwhile, so a
+// comparison can hold on a machine that other work shares.
 //   pralix_perf_probe suite              the benchmark command's record (TMPDIR picks the folder)
+#include <sys/resource.h>
+
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -32,6 +36,19 @@ std::optional<std::uint64_t> number(std::string_view text) {
   return v;
 }
 
+double cpu_seconds() {
+  rusage u;
+  getrusage(RUSAGE_SELF, &u);
+  const auto secs = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6;
+  };
+  return secs(u.ru_utime) + secs(u.ru_stime);
+}
+
+void print_units(std::uint64_t units, double cpu_before) {
+  std::printf("%llu %.3f\n", static_cast<unsigned long long>(units), cpu_seconds() - cpu_before);
+}
+
 int usage() {
   std::fputs("usage: pralix_perf_probe disk PATH MIB | workers N SECS | bare N SECS | suite\n",
              stderr);
@@ -49,16 +66,17 @@ int disk(const std::string& path, std::uint32_t mib) {
 }
 
 int workers(std::size_t n, std::uint64_t secs) {
+  const double cpu_before = cpu_seconds();
   const auto counters = run_workers({.workers = n, .slots = secs});
   if (!counters) return 1;
-  std::printf("%llu\n", static_cast<unsigned long long>(
-                            std::accumulate(counters->begin(), counters->end(), 0ULL)));
+  print_units(std::accumulate(counters->begin(), counters->end(), 0ULL), cpu_before);
   return 0;
 }
 
 // The same work with nothing around it: no clock reads, no per-unit counting, only the loop's
 // own index and the stop flag.
 int bare(std::size_t n, std::uint64_t secs) {
+  const double cpu_before = cpu_seconds();
   std::atomic<bool> stop = false;
   std::vector<std::uint64_t> done(n, 0);
   std::vector<std::thread> threads;
@@ -77,8 +95,7 @@ int bare(std::size_t n, std::uint64_t secs) {
   std::this_thread::sleep_for(std::chrono::seconds(secs));
   stop = true;
   for (auto& t : threads) t.join();
-  std::printf("%llu\n",
-              static_cast<unsigned long long>(std::accumulate(done.begin(), done.end(), 0ULL)));
+  print_units(std::accumulate(done.begin(), done.end(), 0ULL), cpu_before);
   return 0;
 }
 
