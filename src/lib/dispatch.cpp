@@ -26,9 +26,12 @@ asio::awaitable<void> run_task(const Command& command, BridgeCall call) {
     call.reply.resolve(run_body(command, *read.args));
     co_return;
   }
-  std::string answer = co_await on_blocking_pool(
-      [&command, args = std::move(*read.args)] { return run_body(command, args); },
-      command.fallback);
+  // Named, not a temporary of the co_await expression: this compiler destroys such a temporary
+  // a second time when the coroutine resumes.
+  std::function<std::string()> work = [&command, args = std::move(*read.args)] {
+    return run_body(command, args);
+  };
+  std::string answer = co_await on_blocking_pool(std::move(work), command.fallback);
   call.reply.resolve(std::move(answer));
 }
 
