@@ -97,7 +97,8 @@ describe('save_report', () => {
     save_report(numbered(3));
     expect(ids()).toEqual(['ZR-3', 'ZR-2', 'ZR-1']);
 
-    const shared = numbered(1, { share: { id: 's', url: 'https://x/s', expiresAt: '2099-01-01T00:00:00.000Z' } });
+    const share = { id: 's', url: 'https://x/s', expiresAt: '2099-01-01T00:00:00.000Z' };
+    const shared = numbered(1, { share });
     save_report(shared);
     expect(ids()).toEqual(['ZR-1', 'ZR-3', 'ZR-2']);
     expect(load_reports()[0]).toEqual(shared);
@@ -106,7 +107,8 @@ describe('save_report', () => {
   it('drops the report saved longest ago past the limit, whatever its creation time', () => {
     // The first report saved is the newest by creation time; the others are ever older.
     for (let i = 0; i < MAX_REPORTS; i++) {
-      save_report(numbered(i, { createdAt: new Date(Date.UTC(2025, 0, 1) - i * 60_000).toISOString() }));
+      const createdAt = new Date(Date.UTC(2025, 0, 1) - i * 60_000).toISOString();
+      save_report(numbered(i, { createdAt }));
     }
     save_report(numbered(1)); // saved again: now the newest saved, ZR-0 the oldest saved
     save_report(numbered(100, { createdAt: '2020-01-01T00:00:00.000Z' }));
@@ -128,7 +130,8 @@ describe('save_report', () => {
 });
 
 describe('save_report on full storage', () => {
-  const size = (n: number) => JSON.stringify(Array.from({ length: n }, (_, i) => numbered(i))).length;
+  const size = (n: number) =>
+    JSON.stringify(Array.from({ length: n }, (_, i) => numbered(i))).length;
 
   it('drops the reports saved longest ago until the new one fits', () => {
     const storage = new SmallStorage(size(5));
