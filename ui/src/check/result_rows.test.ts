@@ -157,7 +157,13 @@ describe('the crash row', () => {
     [{ system: 5 }, 'err', 'err', BAD, `${PANIC}: 5 · last 90 days`],
     [{ hw: 2 }, 'err', 'err', BAD, `${PANIC}: 0 · Hardware errors: 2 · last 90 days`],
     [{ power: 6, hw: 0 }, 'warn', 'warn', NONE, `${PANIC}: 0 · ${POWER}: 6 · last 90 days`],
-    [{ system: 2, power: 0, days: 30 }, 'warn', 'warn', WATCH, `${PANIC}: 2 · ${POWER}: 0 · last 30 days`],
+    [
+      { system: 2, power: 0, days: 30 },
+      'warn',
+      'warn',
+      WATCH,
+      `${PANIC}: 2 · ${POWER}: 0 · last 30 days`,
+    ],
   ] as [Partial<CrashSummary>, string, string, string, string][])(
     'of %j',
     (over, tone, icon, text, sub) => {
