@@ -48,6 +48,8 @@ export interface ReportDraft {
   checks: SecurityCheck[];
   /** Test id → answer, in answer order. */
   manual: Record<string, TestOutcome>;
+  /** Facts of other platforms; scoring reads nothing of them. */
+  win?: JsonObject | null;
   crashes?: CrashSummary | null;
 }
 
