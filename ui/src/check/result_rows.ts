@@ -102,7 +102,7 @@ const NO_BATTERY = (): ResultRow => ({
 const DISK_LOOK: Readonly<Record<HardwareDetails['disk_health'], readonly [Tone, IconName]>> = {
   ok: ['ok', 'check'],
   unknown: ['na', 'na'],
-  // A failing disk is drawn as a warning: the deduction already says how serious it is.
+  // A failing disk is drawn as a warning too, never as an error.
   warn: ['warn', 'warn'],
   fail: ['warn', 'warn'],
 };
@@ -145,13 +145,16 @@ function crash_row(crashes: CrashSummary): ResultRow {
   };
 }
 
+const TRIED: Readonly<Record<string, StatusLook>> = {
+  pass: ['ok', 'check', 'st.pass'],
+  fail: ['err', 'err', 'st.fail'],
+};
+
 function test_row(test: string, answer: string): ResultRow {
   const name = translate(`t.${test}`);
-  if (answer === 'pass') {
-    return { key: test, name, src: 'try', tone: 'ok', icon: 'check', text: translate('st.pass') };
-  }
-  if (answer === 'fail') {
-    return { key: test, name, src: 'try', tone: 'err', icon: 'err', text: translate('st.fail') };
+  if (has_own(TRIED, answer)) {
+    const [tone, icon, key] = TRIED[answer]!;
+    return { key: test, name, src: 'try', tone, icon, text: translate(key) };
   }
   const text = translate(answer === 'absent' ? 'st.absent' : 'st.skipped');
   return { key: test, name, tone: 'na', icon: 'na', text };
@@ -179,8 +182,7 @@ export function build_result_rows(report: Report): ResultGroups {
   if (report.crashes?.ok) groups.hw.push(crash_row(report.crashes));
 
   for (const [test, answer] of Object.entries(report.manual)) {
-    const tried = answer === 'pass' || answer === 'fail';
-    (tried ? groups.hw : groups.notChecked).push(test_row(test, answer));
+    (has_own(TRIED, answer) ? groups.hw : groups.notChecked).push(test_row(test, answer));
   }
   return groups;
 }
