@@ -510,6 +510,7 @@ export const en: Readonly<Record<string, string>> = {
   "res.howScore": "Scale: A from 90, B from 75, C from 60, below 60 is D.",
   "res.mdmBypass": "Company device (DEP/MDM) with management blocked: reinstalling macOS online may lock it again. If buying, have it removed from Apple Business Manager first.",
   "res.noDeduct": "No points deducted",
+  "res.hwErrors": "The system logged hardware errors: have the machine checked.",
   "res.powerLoss": "Frequent sudden power loss: check the battery and charger.",
   "res.print": "Print / save PDF",
   "res.ramMixed": "Memory modules don't match: mixed sizes or speeds can slow the device.",
