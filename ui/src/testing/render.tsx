@@ -35,10 +35,10 @@ export async function settle(): Promise<void> {
   });
 }
 
-/** Moves fake timers on and lets the answers they set off land. */
+/** Moves fake timers on, letting the answers of each timer land before the next one fires. */
 export async function advance(ms: number): Promise<void> {
   await act(async () => {
-    vi.advanceTimersByTime(ms);
+    await vi.advanceTimersByTimeAsync(ms);
   });
   await settle();
 }
