@@ -29,7 +29,8 @@ interface UpdateRecord {
 
 function is_update_record(answer: unknown): answer is UpdateRecord {
   const record = answer as Partial<UpdateRecord> | null;
-  return typeof record === 'object' && record !== null && typeof record.rid === 'number' && typeof record.version === 'string';
+  if (typeof record !== 'object' || record === null) return false;
+  return typeof record.rid === 'number' && typeof record.version === 'string';
 }
 
 function offer_of(record: UpdateRecord): UpdateOffer {

@@ -14,6 +14,9 @@ export interface GroupPageProps {
   parts: readonly GroupPart[];
 }
 
+const FIRST_PART_STYLE = { scrollMarginTop: 12 };
+const LATER_PART_STYLE = { scrollMarginTop: 12, paddingTop: 12, borderTop: '1px solid var(--line)' };
+
 /** Delay before scrolling, so the parts below have been laid out. */
 const SCROLL_DELAY_MS = 60;
 
@@ -37,7 +40,7 @@ export function GroupPage({ focus, parts }: GroupPageProps) {
           key={part.id}
           id={`part-${part.id}`}
           className="stack gap16"
-          style={index === 0 ? { scrollMarginTop: 12 } : { scrollMarginTop: 12, paddingTop: 12, borderTop: '1px solid var(--line)' }}
+          style={index === 0 ? FIRST_PART_STYLE : LATER_PART_STYLE}
         >
           {index === 0 ? (
             part.page

@@ -49,7 +49,8 @@ function seconds_of(iso: string): number | null {
   return Number.isFinite(ms) ? ms / 1000 : null;
 }
 
-export function Sidebar<R extends ReportHeadline>({ sections, selected, navigate, badges, last, open }: SidebarProps<R>) {
+export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
+  const { sections, selected, navigate, badges, last, open } = props;
   const entry = (item: NavGroup) => (
     <Entry key={item.id} item={item} selected={item.id === selected} badge={badges[item.id]} navigate={navigate} />
   );
@@ -83,7 +84,8 @@ export function Sidebar<R extends ReportHeadline>({ sections, selected, navigate
               open(last);
             }}
           >
-            {`${translate('sb.last', { ago: relative_age(seconds_of(last.createdAt)) })} · ${last.grade} ${last.score}`}
+            {`${translate('sb.last', { ago: relative_age(seconds_of(last.createdAt)) })} · `}
+            {`${last.grade} ${last.score}`}
           </a>
         ) : (
           <span className="cap">{translate('sb.noReport')}</span>

@@ -84,7 +84,9 @@ describe('Sidebar', () => {
   });
 
   it('says so when there is no report', () => {
-    const host = show(<Sidebar sections={nav_groups} selected="overview" navigate={() => {}} badges={{}} last={null} open={() => {}} />);
+    const host = show(
+      <Sidebar sections={nav_groups} selected="overview" navigate={() => {}} badges={{}} last={null} open={() => {}} />,
+    );
     expect(host.querySelector('.brand .cap')!.textContent).toBe('No report yet');
     expect(host.querySelector('.brand a')).toBeNull();
   });

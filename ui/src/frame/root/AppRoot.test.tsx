@@ -141,7 +141,8 @@ describe('new-device notice', () => {
   const notice = (host: HTMLElement) => host.querySelector('[role="status"] b')?.textContent ?? null;
 
   it('announces a device plugged in after start, and leads to its page', async () => {
-    plugged = [[device('ios:1', 'ios', 'Old iPhone')], [device('ios:1', 'ios'), device('and:2', 'android', 'Pixel 8'), device('and:3', 'android')]];
+    const old_phone = device('ios:1', 'ios', 'Old iPhone');
+    plugged = [[old_phone], [old_phone, device('and:2', 'android', 'Pixel 8'), device('and:3', 'android')]];
     const host = await start();
     expect(notice(host)).toBeNull();
     await advance(4000);

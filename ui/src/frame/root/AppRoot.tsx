@@ -8,7 +8,16 @@ import { load_settings, save_settings, type AppSettings } from '../settings/app_
 import { use_theme } from '../theme/use_theme';
 import { check_for_update } from '../updater';
 import { sidebar_badges } from './badges';
-import { can_go_back, can_go_forward, current_entry, first_history, go_back, go_forward, go_to, type HistoryEntry } from './history';
+import {
+  can_go_back,
+  can_go_forward,
+  current_entry,
+  first_history,
+  go_back,
+  go_forward,
+  go_to,
+  type HistoryEntry,
+} from './history';
 import { append_sample, live_sample, type LiveSample } from './live_samples';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
@@ -108,7 +117,9 @@ export function AppRoot() {
     mobile,
     nav,
     open,
-    start: (purpose, reqCode) => go(reqCode === undefined ? { page: 'test', purpose } : { page: 'test', purpose, reqCode }),
+    // A check that answers no buyer's request carries no request code at all.
+    start: (purpose, reqCode) =>
+      go(reqCode === undefined ? { page: 'test', purpose } : { page: 'test', purpose, reqCode }),
   };
 
   const entry = current_entry(history);

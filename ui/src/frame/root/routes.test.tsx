@@ -19,9 +19,10 @@ async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Prom
 
 /** The headings of the shown page parts, and which of them are open folds or closed ones. */
 const outline = (host: HTMLElement) =>
-  [...host.querySelectorAll('h1, h2, button[aria-expanded]')].map((e) =>
-    e.tagName === 'BUTTON' ? `${e.getAttribute('aria-expanded') === 'true' ? 'open' : 'closed'}: ${e.textContent}` : `${e.tagName}: ${e.textContent}`,
-  );
+  [...host.querySelectorAll('h1, h2, button[aria-expanded]')].map((e) => {
+    if (e.tagName !== 'BUTTON') return `${e.tagName}: ${e.textContent}`;
+    return `${e.getAttribute('aria-expanded') === 'true' ? 'open' : 'closed'}: ${e.textContent}`;
+  });
 
 beforeEach(() => {
   set_language('en');
@@ -108,7 +109,8 @@ describe('group page', () => {
     const host = await show({ page: 'storage' });
     const parts = [...host.querySelectorAll('section.stack.gap16')];
     expect(parts.map((p) => p.id)).toEqual(['part-storage', 'part-large', 'part-apps', 'part-usb']);
-    expect(parts.map((p) => (p as HTMLElement).style.borderTop)).toEqual(['', '1px solid var(--line)', '1px solid var(--line)', '1px solid var(--line)']);
+    const line = '1px solid var(--line)';
+    expect(parts.map((p) => (p as HTMLElement).style.borderTop)).toEqual(['', line, line, line]);
     click(button(host, 'Show apps'));
     expect(outline(host)).toContain('H2: Apps');
   });

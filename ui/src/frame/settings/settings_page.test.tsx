@@ -134,11 +134,8 @@ describe('settings page', () => {
     expect(localStorage.getItem(REPORTS_KEY)).not.toBeNull();
     click(button(host, 'Delete all reports on this device'));
     click(button(host, 'Delete'));
-    expect([localStorage.getItem(REPORTS_KEY), localStorage.getItem(SETTINGS_KEY), localStorage.getItem('pralix.stock.v1')]).toEqual([
-      null,
-      '{"lang":"en","theme":"dark"}',
-      '[]',
-    ]);
+    const kept = [REPORTS_KEY, SETTINGS_KEY, 'pralix.stock.v1'].map((key) => localStorage.getItem(key));
+    expect(kept).toEqual([null, '{"lang":"en","theme":"dark"}', '[]']);
     expect(host.textContent).toContain('Deleted.');
   });
 });
