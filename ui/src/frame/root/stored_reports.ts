@@ -13,12 +13,14 @@ export interface StoredReport extends JsonObject {
   score: number;
 }
 
-/** The first entry of the stored list (newest saved first), or null for none or unreadable storage. */
+/** The first entry of the stored list (newest saved first); null for none, or for storage it cannot read. */
 export function newest_stored_report(): StoredReport | null {
   try {
     const list: unknown = JSON.parse(localStorage.getItem(REPORTS_KEY) ?? '[]');
-    const first: unknown = Array.isArray(list) ? list[0] : undefined;
-    return typeof first === 'object' && first !== null ? (first as StoredReport) : null;
+    const first = (Array.isArray(list) ? list[0] : undefined) as Partial<StoredReport> | null | undefined;
+    if (typeof first !== 'object' || first === null) return null;
+    const readable = typeof first.createdAt === 'string' && typeof first.grade === 'string';
+    return readable && typeof first.score === 'number' ? (first as StoredReport) : null;
   } catch {
     return null;
   }
