@@ -5,7 +5,7 @@ import { set_language } from '../i18n/translate';
 import type { CableDevice } from '../records';
 import { SETTINGS_KEY } from '../settings/app_settings';
 import { AppRoot } from './AppRoot';
-import { REPORTS_KEY } from './stored_reports';
+import { REPORTS_KEY } from '../../check/report_store';
 
 const STARTUP_LOADS = [
   'device_info',

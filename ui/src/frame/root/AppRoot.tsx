@@ -23,7 +23,8 @@ import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
 import { entry_title, main_content, selected_entry } from './routes';
-import { newest_stored_report, type StoredReport } from './stored_reports';
+import type { Report } from '../../check/report';
+import { newest_stored_report } from './stored_reports';
 import { TopBar } from './TopBar';
 import { use_poll } from './use_poll';
 import { use_startup_records } from './use_startup_records';
@@ -94,7 +95,7 @@ export function AppRoot() {
 
   const go = useCallback((entry: HistoryEntry) => setHistory((old) => go_to(old, entry)), []);
   const nav = useCallback((page: string) => go({ page }), [go]);
-  const open = useCallback((report: StoredReport) => go({ page: 'result', report }), [go]);
+  const open = useCallback((report: Report) => go({ page: 'result', report }), [go]);
 
   const change_settings = (next: AppSettings) => {
     set_language(next.lang);

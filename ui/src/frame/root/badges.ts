@@ -1,7 +1,8 @@
+import { LOCK_IDS } from '../../check/result_rows';
 import type { CrashSummary, DeviceInfo, SecurityCheck } from '../records';
 
 /** Lock checks whose bad state the security entry counts (Activation Lock has a page of its own). */
-const BADGE_LOCK_IDS = new Set(['mdm', 'sip', 'entra_ad', 'bitlocker']);
+const BADGE_LOCK_IDS = new Set(LOCK_IDS.filter((id) => id !== 'activation_lock'));
 const BAD_LOCK_STATES = new Set(['warn', 'detected', 'off']);
 
 /** The sidebar's badge texts by group id. */

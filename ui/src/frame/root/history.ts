@@ -1,6 +1,6 @@
 // The page history: a list of entries that is never empty, and the position of the shown one.
 
-import type { StoredReport } from './stored_reports';
+import type { Report } from '../../check/report';
 
 export type Purpose = 'deep' | 'buy' | 'sell';
 
@@ -12,7 +12,7 @@ export interface TestEntry {
 
 export interface ResultEntry {
   page: 'result';
-  report: StoredReport;
+  report: Report;
 }
 
 export interface PageEntry {

@@ -1,29 +1,14 @@
 // The frame's two touches of the stored report list: the newest report at start, and deleting all.
 
-import type { JsonObject } from '../records';
+import type { Report } from '../../check/report';
+import { load_reports, REPORTS_KEY } from '../../check/report_store';
 
-export const REPORTS_KEY = 'pralix.reports.v1';
-
-/** The fields of a stored report that the frame reads; the rest travels along untouched. */
-export interface StoredReport extends JsonObject {
-  id: string;
-  createdAt: string;
-  purpose: string;
-  grade: string;
-  score: number;
-}
-
-/** The first entry of the stored list (newest saved first); null for none, or for storage it cannot read. */
-export function newest_stored_report(): StoredReport | null {
-  try {
-    const list: unknown = JSON.parse(localStorage.getItem(REPORTS_KEY) ?? '[]');
-    const first = (Array.isArray(list) ? list[0] : undefined) as Partial<StoredReport> | null | undefined;
-    if (typeof first !== 'object' || first === null) return null;
-    const readable = typeof first.createdAt === 'string' && typeof first.grade === 'string';
-    return readable && typeof first.score === 'number' ? (first as StoredReport) : null;
-  } catch {
-    return null;
-  }
+/** The newest saved report when it has what the frame shows of it; null otherwise. */
+export function newest_stored_report(): Report | null {
+  const first: Partial<Report> | undefined = load_reports()[0];
+  if (!first) return null;
+  const readable = typeof first.createdAt === 'string' && typeof first.grade === 'string';
+  return readable && typeof first.score === 'number' ? (first as Report) : null;
 }
 
 /** Removes the whole list and nothing else; a failure is ignored. */

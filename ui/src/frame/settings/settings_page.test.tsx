@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeBridge } from '../../testing/fake_bridge';
 import { button, click, mount, settle, type Mounted } from '../../testing/render';
 import { set_language } from '../i18n/translate';
-import { REPORTS_KEY } from '../root/stored_reports';
+import { REPORTS_KEY } from '../../check/report_store';
 import { SETTINGS_KEY } from './app_settings';
 import { SettingsPage } from './SettingsPage';
 import { UpdatePanel } from './UpdatePanel';
