@@ -1,5 +1,6 @@
 #include "lib/app_commands.h"
 
+#include "bench/benchmark.h"
 #include "crashes/system_crashes.h"
 #include "device/battery_sample.h"
 #include "device/chip_board.h"
@@ -8,6 +9,7 @@
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
+#include "stress/stress.h"
 #include "util/json_writer.h"
 
 namespace pralix {
@@ -71,6 +73,14 @@ CommandTable build_command_table(AppState& state) {
        to_json(CrashSummary{})},
       pool_command(
           "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
+      pool_command(
+          "run_benchmarks", [] { return to_json(run_benchmark_suite(default_benchmark_plan())); },
+          to_json(BenchmarkResult{})),
+      {"stress_cpu",
+       Mode::TaskPool,
+       {{"secs", ArgKind::U64}},
+       [](const Args& a) { return to_json(run_cpu_stress(a.u64(0))); },
+       "[]"},
   });
 }
 

@@ -75,11 +75,12 @@ struct ArgsReader {
         }
         args.values_.emplace_back(v.get<std::string>());
       } else {
-        if (v.is_number_integer() && !v.is_number_unsigned()) {
+        // A value built in memory holds a non-negative integer as signed; parsed text never does.
+        if (v.is_number_integer() && !v.is_number_unsigned() && v.get<std::int64_t>() < 0) {
           return {std::nullopt, arg_error(spec.key, command,
                                           "invalid value: " + found_value(v) + ", expected u64")};
         }
-        if (!v.is_number_unsigned()) {
+        if (!v.is_number_integer()) {
           return {std::nullopt, arg_error(spec.key, command,
                                           "invalid type: " + found_value(v) + ", expected u64")};
         }

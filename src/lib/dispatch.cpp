@@ -26,8 +26,8 @@ asio::awaitable<void> run_task(const Command& command, BridgeCall call) {
     call.reply.resolve(run_body(command, *read.args));
     co_return;
   }
-  // The work is a named local: GCC 12 destroys a lambda temporary of a co_await expression
-  // twice, freeing the captured arguments while the body may still read them.
+  // Named, not a temporary of the co_await expression: this compiler destroys such a temporary
+  // a second time when the coroutine resumes.
   std::function<std::string()> work = [&command, args = std::move(*read.args)] {
     return run_body(command, args);
   };

@@ -82,6 +82,11 @@ TEST(ReadArgs, ReadsInOrderAndIgnoresExtraKeys) {
   EXPECT_EQ(r.args->text(0), "/Volumes/Ổ");
   EXPECT_EQ(r.args->u64(1), 18446744073709551615u);
 
+  // A non-negative integer built in memory is held signed; it is still a valid u64.
+  const ArgsResult built = read_args("stress_cpu", {{{"secs", ArgKind::U64}}}, json{{"secs", 7}});
+  ASSERT_TRUE(built.args.has_value()) << built.error;
+  EXPECT_EQ(built.args->u64(0), 7u);
+
   // A bytes payload is only an error when the command reads an argument.
   EXPECT_TRUE(read_args("live_stats", {}, RawBytes{}).args.has_value());
   EXPECT_TRUE(read_args("live_stats", {}, json(nullptr)).args.has_value());

@@ -92,18 +92,22 @@ TEST(Dispatch, TaskArgumentErrorArrivesAsALaterRejection) {
             "expected u64");
 }
 
-TEST(Dispatch, PooledBodiesReadTheirArguments) {
-  CommandTable table({{"usb_speed",
-                       Mode::TaskPool,
-                       {{"mount", ArgKind::Text}},
-                       [](const Args& a) { return json(a.text(0)).dump(); },
-                       "{}"}});
-  const std::string mount = "/Volumes/A drive name too long for the small-string buffer";
-  auto [call, reply] = make_call("usb_speed", json{{"mount", mount}});
-  ASSERT_TRUE(dispatch_command(table, call));
-  const auto answer = reply->wait();
-  ASSERT_TRUE(answer);
-  EXPECT_EQ(answer->text, json(mount).dump());
+TEST(Dispatch, TaskBodyGetsItsArgumentsInEveryTaskMode) {
+  for (const Mode mode : {Mode::TaskPool, Mode::Task}) {
+    CommandTable table(
+        {{"usb_verify_start",
+          mode,
+          {{"mount", ArgKind::Text}, {"maxGb", ArgKind::U64}},
+          [](const Args& a) { return json(a.text(0) + std::to_string(a.u64(1))).dump(); },
+          "false"}});
+    auto [call, reply] =
+        make_call("usb_verify_start", json{{"maxGb", 12}, {"mount", "/Volumes/S"}});
+    ASSERT_TRUE(dispatch_command(table, call));
+    const auto answer = reply->wait();
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(answer->ok) << answer->text;
+    EXPECT_EQ(answer->text, R"("/Volumes/S12")");
+  }
 }
 
 TEST(Dispatch, BodyThatThrowsAnswersTheFallbackInEveryMode) {

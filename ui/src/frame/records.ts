@@ -327,3 +327,9 @@ export type JsonObject = { [key: string]: unknown };
 export interface PhoneRecord extends JsonObject {
   ids: DeviceIds;
 }
+
+/** The page's own network speed test result: whole Mb/s and whole milliseconds. */
+export interface NetSpeedResult {
+  down_mbps: number;
+  ping_ms: number;
+}

@@ -60,6 +60,7 @@ const composed: string[] = [
   ...compose('ai.v.', ['match', 'mismatch', 'unverifiable']),
   ...compose('rm.how', ['1', '2', '3', '4']),
   ...compose('nav.', ['settings']),
+  ...compose('set.theme.', ['system', 'light', 'dark']),
   ...compose('usb.err.', ['io', 'no_space', 'not_external']),
   ...compose('usb.tip', ['1', '2', '3', '4']),
   ...compose('th.fan.', ['none', 'quiet', 'spun', 'stuck']),

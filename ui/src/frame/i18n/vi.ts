@@ -510,6 +510,7 @@ export const vi: Readonly<Record<string, string>> = {
   "res.howScore": "Thang điểm: A từ 90, B từ 75, C từ 60, dưới 60 là D.",
   "res.mdmBypass": "Máy doanh nghiệp (DEP/MDM) đã bị chặn quản lý: cài lại macOS qua mạng có thể bị khoá lại. Nếu mua, hãy yêu cầu gỡ khỏi Apple Business Manager trước.",
   "res.noDeduct": "Không bị trừ điểm",
+  "res.hwErrors": "Hệ thống ghi nhận lỗi phần cứng: nên đem máy đi kiểm tra.",
   "res.powerLoss": "Máy hay mất nguồn đột ngột: kiểm tra pin và sạc.",
   "res.print": "In / lưu PDF",
   "res.ramMixed": "Các thanh RAM không đồng bộ: khác dung lượng hay tốc độ có thể làm máy chậm.",

@@ -1,0 +1,31 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "lib/environment.h"
+#include "platform/uncached_io.h"
+
+namespace pralix::platform {
+
+bool bypass_file_cache(int fd) {
+  const int flags = fcntl(fd, F_GETFL);
+  return flags != -1 && fcntl(fd, F_SETFL, flags | O_DIRECT) == 0;
+}
+
+void drop_file_cache(int fd) {
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+}
+
+bool flush_to_medium(int fd) {
+  while (fsync(fd) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+std::string temporary_folder() {
+  return nonempty_env("TMPDIR").value_or("/tmp");
+}
+
+}  // namespace pralix::platform

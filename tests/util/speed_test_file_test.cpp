@@ -1,0 +1,184 @@
+#include "util/speed_test_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "support/temp_dir.h"
+
+namespace pralix {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::uint64_t kMiB = 1024 * 1024;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+bool is_empty_folder(const fs::path& p) {
+  return fs::is_empty(p);
+}
+
+// Sets or clears the immutable attribute of a folder: nobody, root included, can then create
+// files in it. Answers the error text when the system refuses.
+std::string set_immutable(const fs::path& folder, bool on) {
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return std::strerror(errno);
+  int flags = 0;
+  std::string error;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
+    error = std::strerror(errno);
+  } else {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = std::strerror(errno);
+  }
+  close(fd);
+  return error;
+}
+
+TEST(SpeedTestBytes, RoundsUpToWholeChunksInRange) {
+  struct Case {
+    std::uint32_t mib;
+    std::optional<std::uint64_t> bytes;
+  };
+  for (const Case c :
+       {Case{1, 8 * kMiB}, Case{8, 8 * kMiB}, Case{9, 16 * kMiB}, Case{256, 268'435'456},
+        Case{512, 536'870'912}, Case{2040, 2040 * kMiB}, Case{0, std::nullopt},
+        Case{2041, std::nullopt}, Case{4096, std::nullopt}, Case{0xFFFFFFFF, std::nullopt}}) {
+    EXPECT_EQ(speed_test_bytes(c.mib), c.bytes) << c.mib;
+  }
+}
+
+TEST(RateMbs, RoundsHalvesAwayFromZeroFromTheBytesGiven) {
+  struct Case {
+    std::uint64_t bytes;
+    double secs;
+    double mbs;
+  };
+  for (const Case c : {Case{2'500'000, 1, 3}, Case{1'499'999, 1, 1}, Case{536'870'912, 0.5, 1074},
+                       Case{8 * kMiB, 4, 2}}) {
+    EXPECT_EQ(rate_mbs(c.bytes, c.secs), c.mbs) << c.bytes << " in " << c.secs;
+  }
+  EXPECT_TRUE(std::isinf(rate_mbs(8 * kMiB, 0)));
+  // A read that ended early is rated on what it read.
+  const DiskRates r = rates_of(
+      {.bytes_written = 16'000'000, .bytes_read = 4'000'000, .write_secs = 2, .read_secs = 2});
+  EXPECT_EQ(r.write_mbs, 8);
+  EXPECT_EQ(r.read_mbs, 2);
+}
+
+TEST(TestPattern, IsTheLowBytesOfSuccessiveXorshiftStates) {
+  std::uint8_t bytes[3] = {};
+  fill_test_pattern(bytes);
+  EXPECT_EQ(bytes[0], 0xD4);  // state 0x048429D75462A0D4 after one step from 0x12345678
+  EXPECT_EQ(bytes[1], 0x95);  // 0xFD06D22C1752D095 after two
+  EXPECT_EQ(bytes[2], 0x74);
+}
+
+TEST(SpeedTestFile, WritesAndReadsWholeChunksAndLeavesNoFile) {
+  testing::TempDir dir;
+  struct Case {
+    std::uint32_t mib;
+    std::uint64_t chunks;
+  };
+  for (const Case c : {Case{1, 1}, Case{256, 32}, Case{512, 64}}) {
+    const auto timing = time_file_write_read((dir.path() / "speed.tmp").string(), c.mib);
+    ASSERT_TRUE(timing) << c.mib << " MiB";
+    EXPECT_EQ(timing->bytes_written, c.chunks * kSpeedChunkBytes) << c.mib;
+    EXPECT_EQ(timing->bytes_read, c.chunks * kSpeedChunkBytes) << c.mib;
+    EXPECT_GT(timing->write_secs, 0) << c.mib;
+    EXPECT_GT(timing->read_secs, 0) << c.mib;
+    EXPECT_TRUE(is_empty_folder(dir.path())) << "test file left behind after " << c.mib;
+  }
+  const auto rates = speed_test_file((dir.path() / "speed.tmp").string(), 8);
+  ASSERT_TRUE(rates);
+  EXPECT_EQ(rates->write_mbs, std::round(rates->write_mbs));
+  EXPECT_GT(rates->read_mbs, 0);
+  EXPECT_TRUE(is_empty_folder(dir.path()));
+}
+
+TEST(SpeedTestFile, AnswersNothingWhereNoFileCanBeMade) {
+  testing::TempDir dir;
+  dir.write("plain", "x");
+  const fs::path locked = dir.path() / "locked";
+  fs::create_directory(locked);
+  const std::string refused = set_immutable(locked, true);
+  ASSERT_EQ(refused, "") << "cannot set up a folder that refuses new files: " << refused;
+  struct Unlock {
+    fs::path p;
+    ~Unlock() { set_immutable(p, false); }
+  } unlock{locked};
+
+  for (const fs::path& path : {dir.path() / "absent" / "speed.tmp",
+                               dir.path() / "plain" / "speed.tmp", locked / "speed.tmp"}) {
+    EXPECT_FALSE(time_file_write_read(path.string(), 8)) << path;
+  }
+  EXPECT_TRUE(is_empty_folder(locked));
+  EXPECT_FALSE(time_file_write_read((dir.path() / "speed.tmp").string(), 0)) << "size refused";
+  EXPECT_FALSE(fs::exists(dir.path() / "speed.tmp"));
+}
+
+TEST(SpeedTestFile, LeavesATakenNameAndWhatItLeadsToAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& target)> plant;
+  };
+  const Case cases[] = {
+      {"file", [](const fs::path& at, const fs::path&) { std::ofstream(at) << "someone's"; }},
+      {"link to a file", [](const fs::path& at, const fs::path& t) { fs::create_symlink(t, at); }},
+      {"dangling link",
+       [](const fs::path& at, const fs::path& t) { fs::create_symlink(t.string() + ".gone", at); }},
+  };
+  for (const Case& c : cases) {
+    testing::TempDir dir;
+    const fs::path target = dir.write("target", "precious");
+    const fs::path at = dir.path() / "speed.tmp";
+    c.plant(at, target);
+    const auto before = fs::symlink_status(at).type();
+    const std::string content_before = read_file(at);
+
+    EXPECT_FALSE(time_file_write_read(at.string(), 8)) << c.name;
+    ASSERT_EQ(fs::symlink_status(at).type(), before) << c.name << " was removed or replaced";
+    EXPECT_EQ(read_file(at), content_before) << c.name;
+    EXPECT_EQ(read_file(target), "precious") << c.name;
+    EXPECT_FALSE(fs::exists(dir.path() / "target.gone")) << c.name;
+  }
+}
+
+TEST(SpeedTestFile, WriteFailureMidwayAnswersNothingAndLeavesNoFile) {
+  testing::TempDir dir;
+  // Files of this process may not grow past 12 MiB: the second chunk fails.
+  rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old_limit;
+  small.rlim_cur = 12 * kMiB;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0)
+      << "cannot limit the file size: " << std::strerror(errno);
+
+  const auto timing = time_file_write_read((dir.path() / "speed.tmp").string(), 16);
+
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(timing);
+  EXPECT_TRUE(is_empty_folder(dir.path()));
+}
+
+}  // namespace
+}  // namespace pralix

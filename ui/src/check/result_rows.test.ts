@@ -1,0 +1,195 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { set_language } from '../frame/i18n/translate';
+import type { CrashSummary, SecurityCheck } from '../frame/records';
+import { battery, check, crashes, report } from './fixtures';
+import type { Report, TestOutcome } from './report';
+import { build_result_rows, check_status_view, type ResultRow } from './result_rows';
+
+beforeEach(() => set_language('en'));
+afterEach(() => set_language('vi'));
+
+const row = (key: string, name: string, look: Partial<ResultRow>): ResultRow =>
+  ({ key, name, ...look }) as ResultRow;
+const auto = (tone: string, icon: string, text: string) =>
+  ({ src: 'auto', tone, icon, text }) as Partial<ResultRow>;
+const tried = (tone: string, icon: string, text: string) =>
+  ({ src: 'try', tone, icon, text }) as Partial<ResultRow>;
+const device_with = (over: Partial<Report['device']>) => ({ ...report().device, ...over });
+const details_with = (over: Partial<Report['details']>) => ({ ...report().details, ...over });
+
+describe('check_status_view', () => {
+  it.each([
+    ['mdm', 'not_detected', 'MDM / DEP', 'na', 'na', 'Not detected'],
+    ['mdm', 'detected', 'MDM / DEP', 'warn', 'warn', 'Detected'],
+    ['mdm', 'warn', 'MDM / DEP', 'err', 'err', 'Enrollment blocked'],
+    ['filevault', 'on', 'FileVault', 'ok', 'check', 'On'],
+    ['firewall', 'off', 'Firewall', 'warn', 'warn', 'Off'],
+    ['sip', 'needs_admin', 'SIP', 'na', 'info', 'Needs admin rights'],
+    ['gatekeeper', 'unknown', 'Gatekeeper', 'na', 'na', "Couldn't read"],
+    ['autoupdate', 'sometimes', 'Automatic security updates', 'na', 'na', "Couldn't read"],
+    ['activation_lock', 'detected', 'Activation Lock', 'warn', 'warn', 'On'],
+    ['activation_lock', 'not_detected', 'Activation Lock', 'na', 'na', 'Not detected'],
+  ])('%s %s reads %s: %s %s %s', (id, status, label, tone, icon, text) => {
+    const view = check_status_view(check(id, status as SecurityCheck['status']), true);
+    expect(view).toEqual({ label, tone, icon, text });
+  });
+
+  it('speaks the current language', () => {
+    set_language('vi');
+    expect(check_status_view(check('sip', 'unknown'), true)).toMatchObject({
+      label: 'SIP',
+      text: 'Chưa đọc được',
+    });
+  });
+});
+
+describe('build_result_rows', () => {
+  it('lists a sound Mac: locks, then battery, storage, crashes and tests in answer order', () => {
+    expect(build_result_rows(report({ manual: { keyboard: 'pass', display: 'fail' } }))).toEqual({
+      lock: [
+        row('activation_lock', 'Activation Lock', auto('na', 'na', 'Not detected')),
+        row('mdm', 'MDM / DEP', auto('na', 'na', 'Not detected')),
+        row('sip', 'SIP', auto('ok', 'check', 'On')),
+      ],
+      hw: [
+        row('battery', 'Battery', {
+          sub: '91% real health · macOS reports 93% · 312 cycles',
+          ...auto('ok', 'check', 'Good'),
+        }),
+        row('disk', 'Storage', { sub: 'SMART: Verified', ...auto('ok', 'check', 'Good') }),
+        row('crashes', 'System errors', {
+          sub: 'Kernel panic (auto restart): 0 · last 90 days',
+          ...auto('ok', 'check', 'No crashes found'),
+        }),
+        row('keyboard', 'Keyboard', tried('ok', 'check', 'Passed')),
+        row('display', 'Display', tried('err', 'err', 'Has issues')),
+      ],
+      notChecked: [],
+    });
+  });
+
+  it('keeps the fields of each row in the order they are sent', () => {
+    const { hw } = build_result_rows(report());
+    expect(Object.keys(hw[0]!)).toEqual(['key', 'name', 'sub', 'src', 'tone', 'icon', 'text']);
+  });
+
+  it('moves unread locks, no battery, unread storage and untried tests to not checked', () => {
+    const groups = build_result_rows(
+      report({
+        checks: [
+          check('sip', 'unknown'),
+          check('gatekeeper', 'off'),
+          check('mdm', 'needs_admin'),
+          check('activation_lock', 'sometimes' as SecurityCheck['status']),
+        ],
+        device: device_with({ battery: null }),
+        details: details_with({ disk_health: 'unknown', disk_health_detail: '' }),
+        manual: { display: 'skip', camera: 'absent', mic: 'none' as TestOutcome },
+      }),
+    );
+    const brief = (rows: ResultRow[]) => rows.map((r) => [r.key, r.tone, r.icon, r.text, r.src]);
+    // A status outside the table reads as unread but is no reason to leave the locks.
+    expect(brief(groups.lock)).toEqual([['activation_lock', 'na', 'na', "Couldn't read", 'auto']]);
+    expect(groups.hw.map((r) => r.key)).toEqual(['crashes']);
+    expect(brief(groups.notChecked)).toEqual([
+      ['sip', 'na', 'na', "Couldn't read", 'auto'],
+      ['mdm', 'na', 'info', 'Needs admin rights', 'auto'],
+      ['battery', 'na', 'na', 'No battery', undefined],
+      ['disk', 'na', 'na', "Couldn't read", 'auto'],
+      ['display', 'na', 'na', 'Skipped', undefined],
+      ['camera', 'na', 'na', 'Not present', undefined],
+      ['mic', 'na', 'na', 'Skipped', undefined],
+    ]);
+    expect(groups.notChecked.find((r) => r.key === 'disk')).not.toHaveProperty('sub');
+  });
+
+  it('lists a phone report by its battery alone, with storage not checked', () => {
+    const worn = battery({ health_pct: 86.6, cycles: null, os_reported_pct: null, grade: 'worn' });
+    const phone: Report = report({
+      device: device_with({ platform: 'ios', battery: worn }),
+      details: details_with({ disk_health: 'unknown', disk_health_detail: '' }),
+      checks: [],
+      manual: {},
+      crashes: null,
+    });
+    const groups = build_result_rows(phone);
+    expect(groups.lock).toEqual([]);
+    expect(groups.hw).toEqual([
+      row('battery', 'Battery', { sub: '87% real health', ...auto('warn', 'warn', 'Worn') }),
+    ]);
+    expect(groups.notChecked.map((r) => [r.key, r.text])).toEqual([['disk', "Couldn't read"]]);
+  });
+
+  it.each([
+    ['warn', 'warn', 'warn', 'Warning'],
+    ['fail', 'warn', 'warn', 'Failing'],
+  ] as const)('shows storage health %s in tone %s', (disk_health, tone, icon, text) => {
+    const rows = build_result_rows(report({ details: details_with({ disk_health }) }));
+    expect(rows.hw.find((r) => r.key === 'disk')).toMatchObject({ tone, icon, text });
+  });
+
+  it('writes the battery line in the current locale', () => {
+    set_language('vi');
+    const device = device_with({ battery: battery({ cycles: 1234 }) });
+    const rows = build_result_rows(report({ device }));
+    expect(rows.hw[0]).toMatchObject({
+      name: 'Pin',
+      sub: '91% sức khoẻ thật · macOS báo 93% · 1.234 lần sạc',
+      text: 'Tốt',
+    });
+  });
+});
+
+describe('the crash row', () => {
+  const crash_row = (summary: CrashSummary | null) =>
+    build_result_rows(report({ crashes: summary })).hw.find((r) => r.key === 'crashes');
+
+  const PANIC = 'Kernel panic (auto restart)';
+  const BAD = 'Concerning: frequent crashes or hardware errors';
+  const WATCH = 'Worth watching: a few crashes';
+  const NONE = 'No crashes found';
+  const POWER = 'Sudden power loss';
+
+  it.each([
+    [{}, 'ok', 'check', NONE, `${PANIC}: 0 · last 90 days`],
+    [{ system: 1 }, 'ok', 'check', 'Normal', `${PANIC}: 1 · last 90 days`],
+    [{ system: 3 }, 'warn', 'warn', WATCH, `${PANIC}: 3 · last 90 days`],
+    [{ system: 5 }, 'err', 'err', BAD, `${PANIC}: 5 · last 90 days`],
+    [{ hw: 2 }, 'err', 'err', BAD, `${PANIC}: 0 · Hardware errors: 2 · last 90 days`],
+    [{ power: 6, hw: 0 }, 'warn', 'warn', NONE, `${PANIC}: 0 · ${POWER}: 6 · last 90 days`],
+    [
+      { system: 2, power: 0, days: 30 },
+      'warn',
+      'warn',
+      WATCH,
+      `${PANIC}: 2 · ${POWER}: 0 · last 30 days`,
+    ],
+  ] as [Partial<CrashSummary>, string, string, string, string][])(
+    'of %j',
+    (over, tone, icon, text, sub) => {
+      expect(crash_row(crashes(over))).toEqual(
+        row('crashes', 'System errors', { sub, ...auto(tone, icon, text) }),
+      );
+    },
+  );
+
+  it('is left out without a readable crash log', () => {
+    expect(crash_row(null)).toBeUndefined();
+    expect(crash_row(crashes({ ok: false, system: 7 }))).toBeUndefined();
+    expect(build_result_rows(report({ crashes: null })).notChecked).toEqual([]);
+  });
+
+  it('reads the counts of a summary stored without them as absent', () => {
+    const { hw: _hw, power: _power, ...stored } = crashes({ system: 2 });
+    expect(crash_row(stored as CrashSummary)?.sub).toBe(`${PANIC}: 2 · last 90 days`);
+  });
+
+  it('names the window in Vietnamese after the eyebrow text', () => {
+    set_language('vi');
+    expect(crash_row(crashes())).toMatchObject({
+      name: 'Lỗi hệ thống',
+      sub: 'Lỗi nhân (tự khởi động lại): 0 · 90 ngày qua',
+      text: 'Không thấy lần sập nào',
+    });
+  });
+});

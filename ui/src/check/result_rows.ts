@@ -1,0 +1,188 @@
+// Display lines of findings: a security check's label, tone, icon and status text, and the
+// three groups of rows that sum up a report.
+
+import { format_number, translate } from '../frame/i18n/translate';
+import type { BatteryHealth, CrashSummary, HardwareDetails, SecurityCheck } from '../frame/records';
+import { has_own } from '../frame/has_own';
+import type { Tone } from '../frame/theme/tones';
+import type { IconName } from '../frame/widgets/icon_paths';
+import type { Report } from './report';
+
+export interface CheckStatusView {
+  label: string;
+  tone: Tone;
+  icon: IconName;
+  text: string;
+}
+
+type StatusLook = readonly [tone: Tone, icon: IconName, text_key: string];
+
+const UNKNOWN: StatusLook = ['na', 'na', 'st.unknown'];
+
+const CHECK_STATUS_TABLE: Readonly<Record<string, StatusLook>> = {
+  not_detected: ['na', 'na', 'st.notDetected'],
+  detected: ['warn', 'warn', 'st.detected'],
+  on: ['ok', 'check', 'st.on'],
+  off: ['warn', 'warn', 'st.off'],
+  needs_admin: ['na', 'info', 'st.needsAdmin'],
+  warn: ['err', 'err', 'st.mdmBypass'],
+  unknown: UNKNOWN,
+};
+
+/** The checks that count as locks, in the order other views list them. */
+export const LOCK_IDS: readonly string[] = [
+  'activation_lock',
+  'mdm',
+  'sip',
+  'entra_ad',
+  'bitlocker',
+];
+
+/**
+ * `_mac` tells whether the device is a Mac. Only checks of other platforms would look different,
+ * and no command of this build reports them, so every check takes its look from the table.
+ */
+export function check_status_view(check: SecurityCheck, _mac: boolean): CheckStatusView {
+  const [tone, icon, key] = has_own(CHECK_STATUS_TABLE, check.status)
+    ? CHECK_STATUS_TABLE[check.status]!
+    : UNKNOWN;
+  const text_key = check.id === 'activation_lock' && check.status === 'detected' ? 'st.alOn' : key;
+  return { label: translate(`check.${check.id}`), tone, icon, text: translate(text_key) };
+}
+
+export interface ResultRow {
+  /** The check id, "battery", "disk", "crashes" or the test id. */
+  key: string;
+  name: string;
+  sub?: string;
+  /** Read by the program or answered by the user; absent where nothing was found or tried. */
+  src?: 'auto' | 'try';
+  tone: Tone;
+  icon: IconName;
+  text: string;
+}
+
+export interface ResultGroups {
+  lock: ResultRow[];
+  hw: ResultRow[];
+  notChecked: ResultRow[];
+}
+
+const NOT_READ = new Set(['unknown', 'needs_admin']);
+
+function battery_row(battery: BatteryHealth): ResultRow {
+  let sub = `${format_number(battery.health_pct)}% ${translate('bat.realHealth')}`;
+  if (battery.os_reported_pct !== null) {
+    const os = translate('bat.osReports', { os: 'macOS' });
+    sub += ` · ${os} ${format_number(battery.os_reported_pct)}%`;
+  }
+  if (battery.cycles !== null) {
+    sub += ` · ${format_number(battery.cycles)} ${translate('bat.cycles')}`;
+  }
+  const good = battery.grade === 'good';
+  return {
+    key: 'battery',
+    name: translate('item.battery'),
+    sub,
+    src: 'auto',
+    tone: good ? 'ok' : 'warn',
+    icon: good ? 'check' : 'warn',
+    text: translate(`bat.${battery.grade}`),
+  };
+}
+
+const NO_BATTERY = (): ResultRow => ({
+  key: 'battery',
+  name: translate('item.battery'),
+  tone: 'na',
+  icon: 'na',
+  text: translate('bat.none'),
+});
+
+const DISK_LOOK: Readonly<Record<HardwareDetails['disk_health'], readonly [Tone, IconName]>> = {
+  ok: ['ok', 'check'],
+  unknown: ['na', 'na'],
+  // A failing disk is drawn as a warning too, never as an error.
+  warn: ['warn', 'warn'],
+  fail: ['warn', 'warn'],
+};
+
+function disk_row(details: HardwareDetails): ResultRow {
+  const [tone, icon] = DISK_LOOK[details.disk_health] ?? DISK_LOOK.unknown;
+  const detail = details.disk_health_detail;
+  return {
+    key: 'disk',
+    name: translate('item.disk'),
+    ...(detail ? { sub: `SMART: ${detail}` } : {}),
+    src: 'auto',
+    tone,
+    icon,
+    text: translate(`disk.${details.disk_health}`),
+  };
+}
+
+function crash_row(crashes: CrashSummary): ResultRow {
+  const s = crashes.system;
+  // Only other platforms count hardware errors and power loss; a Mac's summary holds null.
+  const hw = crashes.hw ?? 0;
+  const power = crashes.power ?? null;
+  const bad = s >= 5 || hw > 0;
+  const warn = s >= 2 || (power !== null && power >= 5);
+  const parts = [`${translate('cr.panic')}: ${format_number(s)}`];
+  if (power !== null) parts.push(`${translate('cr.power')}: ${format_number(power)}`);
+  if (hw !== 0) parts.push(`${translate('cr.hw')}: ${format_number(hw)}`);
+  const eyebrow = translate('cr.eyebrow', { d: format_number(crashes.days) });
+  parts.push(eyebrow.slice(eyebrow.lastIndexOf('·') + 1).trim());
+  const level = bad ? 'bad' : warn ? 'warn' : 'ok';
+  return {
+    key: 'crashes',
+    name: translate('nav.crashes'),
+    sub: parts.join(' · '),
+    src: 'auto',
+    tone: bad ? 'err' : warn ? 'warn' : 'ok',
+    icon: bad ? 'err' : warn ? 'warn' : 'check',
+    text: translate(s !== 0 || hw !== 0 ? `cr.lv.${level}` : 'cr.none'),
+  };
+}
+
+const TRIED: Readonly<Record<string, StatusLook>> = {
+  pass: ['ok', 'check', 'st.pass'],
+  fail: ['err', 'err', 'st.fail'],
+};
+
+function test_row(test: string, answer: string): ResultRow {
+  const name = translate(`t.${test}`);
+  if (has_own(TRIED, answer)) {
+    const [tone, icon, key] = TRIED[answer]!;
+    return { key: test, name, src: 'try', tone, icon, text: translate(key) };
+  }
+  const text = translate(answer === 'absent' ? 'st.absent' : 'st.skipped');
+  return { key: test, name, tone: 'na', icon: 'na', text };
+}
+
+/** Locks, hardware, and what could not be checked (which cost no points). */
+export function build_result_rows(report: Report): ResultGroups {
+  const groups: ResultGroups = { lock: [], hw: [], notChecked: [] };
+  const mac = report.device.platform === 'macos';
+
+  for (const check of report.checks) {
+    if (!LOCK_IDS.includes(check.id)) continue;
+    const { label, tone, icon, text } = check_status_view(check, mac);
+    const row: ResultRow = { key: check.id, name: label, src: 'auto', tone, icon, text };
+    (NOT_READ.has(check.status) ? groups.notChecked : groups.lock).push(row);
+  }
+
+  const battery = report.device.battery;
+  if (battery) groups.hw.push(battery_row(battery));
+  else groups.notChecked.push(NO_BATTERY());
+
+  const disk = disk_row(report.details);
+  (report.details.disk_health === 'unknown' ? groups.notChecked : groups.hw).push(disk);
+
+  if (report.crashes?.ok) groups.hw.push(crash_row(report.crashes));
+
+  for (const [test, answer] of Object.entries(report.manual)) {
+    (has_own(TRIED, answer) ? groups.hw : groups.notChecked).push(test_row(test, answer));
+  }
+  return groups;
+}

@@ -1,0 +1,204 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { set_language, type Language } from '../frame/i18n/translate';
+import type { CrashSummary, SecurityCheck } from '../frame/records';
+import { battery, check, checks, crashes, draft } from './fixtures';
+import type { Deduction, Grade, Purpose, ReportDraft, ScoreResult } from './report';
+import { grade_of, headline_text, score_note_text, score_report } from './score';
+
+beforeEach(() => set_language('en'));
+afterEach(() => set_language('vi'));
+
+const BYPASS = 'res.mdmBypass';
+const AL = 'res.alBuy';
+const DISPLAY = { part: 'Display' };
+const AL_ON: Deduction = { key: 'iss.alOn', points: 30 };
+
+const d = (key: string, points: number, vars?: Record<string, string>): Deduction =>
+  vars ? { key, vars, points } : { key, points };
+
+// Pieces of a report to spoil, each standing for one finding.
+const bat = (grade: 'good' | 'worn' | 'replace' | null): Partial<ReportDraft> => ({
+  device: { ...draft().device, battery: grade ? battery({ grade }) : null },
+});
+const disk = (disk_health: ReportDraft['details']['disk_health']): Partial<ReportDraft> => ({
+  details: { ...draft().details, disk_health },
+});
+const drivers = (n: number): Partial<ReportDraft> => ({
+  details: { ...draft().details, driver_issues: Array.from({ length: n }, (_, i) => `e${i}`) },
+});
+const sec = (
+  statuses: Record<string, SecurityCheck['status']>,
+  purpose: Purpose = 'deep',
+): Partial<ReportDraft> => ({ purpose, checks: checks(statuses) });
+const crash = (over: Partial<CrashSummary>): Partial<ReportDraft> => ({ crashes: crashes(over) });
+
+type Case = [string, Partial<ReportDraft>, Deduction[], string[]];
+
+describe('score_report', () => {
+  // Each rule alone, then the combinations whose order or interplay matters.
+  const cases: Case[] = [
+    ['nothing wrong', {}, [], []],
+    ['a good battery', bat('good'), [], []],
+    ['no battery', bat(null), [], []],
+    ['a worn battery', bat('worn'), [d('iss.batWorn', 12)], []],
+    ['a battery to replace', bat('replace'), [d('iss.batReplace', 25)], []],
+    ['storage warning', disk('warn'), [d('iss.diskWarn', 20)], []],
+    ['failing storage', disk('fail'), [d('iss.diskFail', 40)], []],
+    ['unreadable storage', disk('unknown'), [], []],
+    ['one driver error', drivers(1), [d('iss.driver', 7)], []],
+    ['two driver errors', drivers(2), [d('iss.driver', 14)], []],
+    ['three driver errors', drivers(3), [d('iss.driver', 14)], []],
+    ['blocked enrolment, buying', sec({ mdm: 'warn' }, 'buy'), [d('iss.mdmBypass', 35)], [BYPASS]],
+    ['blocked enrolment, own device', sec({ mdm: 'warn' }), [d('iss.mdmBypass', 20)], [BYPASS]],
+    ['blocked enrolment, sale', sec({ mdm: 'warn' }, 'sell'), [d('iss.mdmBypass', 20)], [BYPASS]],
+    ['management, buying', sec({ mdm: 'detected' }, 'buy'), [d('iss.mdm', 15)], []],
+    ['management, selling', sec({ mdm: 'detected' }, 'sell'), [d('iss.mdm', 15)], []],
+    ['directory join', sec({ entra_ad: 'detected' }), [d('iss.mdm', 15)], []],
+    ['unreadable management', sec({ mdm: 'unknown' }, 'buy'), [], []],
+    ['SIP off, unmanaged', sec({ sip: 'off' }), [d('iss.sipOff', 15)], []],
+    ['SIP unreadable', sec({ sip: 'unknown' }), [], []],
+    ['Activation Lock, buying', sec({ activation_lock: 'detected' }, 'buy'), [AL_ON], [AL]],
+    ['Activation Lock, own device', sec({ activation_lock: 'detected' }), [], []],
+    ['Activation Lock, selling', sec({ activation_lock: 'detected' }, 'sell'), [], []],
+    ['first check of an id counts', { checks: [check('sip', 'on'), check('sip', 'off')] }, [], []],
+    ['no checks at all', { purpose: 'buy', checks: [] }, [], []],
+    ['5 system crashes', crash({ system: 5 }), [d('iss.crashMany', 15, { n: '5' })], []],
+    ['4 system crashes', crash({ system: 4 }), [d('iss.crashSome', 8, { n: '4' })], []],
+    ['2 system crashes', crash({ system: 2 }), [d('iss.crashSome', 8, { n: '2' })], []],
+    ['1 system crash', crash({ system: 1 }), [], []],
+    ['crashes of an unreadable log', crash({ ok: false, system: 9 }), [], []],
+    ['a null crash summary', { crashes: null }, [], []],
+    ['no crash summary', { crashes: undefined }, [], []],
+    ['hardware errors', crash({ hw: 1 }), [], ['res.hwErrors']],
+    ['frequent power loss', crash({ power: 5 }), [], ['res.powerLoss']],
+    ['some power loss', crash({ power: 4, hw: 0 }), [], []],
+    ['a failed display test', { manual: { display: 'fail' } }, [d('iss.fail', 15, DISPLAY)], []],
+    ['skipped and absent tests', { manual: { display: 'skip', camera: 'absent' } }, [], []],
+    [
+      'failed tests in answer order',
+      { manual: { speaker: 'fail', keyboard: 'pass', pointer: 'fail' } },
+      [d('iss.fail', 15, { part: 'Speakers' }), d('iss.fail', 15, { part: 'Trackpad, mouse' })],
+      [],
+    ],
+    [
+      'worn battery, SIP off and a failed display test',
+      { ...bat('worn'), ...sec({ sip: 'off' }), manual: { display: 'fail' } },
+      [d('iss.sipOff', 15), d('iss.fail', 15, DISPLAY), d('iss.batWorn', 12)],
+      [],
+    ],
+    [
+      'blocked enrolment and SIP off',
+      sec({ mdm: 'warn', sip: 'off' }, 'buy'),
+      [d('iss.mdmBypass', 35), d('iss.sipOff', 15)],
+      [BYPASS, 'res.tamper'],
+    ],
+    [
+      'management and SIP off',
+      sec({ mdm: 'detected', sip: 'off' }),
+      [d('iss.mdm', 15), d('iss.sipOff', 15)],
+      ['res.tamper'],
+    ],
+    [
+      'everything at once, buying',
+      {
+        ...bat('replace'),
+        ...disk('fail'),
+        ...sec({ mdm: 'warn', sip: 'off', activation_lock: 'detected' }, 'buy'),
+        ...crash({ system: 7 }),
+        manual: { display: 'fail' },
+      },
+      [
+        d('iss.diskFail', 40),
+        d('iss.mdmBypass', 35),
+        d('iss.alOn', 30),
+        d('iss.batReplace', 25),
+        d('iss.sipOff', 15),
+        d('iss.crashMany', 15, { n: '7' }),
+        d('iss.fail', 15, DISPLAY),
+      ],
+      [BYPASS, 'res.tamper', AL],
+    ],
+  ];
+
+  it.each(cases)('%s', (_, over, deductions, alerts) => {
+    const total = deductions.reduce((sum, x) => sum + x.points, 0);
+    const score = Math.max(0, 100 - total);
+    const result = score_report(draft(over));
+    expect(result).toEqual({ score, grade: grade_of(score), deductions, alerts });
+    // Fields in the order the report stores them; a deduction's vars before its points.
+    expect(Object.keys(result)).toEqual(['score', 'grade', 'deductions', 'alerts']);
+    for (const x of result.deductions) {
+      expect(Object.keys(x)).toEqual(x.vars ? ['key', 'vars', 'points'] : ['key', 'points']);
+    }
+  });
+
+  it.each([
+    ['worn battery, SIP off and a failed display test', 58, 'D'],
+    ['a battery to replace', 75, 'B'],
+    ['failing storage', 60, 'C'],
+    ['a worn battery', 88, 'B'],
+    ['everything at once, buying', 0, 'D'],
+  ] as [string, number, Grade][])('gives %s %d points, grade %s', (name, score, grade) => {
+    const [, over] = cases.find(([n]) => n === name)!;
+    expect(score_report(draft(over))).toMatchObject<Partial<ScoreResult>>({ score, grade });
+  });
+
+  it('names a failed test in the language of the moment it was scored', () => {
+    set_language('vi');
+    const result = score_report(draft({ manual: { display: 'fail' } }));
+    set_language('en');
+    expect(result.deductions).toEqual([d('iss.fail', 15, { part: 'Màn hình' })]);
+    expect(headline_text(result)).toBe('Works well, Màn hình has issues');
+  });
+});
+
+describe('grade_of', () => {
+  it.each([
+    [100, 'A'],
+    [90, 'A'],
+    [89, 'B'],
+    [75, 'B'],
+    [74, 'C'],
+    [60, 'C'],
+    [59, 'D'],
+    [0, 'D'],
+  ])('grades %d as %s', (score, grade) => expect(grade_of(score)).toBe(grade));
+});
+
+describe('headline_text and score_note_text', () => {
+  type Row = [Language, Partial<ReportDraft>, string, string];
+  it.each([
+    ['en', {}, 'Device is in good shape, nothing to flag', 'No points deducted'],
+    [
+      'en',
+      bat('replace'),
+      'Works well, battery should be replaced',
+      'Points deducted: battery should be replaced (\u221225)',
+    ],
+    [
+      'en',
+      { ...bat('worn'), ...sec({ sip: 'off' }), manual: { display: 'fail' } },
+      'Needs a closer look: SIP is off',
+      'Points deducted: SIP is off (\u221215), Display has issues (\u221215), ' +
+        'battery is worn (\u221212)',
+    ],
+    [
+      'en',
+      crash({ system: 6 }),
+      'Works well, Crashed 6 times in 90 days',
+      'Points deducted: Crashed 6 times in 90 days (\u221215)',
+    ],
+    ['vi', {}, 'Máy tốt, không có lỗi cần lưu ý', 'Không bị trừ điểm'],
+    [
+      'vi',
+      sec({ sip: 'off' }),
+      'Máy dùng tốt, SIP đang tắt',
+      'Bị trừ điểm: SIP đang tắt (\u221215)',
+    ],
+  ] as Row[])('%s: %s', (lang, over, headline, note) => {
+    set_language(lang);
+    const scored = score_report(draft(over));
+    expect(headline_text(scored)).toBe(headline);
+    expect(score_note_text(scored)).toBe(note);
+  });
+});

@@ -1,0 +1,100 @@
+// The 100-point score of a report, its grade, deductions and warnings, and the two lines of text
+// that sum it up. Texts follow the language active when they are made.
+
+import { translate } from '../frame/i18n/translate';
+import type { SecurityCheck } from '../frame/records';
+import type { Deduction, Grade, Report, ReportDraft, ScoreResult } from './report';
+
+/** The status of the first check with this id, if any. */
+function status_of(checks: SecurityCheck[], id: string): string | undefined {
+  return checks.find((c) => c.id === id)?.status;
+}
+
+export function grade_of(score: number): Grade {
+  if (score >= 90) return 'A';
+  if (score >= 75) return 'B';
+  if (score >= 60) return 'C';
+  return 'D';
+}
+
+/** Most points first; equal points keep the order in which the rules raised them. */
+function by_points(deductions: Deduction[]): Deduction[] {
+  return deductions
+    .map((d, i) => ({ d, i }))
+    .sort((a, b) => b.d.points - a.d.points || a.i - b.i)
+    .map(({ d }) => d);
+}
+
+export function score_report(draft: ReportDraft): ScoreResult {
+  const deductions: Deduction[] = [];
+  const alerts: string[] = [];
+  const deduct = (key: string, points: number, vars?: Record<string, string>) =>
+    deductions.push(vars ? { key, vars, points } : { key, points });
+  const status = (id: string) => status_of(draft.checks, id);
+
+  const battery = draft.device.battery?.grade;
+  if (battery === 'worn') deduct('iss.batWorn', 12);
+  else if (battery === 'replace') deduct('iss.batReplace', 25);
+
+  const disk = draft.details.disk_health;
+  if (disk === 'warn') deduct('iss.diskWarn', 20);
+  else if (disk === 'fail') deduct('iss.diskFail', 40);
+
+  const drivers = draft.details.driver_issues.length;
+  if (drivers > 0) deduct('iss.driver', Math.min(14, 7 * drivers));
+
+  const mdm = status('mdm');
+  const managed = mdm === 'detected' || mdm === 'warn' || status('entra_ad') === 'detected';
+  if (mdm === 'warn') {
+    deduct('iss.mdmBypass', draft.purpose === 'buy' ? 35 : 20);
+    alerts.push('res.mdmBypass');
+  } else if (managed) {
+    deduct('iss.mdm', 15);
+  }
+
+  if (status('sip') === 'off') {
+    deduct('iss.sipOff', 15);
+    if (managed) alerts.push('res.tamper');
+  }
+
+  // Activation Lock only matters to someone about to pay for the device.
+  if (status('activation_lock') === 'detected' && draft.purpose === 'buy') {
+    deduct('iss.alOn', 30);
+    alerts.push('res.alBuy');
+  }
+
+  const crashes = draft.crashes;
+  if (crashes?.ok) {
+    const n = { n: String(crashes.system) };
+    if (crashes.system >= 5) deduct('iss.crashMany', 15, n);
+    else if (crashes.system >= 2) deduct('iss.crashSome', 8, n);
+    // Only other platforms count these; a Mac's summary holds null.
+    if ((crashes.hw ?? 0) > 0) alerts.push('res.hwErrors');
+    if ((crashes.power ?? 0) >= 5) alerts.push('res.powerLoss');
+  }
+
+  for (const [test, answer] of Object.entries(draft.manual)) {
+    if (answer === 'fail') deduct('iss.fail', 15, { part: translate(`t.${test}`) });
+  }
+
+  const total = deductions.reduce((sum, d) => sum + d.points, 0);
+  const score = Math.max(0, 100 - total);
+  return { score, grade: grade_of(score), deductions: by_points(deductions), alerts };
+}
+
+const deduction_text = (d: Deduction) => translate(d.key, d.vars);
+
+export function headline_text(report: Pick<Report, 'score' | 'deductions'>): string {
+  const first = report.deductions[0];
+  if (!first) return translate('res.goodAll');
+  const issue = deduction_text(first);
+  return report.score >= 75
+    ? translate('res.goodBut', { issue })
+    : translate('res.review', { issue });
+}
+
+export function score_note_text(report: Pick<Report, 'deductions'>): string {
+  if (report.deductions.length === 0) return translate('res.noDeduct');
+  const items = report.deductions.map((d) => `${deduction_text(d)} (\u2212${d.points})`);
+  return `${translate('res.deduct')}: ${items.join(', ')}`;
+}

@@ -1,0 +1,96 @@
+import { translate } from '../i18n/translate';
+import { relative_age } from '../widgets/format';
+import { Icon } from '../widgets/Icon';
+import { settings_entry, type NavGroup, type NavSection } from './nav_groups';
+
+/** What the sidebar shows of the newest report. */
+export interface ReportHeadline {
+  createdAt: string;
+  grade: string;
+  score: number;
+}
+
+export interface SidebarProps<R extends ReportHeadline> {
+  sections: readonly NavSection[];
+  selected: string;
+  navigate: (page: string) => void;
+  /** Badge texts by group id; a group without a value shows none. */
+  badges: Readonly<Record<string, string>>;
+  last: R | null;
+  open: (report: R) => void;
+}
+
+interface EntryProps {
+  item: NavGroup;
+  selected: boolean;
+  badge: string | undefined;
+  navigate: (page: string) => void;
+}
+
+function Entry({ item, selected, badge, navigate }: EntryProps) {
+  return (
+    <button
+      type="button"
+      className={selected ? 'si sel' : 'si'}
+      aria-current={selected ? 'page' : undefined}
+      onClick={() => navigate(item.id)}
+    >
+      <span className="si-ico" style={{ background: item.color }}>
+        <Icon name={item.icon} size={14} />
+      </span>
+      <span className="grow">{translate(item.label)}</span>
+      {badge !== undefined && <span className="bdg bad">{badge}</span>}
+    </button>
+  );
+}
+
+function seconds_of(iso: string): number | null {
+  const ms = Date.parse(iso);
+  return Number.isFinite(ms) ? ms / 1000 : null;
+}
+
+export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
+  const { sections, selected, navigate, badges, last, open } = props;
+  const entry = (item: NavGroup) => (
+    <Entry key={item.id} item={item} selected={item.id === selected} badge={badges[item.id]} navigate={navigate} />
+  );
+  return (
+    <nav className="side no-print" aria-label={translate('nav.main')}>
+      {sections.map((section, index) => (
+        <div
+          key={section.items[0]?.id ?? index}
+          className="stack"
+          style={index === 0 ? { gap: 1 } : { gap: 1, borderTop: '1px solid var(--line)', marginTop: 6, paddingTop: 6 }}
+        >
+          {section.items.map(entry)}
+        </div>
+      ))}
+      <div style={{ marginTop: 'auto', paddingTop: 8 }}>{entry(settings_entry)}</div>
+      <div className="brand">
+        <div className="row gap8">
+          <span className="ico-sq" style={{ width: 26, height: 26, background: '#15803d' }}>
+            <Icon name="check" size={15} />
+          </span>
+          <b className="grow" style={{ fontSize: 15 }}>
+            Pral<span style={{ color: 'var(--accent)' }}>ix</span>
+          </b>
+        </div>
+        {last ? (
+          <a
+            className="cap"
+            href="#"
+            onClick={(event) => {
+              event.preventDefault();
+              open(last);
+            }}
+          >
+            {`${translate('sb.last', { ago: relative_age(seconds_of(last.createdAt)) })} · `}
+            {`${last.grade} ${last.score}`}
+          </a>
+        ) : (
+          <span className="cap">{translate('sb.noReport')}</span>
+        )}
+      </div>
+    </nav>
+  );
+}

@@ -1,0 +1,96 @@
+// The sidebar's groups of pages, the page ids they route, and the title of every page.
+
+import { translate } from '../i18n/translate';
+import type { IconName } from '../widgets/icon_paths';
+
+export interface NavGroup {
+  /** Equal to the id of its first tab. */
+  id: string;
+  /** Translation key of the sidebar label, also the title of every tab. */
+  label: string;
+  icon: IconName;
+  color: string;
+  tabs: readonly string[];
+}
+
+export interface NavSection {
+  items: readonly NavGroup[];
+}
+
+const group = (id: string, label: string, icon: IconName, color: string, tabs: string[] = [id]): NavGroup => ({
+  id,
+  label,
+  icon,
+  color,
+  tabs,
+});
+
+/** The sidebar sections of this (Mac) program, in order. */
+export const nav_groups: readonly NavSection[] = [
+  {
+    items: [
+      group('overview', 'nav.overview', 'laptop', '#475569'),
+      group('deep', 'nav.deep', 'check', '#ea580c', ['deep', 'tests']),
+      group('specs', 'det.title', 'cpu', '#0369a1'),
+      group('security', 'nav.locksSec', 'shield', '#4f46e5', ['security', 'lock']),
+    ],
+  },
+  {
+    items: [
+      group('storage', 'nav.storageUsb', 'disk', '#0d9488', ['storage', 'large', 'apps', 'usb']),
+      group('crashes', 'nav.stability', 'activity', '#e11d48', ['crashes', 'startup', 'thermal']),
+    ],
+  },
+  {
+    items: [
+      group('iosdev', 'nav.iosdev', 'phone', '#0f766e'),
+      group('vrdev', 'nav.vrdev', 'vr', '#9333ea'),
+      group('stock', 'nav.stock', 'apps', '#b45309'),
+      group('remote', 'nav.remote', 'share', '#0891b2'),
+    ],
+  },
+  {
+    items: [
+      group('reports', 'nav.reportShare', 'report', '#2563eb', ['reports', 'history']),
+      group('assistant', 'nav.assistant', 'sparkle', '#7c3aed'),
+    ],
+  },
+];
+
+/** The entry at the foot of the sidebar; it belongs to no group. */
+export const settings_entry = group('settings', 'nav.settings', 'gear', '#6b7280');
+
+/** Tabs that a group page shows folded, with the key of their fold title. */
+export const folded_tab_labels: Readonly<Record<string, string>> = {
+  large: 'nav.large',
+  apps: 'nav.apps',
+  startup: 'nav.startup',
+};
+
+/** The first group, in section and entry order, whose tabs hold the page. */
+export function group_of_page(page: string, sections: readonly NavSection[] = nav_groups): NavGroup | undefined {
+  for (const section of sections) {
+    const found = section.items.find((item) => item.tabs.includes(page));
+    if (found) return found;
+  }
+  return undefined;
+}
+
+export function page_title_key(page: string): string {
+  return `nav.${page}`;
+}
+
+/**
+ * The page that an id shows: every tab of a group, and the settings page for any other id (the
+ * battery and monitor pages have no way in on a Mac, and a stray id must not leave a raw key as
+ * the title).
+ */
+export function routed_page(page: string): string {
+  return group_of_page(page) ? page : 'settings';
+}
+
+/** The label of the page's group, or the page's own title outside every group. */
+export function page_title(page: string): string {
+  const found = group_of_page(page);
+  return translate(found ? found.label : page_title_key(routed_page(page)));
+}

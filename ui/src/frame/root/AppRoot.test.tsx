@@ -1,0 +1,257 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeBridge } from '../../testing/fake_bridge';
+import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
+import { set_language } from '../i18n/translate';
+import type { CableDevice } from '../records';
+import { SETTINGS_KEY } from '../settings/app_settings';
+import { AppRoot } from './AppRoot';
+import { REPORTS_KEY } from '../../check/report_store';
+
+const STARTUP_LOADS = [
+  'device_info',
+  'security_checks',
+  'deep_info',
+  'hardware_details',
+  'win_extra',
+  'system_crashes',
+  'list_apps',
+  'startup_items',
+];
+
+let bridge: FakeBridge;
+let shown: Mounted | undefined;
+
+async function start(): Promise<HTMLElement> {
+  shown = mount(<AppRoot />);
+  await settle();
+  return shown.host;
+}
+
+const title = (host: HTMLElement) => host.querySelector('.topbar .ttl')!.textContent;
+const heading = (host: HTMLElement) => host.querySelector('main h1')?.textContent;
+const badges = (host: HTMLElement) =>
+  [...host.querySelectorAll('.si')].flatMap((entry) => {
+    const badge = entry.querySelector('.bdg');
+    return badge ? [[entry.querySelector('.grow')!.textContent, badge.textContent]] : [];
+  });
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  vi.spyOn(navigator, 'language', 'get').mockReturnValue('en-US');
+  bridge = new FakeBridge().install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  localStorage.clear();
+  delete window.__PRALIX__;
+  set_language('vi');
+  document.documentElement.removeAttribute('data-theme');
+});
+
+describe('start-up', () => {
+  it('issues the eight loads at once, starts both polls and the update check', async () => {
+    const host = await start();
+    expect(bridge.commands().slice(0, 8)).toEqual(STARTUP_LOADS);
+    expect(bridge.commands().slice(8).sort()).toEqual(['cable_peek', 'live_stats', 'plugin:updater|check']);
+    expect(bridge.calls.every((call) => JSON.stringify(call.args) === '{}')).toBe(true);
+    // Every command is missing here: the frame stands, empty, in the stored language's default.
+    expect([title(host), heading(host), badges(host)]).toEqual(['Overview', 'Overview', []]);
+    expect(host.querySelector('.topbar .btn.primary')).toBeNull();
+  });
+
+  it('stores answers as they arrive and keeps old ones on refresh until the new ones land', async () => {
+    bridge
+      .answer('system_crashes', { system: 2 })
+      .answer('security_checks', [{ id: 'sip', status: 'off', detail: '', source: '' }])
+      .answer('device_info', { platform: 'macos', battery: { grade: 'replace' } });
+    const host = await start();
+    expect(badges(host)).toEqual([
+      ['Overview', '!'],
+      ['Locks & security', '1'],
+      ['Stability & performance', '2'],
+    ]);
+    expect(host.firstElementChild!.className).toBe('app shell mac');
+    bridge.hold('system_crashes').fail('security_checks');
+    click(button(host, 'Read again'));
+    await settle();
+    expect(bridge.commands().filter((c) => STARTUP_LOADS.includes(c))).toEqual([...STARTUP_LOADS, ...STARTUP_LOADS]);
+    // The failed checks read as an empty list; the crash count waits for its answer.
+    expect(badges(host)).toEqual([
+      ['Overview', '!'],
+      ['Stability & performance', '2'],
+    ]);
+    bridge.settle('system_crashes', { system: 7 });
+    await settle();
+    expect(badges(host)).toEqual([
+      ['Overview', '!'],
+      ['Stability & performance', '7'],
+    ]);
+  });
+
+  it('follows the user agent for the platform until the device is read', async () => {
+    vi.spyOn(navigator, 'userAgent', 'get').mockReturnValue('Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7)');
+    bridge.hold('device_info');
+    const host = await start();
+    expect(host.firstElementChild!.className).toBe('app shell mac');
+    bridge.settle('device_info', { platform: 'ios', battery: null });
+    await settle();
+    expect(host.firstElementChild!.className).toBe('app shell win mobile');
+  });
+});
+
+describe('polling', () => {
+  it.each([
+    ['live_stats', 2000],
+    ['cable_peek', 4000],
+  ])('skips a %s tick while the previous call is outstanding', async (command, every) => {
+    bridge.hold(command);
+    await start();
+    await advance(every * 3);
+    expect(bridge.count(command)).toBe(1);
+    bridge.settle(command, command === 'cable_peek' ? [] : null);
+    await settle();
+    await advance(every);
+    expect(bridge.count(command)).toBe(2);
+  });
+
+  it('polls on while calls fail and stops when the root goes away', async () => {
+    await start();
+    await advance(8000);
+    expect([bridge.count('live_stats'), bridge.count('cable_peek')]).toEqual([5, 3]);
+    shown!.unmount();
+    shown = undefined;
+    await advance(8000);
+    expect([bridge.count('live_stats'), bridge.count('cable_peek')]).toEqual([5, 3]);
+  });
+});
+
+describe('new-device notice', () => {
+  const device = (id: string, kind: CableDevice['kind'], name = id): CableDevice => ({ id, name, kind });
+  let plugged: CableDevice[][];
+
+  beforeEach(() => {
+    plugged = [];
+    bridge.answer('cable_peek', () => (plugged.length > 1 ? plugged.shift() : plugged[0]) ?? []);
+  });
+
+  const notice = (host: HTMLElement) => host.querySelector('[role="status"] b')?.textContent ?? null;
+
+  it('announces a device plugged in after start, and leads to its page', async () => {
+    const old_phone = device('ios:1', 'ios', 'Old iPhone');
+    plugged = [[old_phone], [old_phone, device('and:2', 'android', 'Pixel 8'), device('and:3', 'android')]];
+    const host = await start();
+    expect(notice(host)).toBeNull();
+    await advance(4000);
+    expect(notice(host)).toBe('Pixel 8 connected');
+    click(button(host, 'View'));
+    expect([notice(host), title(host)]).toEqual([null, 'Check phones & iPads']);
+    await advance(8000);
+    // The second new device of that answer is known by now and never announced.
+    expect(notice(host)).toBeNull();
+  });
+
+  it('announces a headset again after it was unplugged, and clears itself after 15 s', async () => {
+    const quest = device('and:q', 'vr', 'Quest 3');
+    plugged = [[quest], [], [quest]];
+    const host = await start();
+    await advance(4000);
+    expect(notice(host)).toBeNull();
+    await advance(4000);
+    expect(notice(host)).toBe('Quest 3 connected');
+    expect(host.querySelector('[role="status"] .btn.primary')).not.toBeNull();
+    await advance(14_999);
+    expect(notice(host)).toBe('Quest 3 connected');
+    await advance(1);
+    expect(notice(host)).toBeNull();
+  });
+
+  it('leads a headset to the headset page and closes on demand', async () => {
+    plugged = [[], [device('and:q', 'vr', 'Quest 3')]];
+    const host = await start();
+    await advance(4000);
+    click(button(host, 'View'));
+    expect(title(host)).toBe('VR headsets (Meta Quest)');
+    plugged = [[]];
+    await advance(4000);
+    plugged = [[device('and:q', 'vr', 'Quest 3')]];
+    await advance(4000);
+    click(button(host, 'Close'));
+    expect([notice(host), title(host)]).toEqual([null, 'VR headsets (Meta Quest)']);
+  });
+});
+
+describe('page history', () => {
+  it('moves back and forward and recreates the page on every move', async () => {
+    const host = await start();
+    const back = button(host, 'Back');
+    const forward = button(host, 'Forward');
+    expect([back.disabled, forward.disabled]).toEqual([true, true]);
+    const first = host.querySelector('main');
+    click(button(host, 'Overview'));
+    expect(host.querySelector('main')).not.toBe(first);
+    click(button(host, 'Detailed specs'));
+    expect([title(host), back.disabled, forward.disabled]).toEqual(['Detailed specs', false, true]);
+    click(back);
+    click(back);
+    expect([title(host), back.disabled, forward.disabled]).toEqual(['Overview', true, false]);
+    click(forward);
+    expect(host.querySelector('[aria-current="page"]')!.textContent).toBe('Overview');
+    click(button(host, 'Inventory'));
+    expect(forward.disabled).toBe(true);
+    click(back);
+    expect(title(host)).toBe('Overview');
+  });
+
+  it('opens the newest stored report from the sidebar', async () => {
+    const report = { id: 'ZR-1', createdAt: new Date().toISOString(), purpose: 'buy', grade: 'B', score: 81 };
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([report]));
+    const host = await start();
+    click(host.querySelector('.brand a')!);
+    expect([title(host), host.querySelector('[aria-current="page"]')!.textContent]).toEqual([
+      'Check result',
+      'Report & share',
+    ]);
+  });
+});
+
+describe('settings', () => {
+  it('start in the stored language and theme', async () => {
+    localStorage.setItem(SETTINGS_KEY, '{"lang":"vi","theme":"dark"}');
+    const host = await start();
+    expect([title(host), document.documentElement.getAttribute('data-theme'), document.documentElement.lang]).toEqual([
+      'Tổng quan',
+      'dark',
+      'vi',
+    ]);
+  });
+
+  it('switch the language at once, store it and recreate the page', async () => {
+    localStorage.setItem(SETTINGS_KEY, '{"lang":"vi","theme":"light"}');
+    const host = await start();
+    click(button(host, 'Cài đặt'));
+    const page = host.querySelector('main');
+    click(button(host, 'English'));
+    expect(host.querySelector('main')).not.toBe(page);
+    expect([title(host), heading(host), button(host, 'Storage & USB').textContent]).toEqual([
+      'Settings',
+      'Settings',
+      'Storage & USB',
+    ]);
+    expect(localStorage.getItem(SETTINGS_KEY)).toBe('{"lang":"en","theme":"light"}');
+    click(button(host, 'Dark'));
+    expect(document.documentElement.getAttribute('data-theme')).toBe('dark');
+    click(button(host, 'Tiếng Việt'));
+    expect([heading(host), localStorage.getItem(SETTINGS_KEY)]).toEqual(['Cài đặt', '{"lang":"vi","theme":"dark"}']);
+  });
+
+  it('offer a newer release in the top bar, which leads to the settings page', async () => {
+    bridge.answer('plugin:updater|check', { rid: 1, currentVersion: '0.3.3', version: '0.4.0', date: '', body: '', rawJson: {} });
+    const host = await start();
+    click(button(host, 'Update 0.4.0'));
+    expect(title(host)).toBe('Settings');
+  });
+});

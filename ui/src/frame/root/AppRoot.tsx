@@ -1,0 +1,164 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { set_language } from '../i18n/translate';
+import * as native from '../native_calls';
+import { Sidebar } from '../nav/Sidebar';
+import { nav_groups } from '../nav/nav_groups';
+import type { CableDevice, LiveStats, StorageScan } from '../records';
+import { load_settings, save_settings, type AppSettings } from '../settings/app_settings';
+import { use_theme } from '../theme/use_theme';
+import { check_for_update } from '../updater';
+import { sidebar_badges } from './badges';
+import {
+  can_go_back,
+  can_go_forward,
+  current_entry,
+  first_history,
+  go_back,
+  go_forward,
+  go_to,
+  type HistoryEntry,
+} from './history';
+import { append_sample, live_sample, type LiveSample } from './live_samples';
+import { NewDeviceToast } from './NewDeviceToast';
+import { is_mac_agent, is_mobile_agent } from './platform';
+import { plug_step } from './plug_watch';
+import { entry_title, main_content, selected_entry } from './routes';
+import type { Report } from '../../check/report';
+import { newest_stored_report } from './stored_reports';
+import { TopBar } from './TopBar';
+import { use_poll } from './use_poll';
+import { use_startup_records } from './use_startup_records';
+import type { ViewContext } from './view_context';
+
+const LIVE_EVERY_MS = 2000;
+const PLUG_EVERY_MS = 4000;
+const NOTICE_MS = 15_000;
+
+/** The settings as stored, with their language applied before the first frame is drawn. */
+function initial_settings(): AppSettings {
+  const settings = load_settings();
+  set_language(settings.lang);
+  return settings;
+}
+
+/** The settings, polls, the records read at start and the page history; the frame around the pages. */
+export function AppRoot() {
+  const [settings, setSettings] = useState(initial_settings);
+  const [history, setHistory] = useState(first_history);
+  const { records, put, refresh } = use_startup_records();
+  const [scan, setScan] = useState<StorageScan | null>(null);
+  const [last] = useState(newest_stored_report);
+  const [live, setLive] = useState<LiveStats | null>(null);
+  const [samples, setSamples] = useState<LiveSample[]>([]);
+  const [updateVersion, setUpdateVersion] = useState<string | null>(null);
+  const [notice, setNotice] = useState<CableDevice | null>(null);
+  const plugged = useRef<ReadonlySet<string> | null>(null);
+
+  use_theme(settings.theme);
+
+  const polling = !is_mobile_agent();
+  use_poll(
+    native.live_stats,
+    LIVE_EVERY_MS,
+    (stats) => {
+      if (typeof stats !== 'object' || stats === null) return;
+      setLive(stats);
+      setSamples((old) => append_sample(old, live_sample(stats)));
+    },
+    polling,
+  );
+  use_poll(
+    native.cable_peek,
+    PLUG_EVERY_MS,
+    (devices) => {
+      if (!Array.isArray(devices)) return;
+      const step = plug_step(plugged.current, devices);
+      plugged.current = step.ids;
+      if (step.announce) setNotice(step.announce);
+    },
+    polling,
+  );
+
+  useEffect(() => {
+    let mounted = true;
+    check_for_update().then((offer) => mounted && setUpdateVersion(offer?.version ?? null));
+    return () => {
+      mounted = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    if (!notice) return undefined;
+    const timer = setTimeout(() => setNotice(null), NOTICE_MS);
+    return () => clearTimeout(timer);
+  }, [notice]);
+
+  const go = useCallback((entry: HistoryEntry) => setHistory((old) => go_to(old, entry)), []);
+  const nav = useCallback((page: string) => go({ page }), [go]);
+  const open = useCallback((report: Report) => go({ page: 'result', report }), [go]);
+
+  const change_settings = (next: AppSettings) => {
+    set_language(next.lang);
+    save_settings(next);
+    setSettings(next);
+  };
+
+  const { device } = records;
+  const mac = device ? device.platform === 'macos' : is_mac_agent();
+  const mobile = !mac && (device ? device.platform === 'android' || device.platform === 'ios' : is_mobile_agent());
+  const view: ViewContext = {
+    ...records,
+    live,
+    hist: samples,
+    last,
+    scan,
+    setScan,
+    setApps: (apps) => put('apps', apps),
+    mac,
+    mobile,
+    nav,
+    open,
+    // A check that answers no buyer's request carries no request code at all.
+    start: (purpose, reqCode) =>
+      go(reqCode === undefined ? { page: 'test', purpose } : { page: 'test', purpose, reqCode }),
+  };
+
+  const entry = current_entry(history);
+  return (
+    <div className={`app shell ${mac ? 'mac' : 'win'}${mobile ? ' mobile' : ''}`}>
+      <Sidebar
+        sections={nav_groups}
+        selected={selected_entry(entry)}
+        navigate={nav}
+        badges={sidebar_badges(records.crashes, records.checks, device)}
+        last={last}
+        open={open}
+      />
+      <div className="mainw">
+        <TopBar
+          title={entry_title(entry)}
+          canBack={can_go_back(history)}
+          canForward={can_go_forward(history)}
+          updateVersion={updateVersion}
+          onBack={() => setHistory(go_back)}
+          onForward={() => setHistory(go_forward)}
+          onRefresh={refresh}
+          onSettings={() => nav('settings')}
+        />
+        <main className="content" key={`${settings.lang}-${history.index}`}>
+          {main_content(entry, view, { settings, onSettings: change_settings })}
+        </main>
+      </div>
+      {notice && (
+        <NewDeviceToast
+          device={notice}
+          onView={(page) => {
+            setNotice(null);
+            nav(page);
+          }}
+          onClose={() => setNotice(null)}
+        />
+      )}
+    </div>
+  );
+}

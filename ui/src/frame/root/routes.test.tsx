@@ -1,0 +1,117 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeBridge } from '../../testing/fake_bridge';
+import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
+import { set_language } from '../i18n/translate';
+import type { DeviceInfo } from '../records';
+import type { HistoryEntry } from './history';
+import { entry_title, main_content, selected_entry } from './routes';
+import type { ViewContext } from './view_context';
+
+let shown: Mounted | undefined;
+const view = (device: DeviceInfo | null = null) => ({ device }) as ViewContext;
+const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {} };
+
+async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
+  shown = mount(<main>{main_content(entry, view(device), settings)}</main>);
+  await settle();
+  return shown.host;
+}
+
+/** The headings of the shown page parts, and which of them are open folds or closed ones. */
+const outline = (host: HTMLElement) =>
+  [...host.querySelectorAll('h1, h2, button[aria-expanded]')].map((e) => {
+    if (e.tagName !== 'BUTTON') return `${e.tagName}: ${e.textContent}`;
+    return `${e.getAttribute('aria-expanded') === 'true' ? 'open' : 'closed'}: ${e.textContent}`;
+  });
+
+beforeEach(() => {
+  set_language('en');
+  new FakeBridge().install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  set_language('vi');
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  delete window.__PRALIX__;
+});
+
+describe('routing', () => {
+  it.each([
+    ['overview', 'overview', ['H1: Overview']],
+    ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
+    ['specs', 'specs', ['H1: Detailed specs']],
+    ['security', 'security', ['H1: Security', 'H2: Locks & warranty']],
+    ['lock', 'security', ['H1: Security', 'H2: Locks & warranty']],
+    ['storage', 'storage', ['H1: Storage & apps', 'closed: Show large files', 'closed: Show apps', 'H2: USB & external drives']],
+    ['large', 'storage', ['H1: Storage & apps', 'open: Hide large files', 'H2: Large files', 'closed: Show apps', 'H2: USB & external drives']],
+    ['apps', 'storage', ['H1: Storage & apps', 'closed: Show large files', 'open: Hide apps', 'H2: Apps', 'H2: USB & external drives']],
+    ['usb', 'storage', ['H1: Storage & apps', 'closed: Show large files', 'closed: Show apps', 'H2: USB & external drives']],
+    ['crashes', 'crashes', ['H1: System errors', 'closed: Show startup', 'H2: Thermals & performance']],
+    ['startup', 'crashes', ['H1: System errors', 'open: Hide startup', 'H2: Startup', 'H2: Thermals & performance']],
+    ['thermal', 'crashes', ['H1: System errors', 'closed: Show startup', 'H2: Thermals & performance']],
+    ['iosdev', 'iosdev', ['H1: Check phones & iPads']],
+    ['vrdev', 'vrdev', ['H1: VR headsets (Meta Quest)']],
+    ['stock', 'stock', ['H1: Inventory']],
+    ['remote', 'remote', ['H1: Remote check']],
+    ['reports', 'reports', ['H1: Reports', 'H2: History']],
+    ['history', 'reports', ['H1: Reports', 'H2: History']],
+    ['assistant', 'assistant', ['H1: AI assistant']],
+    ['settings', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
+    ['battery', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
+  ])('%s selects %s and shows %j', async (page, selected, expected) => {
+    const host = await show({ page });
+    expect(selected_entry({ page })).toBe(selected);
+    expect(outline(host)).toEqual(expected);
+    // Nothing of a page still to come pretends to work: only fold buttons, and the settings page's.
+    if (selected !== 'settings') expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
+  });
+
+  it.each([
+    ['a check without a device record', { page: 'test', purpose: 'buy' }, null, 'Buying used', 'deep', []],
+    ['a check with one', { page: 'test', purpose: 'sell' }, { platform: 'macos' }, 'Selling', 'deep', ['H1: Selling']],
+    ['a result', { page: 'result', report: { id: 'ZR-1' } }, null, 'Check result', 'reports', ['H1: Check result']],
+  ] as [string, HistoryEntry, DeviceInfo | null, string, string, string[]][])(
+    '%s is titled %j under %s',
+    async (_, entry, device, title, selected, expected) => {
+      const host = await show(entry, device);
+      expect([entry_title(entry), selected_entry(entry), outline(host)]).toEqual([title, selected, expected]);
+    },
+  );
+});
+
+describe('group page', () => {
+  let scrolled: string[];
+  beforeEach(() => {
+    vi.useFakeTimers();
+    scrolled = [];
+    Element.prototype.scrollIntoView = function (this: Element, options?: boolean | ScrollIntoViewOptions) {
+      expect(options).toEqual({ behavior: 'smooth', block: 'start' });
+      scrolled.push(this.id);
+    };
+  });
+
+  it.each([
+    ['lock', ['part-lock']],
+    ['large', ['part-large']],
+    ['security', []],
+    ['storage', []],
+  ])('focused on %s scrolls to %j 60 ms later', async (page, expected) => {
+    await show({ page });
+    await advance(59);
+    expect(scrolled).toEqual([]);
+    await advance(1);
+    expect(scrolled).toEqual(expected);
+  });
+
+  it('stacks later parts under a line and opens a fold on demand', async () => {
+    const host = await show({ page: 'storage' });
+    const parts = [...host.querySelectorAll('section.stack.gap16')];
+    expect(parts.map((p) => p.id)).toEqual(['part-storage', 'part-large', 'part-apps', 'part-usb']);
+    const line = '1px solid var(--line)';
+    expect(parts.map((p) => (p as HTMLElement).style.borderTop)).toEqual(['', line, line, line]);
+    click(button(host, 'Show apps'));
+    expect(outline(host)).toContain('H2: Apps');
+  });
+});

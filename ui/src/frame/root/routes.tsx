@@ -1,0 +1,79 @@
+// What the main area shows for a history entry.
+
+import type { ReactNode } from 'react';
+import { translate } from '../i18n/translate';
+import { GroupPage } from '../nav/GroupPage';
+import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
+import type { AppSettings } from '../settings/app_settings';
+import { SettingsPage } from '../settings/SettingsPage';
+import { is_result_entry, is_test_entry, type HistoryEntry } from './history';
+import { PendingPage } from './PendingPage';
+import type { ViewContext } from './view_context';
+
+/** The heading key of each page that is still to come. */
+const PENDING_TITLES: Readonly<Record<string, string>> = {
+  overview: 'nav.overview',
+  deep: 'nav.deep',
+  tests: 'nav.tests',
+  specs: 'det.title',
+  security: 'secp.title',
+  lock: 'nav.lock',
+  storage: 'sto.title',
+  large: 'nav.large',
+  apps: 'nav.apps',
+  usb: 'nav.usb',
+  crashes: 'nav.crashes',
+  startup: 'nav.startup',
+  thermal: 'nav.thermal',
+  iosdev: 'nav.iosdev',
+  vrdev: 'nav.vrdev',
+  stock: 'nav.stock',
+  remote: 'nav.remote',
+  reports: 'nav.reports',
+  history: 'hist.title',
+  assistant: 'nav.assistant',
+};
+
+function tab_page(page: string): ReactNode {
+  return <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
+}
+
+export interface SettingsHold {
+  settings: AppSettings;
+  onSettings: (settings: AppSettings) => void;
+}
+
+/** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
+function routed_content(page: string, { settings, onSettings }: SettingsHold): ReactNode {
+  const routed = routed_page(page);
+  const group = group_of_page(routed);
+  if (!group) return <SettingsPage settings={settings} onChange={onSettings} />;
+  if (group.tabs.length === 1) return tab_page(routed);
+  const parts = group.tabs.map((id) => {
+    const fold = folded_tab_labels[id];
+    return { id, page: tab_page(id), fold: fold === undefined ? undefined : translate(fold) };
+  });
+  return <GroupPage focus={routed} parts={parts} />;
+}
+
+/** The top bar's title of an entry. */
+export function entry_title(entry: HistoryEntry): string {
+  if (is_test_entry(entry)) return translate(`purpose.${entry.purpose}`);
+  if (is_result_entry(entry)) return translate('nav.result');
+  return page_title(entry.page);
+}
+
+/** A guided check shows nothing until the device is read. */
+export function main_content(entry: HistoryEntry, view: ViewContext, hold: SettingsHold): ReactNode {
+  if (is_test_entry(entry)) return view.device ? <PendingPage title={entry_title(entry)} /> : null;
+  if (is_result_entry(entry)) return <PendingPage title={entry_title(entry)} />;
+  return routed_content(entry.page, hold);
+}
+
+/** The sidebar entry marked while an entry is shown. */
+export function selected_entry(entry: HistoryEntry): string {
+  if (is_test_entry(entry)) return 'deep';
+  if (is_result_entry(entry)) return 'reports';
+  const routed = routed_page(entry.page);
+  return group_of_page(routed)?.id ?? routed;
+}

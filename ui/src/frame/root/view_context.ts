@@ -1,0 +1,20 @@
+import type { LiveStats, StorageScan } from '../records';
+import type { Purpose } from './history';
+import type { LiveSample } from './live_samples';
+import type { Report } from '../../check/report';
+import type { StartupRecords } from './use_startup_records';
+
+/** What the root hands to every page, each field as a property of the same name. */
+export interface ViewContext extends StartupRecords {
+  live: LiveStats | null;
+  hist: readonly LiveSample[];
+  last: Report | null;
+  scan: StorageScan | null;
+  setScan: (scan: StorageScan | null) => void;
+  setApps: (apps: StartupRecords['apps']) => void;
+  mac: boolean;
+  mobile: boolean;
+  nav: (page: string) => void;
+  open: (report: Report) => void;
+  start: (purpose: Purpose, reqCode?: string) => void;
+}

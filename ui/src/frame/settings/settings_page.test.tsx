@@ -1,0 +1,141 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { FakeBridge } from '../../testing/fake_bridge';
+import { button, click, mount, settle, type Mounted } from '../../testing/render';
+import { set_language } from '../i18n/translate';
+import { REPORTS_KEY } from '../../check/report_store';
+import { SETTINGS_KEY } from './app_settings';
+import { SettingsPage } from './SettingsPage';
+import { UpdatePanel } from './UpdatePanel';
+
+const RELEASE = { rid: 3, currentVersion: '0.3.3', version: '0.4.0', date: '2025-01-02', body: null, rawJson: {} };
+
+let bridge: FakeBridge;
+let shown: Mounted | undefined;
+
+beforeEach(() => {
+  set_language('en');
+  bridge = new FakeBridge().install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  set_language('vi');
+  localStorage.clear();
+  delete window.__PRALIX__;
+});
+
+/** What the panel's row shows: its texts and its buttons, with disabled ones marked. */
+const row = (host: HTMLElement) =>
+  [...host.querySelector('[role="group"]')!.children].map((e) =>
+    e.tagName === 'BUTTON' ? `[${e.textContent}${(e as HTMLButtonElement).disabled ? ' (off)' : ''}]` : e.textContent,
+  );
+
+async function panel(): Promise<HTMLElement> {
+  shown = mount(<UpdatePanel />);
+  await settle();
+  return shown.host;
+}
+
+describe('update panel', () => {
+  it('shows the version and starts idle', async () => {
+    bridge.answer('plugin:app|version', '0.3.3');
+    const host = await panel();
+    expect(host.querySelector('p.cap')!.textContent).toBe('Pralix 0.3.3');
+    expect(row(host)).toEqual(['[Check for updates]']);
+  });
+
+  it.each([
+    ['no newer release', (b: FakeBridge) => b.answer('plugin:updater|check', null), ['[Check for updates]', "You're up to date."]],
+    ['a failed check', (b: FakeBridge) => b.fail('plugin:updater|check', 'network unreachable'), ['[Check for updates]', 'Update failed, try later.']],
+    ['a missing updater', () => {}, ['[Check for updates]', 'Update failed, try later.']],
+    ['a release', (b: FakeBridge) => b.answer('plugin:updater|check', RELEASE), ['Version 0.4.0 available', '[Update & restart]']],
+  ])('after %s shows its answer', async (_, arrange, expected) => {
+    arrange(bridge);
+    const host = await panel();
+    click(button(host, 'Check for updates'));
+    await settle();
+    expect(row(host)).toEqual(expected);
+  });
+
+  it('disables the check while it runs and shows an empty version without an answer', async () => {
+    bridge.hold('plugin:updater|check');
+    const host = await panel();
+    expect(host.querySelector('p.cap')!.textContent).toBe('Pralix ');
+    click(button(host, 'Check for updates'));
+    expect(row(host)).toEqual(['[Checking… (off)]']);
+    click(button(host, 'Checking…'));
+    expect(bridge.count('plugin:updater|check')).toBe(1);
+    bridge.settle('plugin:updater|check', null);
+    await settle();
+    expect(row(host)).toEqual(['[Check for updates]', "You're up to date."]);
+  });
+
+  it('installs with a percentage, then restarts', async () => {
+    bridge.answer('plugin:updater|check', RELEASE).hold('plugin:updater|download_and_install').answer('plugin:process|restart', null);
+    const host = await panel();
+    click(button(host, 'Check for updates'));
+    await settle();
+    expect(host.querySelector('b')!.textContent).toBe('0.4.0');
+    click(button(host, 'Update & restart'));
+    expect(row(host)).toEqual(['', 'Downloading… 0%']);
+    const { onEvent } = bridge.calls.at(-1)!.args as { onEvent: number };
+    bridge.send(onEvent, { event: 'Started', data: { contentLength: 100 } });
+    bridge.send(onEvent, { event: 'Progress', data: { chunkLength: 40 } });
+    await settle();
+    expect(row(host)).toEqual(['', 'Downloading… 40%']);
+    bridge.settle('plugin:updater|download_and_install', null);
+    await settle();
+    expect(bridge.commands().at(-1)).toBe('plugin:process|restart');
+  });
+
+  it('shows the error after a failed install and checks again', async () => {
+    bridge.answer('plugin:updater|check', RELEASE).fail('plugin:updater|download_and_install', 'bad signature');
+    const host = await panel();
+    click(button(host, 'Check for updates'));
+    await settle();
+    click(button(host, 'Update & restart'));
+    await settle();
+    expect(row(host)).toEqual(['[Check for updates]', 'Update failed, try later.']);
+    bridge.answer('plugin:updater|check', null);
+    click(button(host, 'Check for updates'));
+    await settle();
+    expect(row(host)).toEqual(['[Check for updates]', "You're up to date."]);
+  });
+});
+
+describe('settings page', () => {
+  const page = (theme: string, onChange = vi.fn()) => {
+    shown = mount(<SettingsPage settings={{ lang: 'en', theme }} onChange={onChange} />);
+    return shown.host;
+  };
+  const checked = (host: HTMLElement) =>
+    [...host.querySelectorAll('[role="radio"][aria-checked="true"]')].map((b) => b.textContent);
+
+  it.each([
+    ['dark', ['English', 'Dark']],
+    ['sepia', ['English']],
+  ])('with theme %s marks %j and hands on whole settings', (theme, marked) => {
+    const onChange = vi.fn();
+    const host = page(theme, onChange);
+    expect(checked(host)).toEqual(marked);
+    click(button(host, 'English'));
+    click(button(host, 'Match system'));
+    expect(onChange.mock.calls).toEqual([[{ lang: 'en', theme }], [{ lang: 'en', theme: 'system' }]]);
+  });
+
+  it('deletes the stored reports only after the question, and nothing else', () => {
+    localStorage.setItem(REPORTS_KEY, '[{"id":"ZR-1"}]');
+    localStorage.setItem(SETTINGS_KEY, '{"lang":"en","theme":"dark"}');
+    localStorage.setItem('pralix.stock.v1', '[]');
+    const host = page('dark');
+    click(button(host, 'Delete all reports on this device'));
+    expect(host.textContent).toContain('Delete all reports on this device?');
+    click(button(host, 'Cancel'));
+    expect(localStorage.getItem(REPORTS_KEY)).not.toBeNull();
+    click(button(host, 'Delete all reports on this device'));
+    click(button(host, 'Delete'));
+    const kept = [REPORTS_KEY, SETTINGS_KEY, 'pralix.stock.v1'].map((key) => localStorage.getItem(key));
+    expect(kept).toEqual([null, '{"lang":"en","theme":"dark"}', '[]']);
+    expect(host.textContent).toContain('Deleted.');
+  });
+});

@@ -1,0 +1,59 @@
+// Mounting components into jsdom for tests, with act() around every change.
+
+import { act, type ReactElement } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { vi } from 'vitest';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+export interface Mounted {
+  host: HTMLElement;
+  unmount(): void;
+}
+
+export function mount(element: ReactElement): Mounted {
+  const host = document.createElement('div');
+  document.body.append(host);
+  let root: Root | undefined;
+  act(() => {
+    root = createRoot(host);
+    root.render(element);
+  });
+  return {
+    host,
+    unmount() {
+      act(() => root?.unmount());
+      host.remove();
+    },
+  };
+}
+
+/** Lets pending promise answers land, and runs what they set off. */
+export async function settle(): Promise<void> {
+  await act(async () => {
+    for (let i = 0; i < 5; i++) await Promise.resolve();
+  });
+}
+
+/** Moves fake timers on, letting the answers of each timer land before the next one fires. */
+export async function advance(ms: number): Promise<void> {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
+  await settle();
+}
+
+/** The button whose accessible name (label or text) is exactly `name`. */
+export function button(host: ParentNode, name: string): HTMLButtonElement {
+  const found = [...host.querySelectorAll('button')].find(
+    (b) => (b.getAttribute('aria-label') ?? b.textContent?.trim()) === name,
+  );
+  if (!found) throw new Error(`no button named ${name}`);
+  return found;
+}
+
+export function click(element: Element): void {
+  act(() => {
+    (element as HTMLElement).click();
+  });
+}
