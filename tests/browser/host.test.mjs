@@ -15,6 +15,7 @@ const updateEvents = [
 let host;
 let browser;
 let page;
+let firstLiveStats;
 
 before(async () => {
   host = await startHost({
@@ -34,6 +35,11 @@ before(async () => {
   });
   browser = await startBrowser();
   page = await browser.context.newPage();
+  firstLiveStats = page.waitForResponse(
+    (response) =>
+      response.url().endsWith('/__pralix/invoke') &&
+      JSON.parse(response.request().postData() ?? '{}').cmd === 'live_stats',
+  );
   await page.goto(host.url);
 });
 
@@ -55,12 +61,14 @@ test('the production page loads with the bridge object in place', async () => {
   assert.deepEqual(facts, { invoke: 'function', channel: 'function', moduleType: 'text/javascript' });
 });
 
-test('live_stats answers through the page', async () => {
-  const { value, error } = await invokeInPage(page, 'live_stats', {});
-  assert.equal(error, undefined);
-  assert.equal(typeof value.cpu_pct, 'number');
-  assert.ok(value.mem_total_gb > 0);
-  assert.ok(Array.isArray(value.top));
+test("live_stats answers the page's own polling call", async () => {
+  const response = await firstLiveStats;
+  assert.deepEqual(JSON.parse(response.request().postData()).args, {});
+  assert.equal(response.status(), 200);
+  const stats = await response.json();
+  assert.equal(typeof stats.cpu_pct, 'number');
+  assert.ok(stats.mem_total_gb > 0);
+  assert.ok(Array.isArray(stats.top));
 });
 
 test('the inspections read the settings file of the host', async () => {
