@@ -148,6 +148,7 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
       webgl: !!document.createElement('canvas').getContext('webgl'),
       clipboard: typeof navigator.clipboard?.writeText,
       fullscreen: document.fullscreenEnabled,
+      policy: (await fetch('/index.html')).headers.get('content-security-policy'),
     };)");
   ASSERT_TRUE(facts.ok) << facts.error;
   EXPECT_EQ(facts.value, (json{{"secure", true},
@@ -160,7 +161,8 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
                                {"audio", "function"},
                                {"webgl", true},
                                {"clipboard", "function"},
-                               {"fullscreen", true}}));
+                               {"fullscreen", true},
+                               {"policy", nullptr}}));
 
   bool printed = false;
   g_signal_connect(view(), "print",
