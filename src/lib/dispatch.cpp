@@ -26,9 +26,12 @@ asio::awaitable<void> run_task(const Command& command, BridgeCall call) {
     call.reply.resolve(run_body(command, *read.args));
     co_return;
   }
-  std::string answer = co_await on_blocking_pool(
-      [&command, args = std::move(*read.args)] { return run_body(command, args); },
-      command.fallback);
+  // The work is a named local: GCC 12 destroys a lambda temporary of a co_await expression
+  // twice, freeing the captured arguments while the body may still read them.
+  std::function<std::string()> work = [&command, args = std::move(*read.args)] {
+    return run_body(command, args);
+  };
+  std::string answer = co_await on_blocking_pool(std::move(work), command.fallback);
   call.reply.resolve(std::move(answer));
 }
 

@@ -92,6 +92,20 @@ TEST(Dispatch, TaskArgumentErrorArrivesAsALaterRejection) {
             "expected u64");
 }
 
+TEST(Dispatch, PooledBodiesReadTheirArguments) {
+  CommandTable table({{"usb_speed",
+                       Mode::TaskPool,
+                       {{"mount", ArgKind::Text}},
+                       [](const Args& a) { return json(a.text(0)).dump(); },
+                       "{}"}});
+  const std::string mount = "/Volumes/A drive name too long for the small-string buffer";
+  auto [call, reply] = make_call("usb_speed", json{{"mount", mount}});
+  ASSERT_TRUE(dispatch_command(table, call));
+  const auto answer = reply->wait();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->text, json(mount).dump());
+}
+
 TEST(Dispatch, BodyThatThrowsAnswersTheFallbackInEveryMode) {
   for (const Mode mode : {Mode::Inline, Mode::TaskPool, Mode::Task}) {
     CommandTable table({{"startup_items",

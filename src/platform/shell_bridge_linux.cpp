@@ -1,0 +1,136 @@
+#include <jsc/jsc.h>
+
+#include "platform/shell_linux.h"
+#include "util/json_writer.h"
+
+namespace pralix {
+namespace {
+
+// Answers one script message on the main thread, as the object {ok, value} or {ok, error} that
+// the page's bridge object turns into a resolved or rejected promise.
+class ScriptReply : public ReplyChannel {
+ public:
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)),
+        context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ~ScriptReply() override {
+    // The last reference may go on a worker thread; WebKit objects are released on the main one.
+    on_main_thread([reply = reply_, context = context_] {
+      webkit_script_message_reply_unref(reply);
+      g_object_unref(context);
+    });
+  }
+
+  void resolve(std::string json_text) override { answer(true, std::move(json_text)); }
+  void reject(std::string error_text) override { answer(false, std::move(error_text)); }
+
+ private:
+  void answer(bool ok, std::string text) {
+    on_main_thread([reply = reply_, context = context_, ok, text = std::move(text)] {
+      JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
+      JSCValue* flag = jsc_value_new_boolean(context, ok);
+      jsc_value_object_set_property(envelope, "ok", flag);
+      g_object_unref(flag);
+      JSCValue* payload = ok ? jsc_value_new_from_json(context, text.c_str())
+                             : jsc_value_new_string(context, text.c_str());
+      jsc_context_clear_exception(context);
+      jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
+      g_object_unref(payload);
+      webkit_script_message_reply_return_value(reply, envelope);
+      g_object_unref(envelope);
+    });
+  }
+
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
+                           WebKitScriptMessageReply* reply, gpointer data);
+
+}  // namespace
+
+struct ShellSignals {
+  static gboolean script_message(JSCValue* message, WebKitScriptMessageReply* reply,
+                                 LinuxShell* shell) {
+    auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
+    nlohmann::json parsed;
+    if (gchar* text = jsc_value_to_json(message, 0)) {
+      parsed = nlohmann::json::parse(text, nullptr, false);
+      g_free(text);
+    }
+    const BridgeTargets targets{shell->context_, *shell->setup_.commands, shell->facilities_};
+    accept_bridge_message(targets, shell->setup_.bridge_key, shell->shows_own_origin(), parsed,
+                          Reply(std::move(channel)));
+    return TRUE;
+  }
+};
+
+namespace {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
+                           WebKitScriptMessageReply* reply, gpointer data) {
+  return ShellSignals::script_message(message, reply, static_cast<LinuxShell*>(data));
+}
+
+std::optional<std::string> window_label_error(const AppContext& context,
+                                              const nlohmann::json& args) {
+  const auto label = args.find("label");
+  if (label != args.end() && (!label->is_string() || *label != context.window.label)) {
+    return "window not found";
+  }
+  return std::nullopt;
+}
+}  // namespace
+
+void LinuxShell::connect_bridge() {
+  webkit_user_content_manager_register_script_message_handler_with_reply(content_, "pralix",
+                                                                         nullptr);
+  g_signal_connect(content_, "script-message-with-reply-received::pralix",
+                   G_CALLBACK(on_script_message), this);
+}
+
+void LinuxShell::add_facilities() {
+  facilities_ = app_facilities(context_);
+  facilities_["plugin:opener|open_url"] = [this](const nlohmann::json& args, Reply reply) {
+    const std::string url = args.at("url").get<std::string>();
+    if (!services_.open_url(url)) return reply.reject("Failed to open " + url);
+    reply.resolve("null");
+  };
+  facilities_["plugin:window|set_fullscreen"] = [this](const nlohmann::json& args, Reply reply) {
+    if (auto error = window_label_error(context_, args)) return reply.reject(*error);
+    const auto value = args.find("value");
+    if (value == args.end() || !value->is_boolean()) {
+      return reply.reject("invalid args `value` for command `set_fullscreen`: expected a boolean");
+    }
+    if (value->get<bool>()) {
+      gtk_window_fullscreen(window_);
+    } else {
+      gtk_window_unfullscreen(window_);
+    }
+    reply.resolve("null");
+  };
+  facilities_["plugin:window|is_fullscreen"] = [this](const nlohmann::json& args, Reply reply) {
+    if (auto error = window_label_error(context_, args)) return reply.reject(*error);
+    reply.resolve(to_json(fullscreen_));
+  };
+  facilities_["plugin:process|restart"] = [this](const nlohmann::json&, Reply reply) {
+    reply.resolve("null");
+    finish(true);
+  };
+}
+
+void LinuxShell::send_channel_message(std::uint64_t channel, std::string json_text) {
+  on_main_thread([this, alive = std::weak_ptr<bool>(alive_), channel, text = std::move(json_text)] {
+    const auto still = alive.lock();
+    if (!still || !view_ || !shows_own_origin()) return;
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert(&arguments, "id", "t", guint64(channel));
+    g_variant_dict_insert(&arguments, "message", "s", text.c_str());
+    webkit_web_view_call_async_javascript_function(
+        view_, "window.__PRALIX__.__deliver(id, JSON.parse(message))", -1,
+        g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
+  });
+}
+
+}  // namespace pralix
