@@ -1,13 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "platform/updater.h"
-#include "support/https_server.h"
-#include "support/minisign_tool.h"
-#include "support/temp_dir.h"
+#include "support/release_site.h"
 #include "support/without_file_override.h"
 #include "util/spawn.h"
 
@@ -19,83 +16,12 @@ using nlohmann::json;
 using testing::HttpsServer;
 using testing::MinisignForm;
 
-constexpr std::string_view kOldProgram = "#!/bin/sh\necho 0.3.3\n";
-constexpr char kArchivePath[] = "/pralix-0.4.0.tar.gz";
-
-// A program big enough to arrive in several chunks, and that says which version it is.
-std::string new_program() {
-  std::string program = "#!/bin/sh\necho 0.4.0\nexit 0\n#";
-  std::uint32_t x = 12345;
-  for (int i = 0; i < 400000; ++i) {
-    x = x * 1103515245 + 12345;
-    program += "0123456789abcdef"[(x >> 16) & 15];
-  }
-  return program + "\n";
-}
-
-std::vector<std::string> entries_of(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
-class UpdaterLinux : public ::testing::Test {
+class UpdaterLinux : public ::testing::Test, protected testing::ReleaseSite {
  protected:
-  UpdaterLinux()
-      : keys_(testing::make_minisign_keys(dir_, "release")),
-        install_dir_(dir_.path() / "install"),
-        target_((install_dir_ / "pralix").string()) {
-    fs::create_directories(install_dir_);
-    testing::write_file(target_, kOldProgram);
-    fs::permissions(target_, fs::perms(0755));
-  }
-
-  // A gzip-compressed tar made by GNU tar from the files of a folder, with its path.
-  std::string pack(const std::string& folder) {
-    const std::string archive = dir_ / (folder + ".tar.gz");
-    const SpawnResult run =
-        spawn_and_collect({.program = "tar", .args = {"-czf", archive, "-C", dir_ / folder, "."}});
-    EXPECT_TRUE(run.succeeded()) << run.out;
-    return archive;
-  }
-
-  // The release folder with the new program, packed; answers the archive's path.
-  std::string packed_release() {
-    const fs::path program = dir_.write("release/pralix", new_program());
-    fs::permissions(program, fs::perms(0755));
-    return pack("release");
-  }
-
-  json manifest(std::string version, std::string signature) {
-    return {{"version", std::move(version)},
-            {"notes", "Faster checks"},
-            {"date", "2025-03-01T10:00:00Z"},
-            {"url", server_.url(kArchivePath)},
-            {"signature", std::move(signature)}};
-  }
-
-  // Publishes the archive with its manifest.
-  void publish(const std::string& archive, const json& release, bool chunked = false) {
-    server_.serve("/latest.json", {200, release.dump()});
-    server_.serve(kArchivePath, {200, testing::read_file(archive), chunked});
-  }
-
-  UpdaterOptions options() {
-    return {{server_.url("/latest.json")}, keys_.setting, "0.3.3", target_, server_.trust()};
-  }
-
   void expect_untouched(const std::string& label) {
-    EXPECT_EQ(testing::read_file(target_), kOldProgram) << label;
-    EXPECT_EQ(entries_of(install_dir_), std::vector<std::string>{"pralix"}) << label;
+    EXPECT_EQ(testing::read_file(target), kOldProgram) << label;
+    EXPECT_EQ(install_folder_entries(), std::vector<std::string>{"pralix"}) << label;
   }
-
-  testing::TempDir dir_;
-  HttpsServer server_;
-  testing::MinisignKeys keys_;
-  fs::path install_dir_;
-  std::string target_;
 };
 
 TEST_F(UpdaterLinux, InstallsASignedReleaseAndReportsItsEventsInOrder) {
@@ -106,9 +32,9 @@ TEST_F(UpdaterLinux, InstallsASignedReleaseAndReportsItsEventsInOrder) {
   } cases[] = {{"prehashed, with a length", MinisignForm::Prehashed, false},
                {"legacy, chunked without a length", MinisignForm::Legacy, true}};
   for (const auto& c : cases) {
-    testing::write_file(target_, kOldProgram);
+    testing::write_file(target, kOldProgram);
     const std::string archive = packed_release();
-    publish(archive, manifest("0.4.0", testing::minisign_sign(keys_, archive, "pralix", c.form)),
+    publish(archive, manifest("0.4.0", testing::minisign_sign(keys, archive, "pralix", c.form)),
             c.chunked);
     Updater updater(options());
 
@@ -119,7 +45,7 @@ TEST_F(UpdaterLinux, InstallsASignedReleaseAndReportsItsEventsInOrder) {
     EXPECT_EQ(record.version, "0.4.0");
     EXPECT_EQ(record.body, "Faster checks");
     EXPECT_EQ(record.date, "2025-03-01T10:00:00Z");
-    EXPECT_EQ(record.raw_json.at("url"), server_.url(kArchivePath));
+    EXPECT_EQ(record.raw_json.at("url"), server.url(kArchivePath));
 
     std::vector<json> events;
     const auto error = updater.download_and_install(
@@ -140,10 +66,10 @@ TEST_F(UpdaterLinux, InstallsASignedReleaseAndReportsItsEventsInOrder) {
     EXPECT_EQ(received, archive_size) << c.label;
     EXPECT_EQ(events.back(), (json{{"event", "Finished"}})) << c.label;
 
-    EXPECT_EQ(testing::read_file(target_), new_program()) << c.label;
-    EXPECT_EQ(fs::status(target_).permissions(), fs::perms(0755)) << c.label;
-    EXPECT_EQ(entries_of(install_dir_), std::vector<std::string>{"pralix"}) << c.label;
-    const SpawnResult run = spawn_and_collect({.program = target_});
+    EXPECT_EQ(testing::read_file(target), new_program()) << c.label;
+    EXPECT_EQ(fs::status(target).permissions(), fs::perms(0755)) << c.label;
+    EXPECT_EQ(install_folder_entries(), std::vector<std::string>{"pralix"}) << c.label;
+    const SpawnResult run = spawn_and_collect({.program = target});
     EXPECT_EQ(run.out, "0.4.0\n") << c.label;
 
     EXPECT_TRUE(updater.download_and_install(record.rid, [](std::string) {}))
@@ -154,17 +80,17 @@ TEST_F(UpdaterLinux, InstallsASignedReleaseAndReportsItsEventsInOrder) {
 TEST_F(UpdaterLinux, RefusedReleasesLeaveTheInstalledProgramUntouched) {
   const std::string archive = packed_release();
   const std::string signature =
-      testing::minisign_sign(keys_, archive, "pralix", MinisignForm::Prehashed);
-  const auto other_keys = testing::make_minisign_keys(dir_, "other");
+      testing::minisign_sign(keys, archive, "pralix", MinisignForm::Prehashed);
+  const auto other_keys = testing::make_minisign_keys(dir, "other");
   const std::string by_other =
       testing::minisign_sign(other_keys, archive, "pralix", MinisignForm::Prehashed);
   std::string tampered = signature;
   tampered.replace(tampered.find("trusted comment: pralix"), 23, "trusted comment: pralik");
-  const fs::path link_folder = dir_.path() / "linked";
+  const fs::path link_folder = dir.path() / "linked";
   fs::create_directories(link_folder);
   fs::create_symlink("/bin/sh", link_folder / "pralix");
   const std::string linked = pack("linked");
-  const std::string changed = dir_.write("changed.tar.gz", testing::read_file(archive) + "x");
+  const std::string changed = dir.write("changed.tar.gz", testing::read_file(archive) + "x");
 
   enum class Stage { Check, Install };
   const struct {
@@ -183,7 +109,7 @@ TEST_F(UpdaterLinux, RefusedReleasesLeaveTheInstalledProgramUntouched) {
       {"tampered trusted comment", archive, manifest("0.4.0", tampered), Stage::Install,
        "trusted comment"},
       {"signed archive holding a link", linked,
-       manifest("0.4.0", testing::minisign_sign(keys_, linked, "pralix", MinisignForm::Prehashed)),
+       manifest("0.4.0", testing::minisign_sign(keys, linked, "pralix", MinisignForm::Prehashed)),
        Stage::Install, "no plain file"},
       {"archive address not HTTPS", archive,
        [&] {
@@ -215,12 +141,12 @@ TEST_F(UpdaterLinux, RefusedReleasesLeaveTheInstalledProgramUntouched) {
 TEST_F(UpdaterLinux, ARedirectToPlainHttpIsRefused) {
   const std::string archive = packed_release();
   json release =
-      manifest("0.4.0", testing::minisign_sign(keys_, archive, "pralix", MinisignForm::Prehashed));
-  release["url"] = server_.url("/moved");
+      manifest("0.4.0", testing::minisign_sign(keys, archive, "pralix", MinisignForm::Prehashed));
+  release["url"] = server.url("/moved");
   publish(archive, release);
   const std::string plain =
       "http://127.0.0.1:" + std::to_string(testing::unused_local_port()) + kArchivePath;
-  server_.serve("/moved", {302, "", false, plain});
+  server.serve("/moved", {302, "", false, plain});
 
   Updater updater(options());
   const UpdateCheck checked = updater.check();
@@ -230,7 +156,7 @@ TEST_F(UpdaterLinux, ARedirectToPlainHttpIsRefused) {
   ASSERT_TRUE(error);
   EXPECT_NE(error->text.find("redirected to an address that is not HTTPS"), std::string::npos)
       << error->text;
-  EXPECT_EQ(server_.requests("/moved"), 1);
+  EXPECT_EQ(server.requests("/moved"), 1);
   expect_untouched("redirect");
 }
 
@@ -238,7 +164,7 @@ TEST_F(UpdaterLinux, ARedirectToPlainHttpIsRefused) {
 TEST_F(UpdaterLinux, TellsAFailedCheckFromNoNewerRelease) {
   const std::string archive = packed_release();
   const std::string signature =
-      testing::minisign_sign(keys_, archive, "pralix", MinisignForm::Prehashed);
+      testing::minisign_sign(keys, archive, "pralix", MinisignForm::Prehashed);
   const std::string refused_port = std::to_string(testing::unused_local_port());
   enum class Kind { None, Error };
   const struct {
@@ -281,7 +207,7 @@ TEST_F(UpdaterLinux, TellsAFailedCheckFromNoNewerRelease) {
        false},
   };
   for (const auto& c : cases) {
-    server_.serve("/latest.json", c.answer);
+    server.serve("/latest.json", c.answer);
     UpdaterOptions o = options();
     if (!c.endpoint.empty()) o.endpoints = {c.endpoint};
     if (!c.trusted) o.tls_database = nullptr;
@@ -295,26 +221,26 @@ TEST_F(UpdaterLinux, TellsAFailedCheckFromNoNewerRelease) {
           << c.label << ": " << std::get<UpdateError>(checked).text;
     }
   }
-  EXPECT_EQ(server_.requests(kArchivePath), 0);
+  EXPECT_EQ(server.requests(kArchivePath), 0);
 }
 
 TEST_F(UpdaterLinux, AnInstallThatMayNotWriteReportsTheError) {
   const std::string archive = packed_release();
-  publish(archive, manifest("0.4.0", testing::minisign_sign(keys_, archive, "pralix",
+  publish(archive, manifest("0.4.0", testing::minisign_sign(keys, archive, "pralix",
                                                             MinisignForm::Prehashed)));
   Updater updater(options());
   const UpdateCheck checked = updater.check();
   ASSERT_TRUE(std::holds_alternative<UpdateRecord>(checked));
 
-  fs::permissions(install_dir_, fs::perms(0555));
+  fs::permissions(install_dir, fs::perms(0555));
   std::optional<UpdateError> error;
   {
     testing::WithoutFileOverride unprivileged;
     error = updater.download_and_install(std::get<UpdateRecord>(checked).rid, [](std::string) {});
   }
-  fs::permissions(install_dir_, fs::perms(0755));
+  fs::permissions(install_dir, fs::perms(0755));
   ASSERT_TRUE(error);
-  EXPECT_NE(error->text.find("cannot be written in " + install_dir_.string()), std::string::npos)
+  EXPECT_NE(error->text.find("cannot be written in " + install_dir.string()), std::string::npos)
       << error->text;
   EXPECT_NE(error->text.find("Permission denied"), std::string::npos) << error->text;
   expect_untouched("read-only folder");
