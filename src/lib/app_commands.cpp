@@ -1,5 +1,10 @@
 #include "lib/app_commands.h"
 
+#include "crashes/system_crashes.h"
+#include "device/battery_sample.h"
+#include "device/chip_board.h"
+#include "device/device_info.h"
+#include "device/machine_ids.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -7,8 +12,24 @@
 
 namespace pralix {
 
+namespace {
+
+// A command without arguments whose body runs on the blocking pool.
+Command pool_command(std::string_view name, std::function<std::string()> body,
+                     std::string fallback) {
+  return {name,
+          Mode::TaskPool,
+          {},
+          [body = std::move(body)](const Args&) { return body(); },
+          std::move(fallback)};
+}
+
+}  // namespace
+
 CommandTable build_command_table(AppState& state) {
   const Opener& opener = state.opener;
+  const InspectEnv& env = state.inspect;
+  const std::string null = to_json(nullptr);
   return CommandTable({
       {"live_stats",
        Mode::Inline,
@@ -30,6 +51,26 @@ CommandTable build_command_table(AppState& state) {
        {{"name", ArgKind::Text}, {"content", ArgKind::Text}},
        [](const Args& a) { return to_json(save_to_downloads(a.text(0), a.text(1))); },
        "null"},
+      pool_command(
+          "this_ids", [&env] { return to_json(device_ids_to_value(read_this_ids(env))); }, null),
+      pool_command(
+          "full_serial", [&env] { return to_json(mac_model_and_serial(env).serial); }, null),
+      pool_command(
+          "cpuz_info", [&env] { return to_json(read_cpuz_info(env)); }, to_json(ChipBoardInfo{})),
+      // Samples that only other platforms of the product give.
+      pool_command(
+          "gpu_sample", [null] { return null; }, null),
+      pool_command(
+          "win_extra", [null] { return null; }, null),
+      pool_command(
+          "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
+      {"system_crashes",
+       Mode::TaskPool,
+       {},
+       [](const Args&) { return to_json(system_crashes()); },
+       to_json(CrashSummary{})},
+      pool_command(
+          "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/inspect_env.h"
 #include "lib/dispatch.h"
 #include "live/live_state.h"
 #include "platform/opener.h"
@@ -10,6 +11,8 @@ namespace pralix {
 struct AppState {
   LiveState live{platform::make_sampler()};
   Opener opener;
+  // What the Mac inspections read; only tests and the test host put another in its place.
+  InspectEnv inspect = mac_inspect_env();
 };
 
 // The application's command table, in the order of the bridge's contract with the page.

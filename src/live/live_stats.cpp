@@ -112,11 +112,4 @@ double rate_seconds(std::chrono::steady_clock::time_point last,
   return std::max(std::chrono::duration<double>(now - last).count(), kMinRateSeconds);
 }
 
-float round1(float x) {
-  return std::round(x * 10.0f) / 10.0f;
-}
-double round1(double x) {
-  return std::round(x * 10.0) / 10.0;
-}
-
 }  // namespace pralix

@@ -9,6 +9,7 @@
 
 #include "platform/sysinfo.h"
 #include "util/json_writer.h"
+#include "util/rounding.h"
 
 namespace pralix {
 
@@ -64,9 +65,5 @@ std::string group_name(std::string_view process_name);
 // that went back) cannot blow the rates up.
 double rate_seconds(std::chrono::steady_clock::time_point last,
                     std::chrono::steady_clock::time_point now);
-
-// x rounded to one decimal, halves away from zero, in the width of x.
-float round1(float x);
-double round1(double x);
 
 }  // namespace pralix

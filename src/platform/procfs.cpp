@@ -55,6 +55,35 @@ void for_each_line(std::string_view text, F on_line) {
   }
 }
 
+// The value of a "key<TAB>: value" line of /proc/cpuinfo when the line has that key.
+std::optional<std::string_view> cpuinfo_value(std::string_view line, std::string_view key) {
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return std::nullopt;
+  std::string_view name = line.substr(0, colon);
+  while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+  if (name != key) return std::nullopt;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  return value;
+}
+
+// The kernel writes blanks, tabs, new lines and backslashes in mount fields as \ooo.
+std::string unescape_mount_field(std::string_view field) {
+  std::string out;
+  for (size_t i = 0; i < field.size(); ++i) {
+    const auto is_octal = [&](size_t at) { return field[at] >= '0' && field[at] <= '7'; };
+    if (field[i] == '\\' && i + 3 < field.size() && is_octal(i + 1) && is_octal(i + 2) &&
+        is_octal(i + 3)) {
+      out += static_cast<char>((field[i + 1] - '0') * 64 + (field[i + 2] - '0') * 8 +
+                               (field[i + 3] - '0'));
+      i += 3;
+    } else {
+      out += field[i];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<CpuTicks> parse_stat_cpus(std::string_view text) {
@@ -167,6 +196,47 @@ std::vector<InterfaceCounters> parse_net_dev(std::string_view text) {
     return true;
   });
   return interfaces;
+}
+
+std::vector<std::string> parse_cpu_brands(std::string_view text) {
+  std::vector<std::string> brands;
+  for_each_line(text, [&](std::string_view line) {
+    if (cpuinfo_value(line, "processor")) {
+      brands.emplace_back();
+    } else if (const auto brand = cpuinfo_value(line, "model name"); brand && !brands.empty()) {
+      brands.back() = std::string(*brand);
+    }
+    return true;
+  });
+  return brands;
+}
+
+std::optional<std::int64_t> parse_boot_time(std::string_view text) {
+  std::optional<std::int64_t> boot_time;
+  for_each_line(text, [&](std::string_view line) {
+    Words words(line);
+    if (words.next() != "btime") return true;
+    if (const auto secs = words.next_u64()) boot_time = static_cast<std::int64_t>(*secs);
+    return false;
+  });
+  return boot_time;
+}
+
+std::vector<MountEntry> parse_device_mounts(std::string_view text) {
+  std::vector<MountEntry> mounts;
+  for_each_line(text, [&](std::string_view line) {
+    Words words(line);
+    const std::string_view source = words.next();
+    const std::string_view mount = words.next();
+    const std::string_view file_system = words.next();
+    if (!source.starts_with('/') || mount.empty() || file_system.empty()) return true;
+    mounts.push_back(
+        {unescape_mount_field(source), unescape_mount_field(mount), std::string(file_system)});
+    return true;
+  });
+  std::stable_partition(mounts.begin(), mounts.end(),
+                        [](const MountEntry& m) { return m.mount == "/"; });
+  return mounts;
 }
 
 }  // namespace pralix::platform::procfs

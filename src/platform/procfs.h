@@ -2,12 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/sysinfo.h"
 
-// Parsers of the Linux /proc texts that the sampler reads. Pure functions of the text.
+// Parsers of the Linux /proc texts that this platform's readers read. Pure functions of the text.
 namespace pralix::platform::procfs {
 
 // Clock ticks of one "cpu" line of /proc/stat: `index` -1 for the machine, else the processor.
@@ -37,5 +38,22 @@ struct ProcessStat {
 std::optional<ProcessStat> parse_process_stat(std::string_view text);
 
 std::vector<InterfaceCounters> parse_net_dev(std::string_view text);
+
+// The "model name" of each processor of /proc/cpuinfo, in order; empty for a processor that
+// names none.
+std::vector<std::string> parse_cpu_brands(std::string_view text);
+
+// The "btime" line of /proc/stat.
+std::optional<std::int64_t> parse_boot_time(std::string_view text);
+
+struct MountEntry {
+  std::string source;
+  std::string mount;
+  std::string file_system;
+};
+
+// The mounts of /proc/self/mounts whose source is a device path, with the octal escapes of
+// blanks undone; the one on "/" first, the others in the file's order.
+std::vector<MountEntry> parse_device_mounts(std::string_view text);
 
 }  // namespace pralix::platform::procfs

@@ -46,33 +46,6 @@ class ScriptReply : public ReplyChannel {
   JSCContext* context_;
 };
 
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
-                           WebKitScriptMessageReply* reply, gpointer data);
-
-}  // namespace
-
-struct ShellSignals {
-  static gboolean script_message(JSCValue* message, WebKitScriptMessageReply* reply,
-                                 LinuxShell* shell) {
-    auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
-    nlohmann::json parsed;
-    if (gchar* text = jsc_value_to_json(message, 0)) {
-      parsed = nlohmann::json::parse(text, nullptr, false);
-      g_free(text);
-    }
-    const BridgeTargets targets{shell->context_, *shell->setup_.commands, shell->facilities_};
-    accept_bridge_message(targets, shell->setup_.bridge_key, shell->shows_own_origin(), parsed,
-                          Reply(std::move(channel)));
-    return TRUE;
-  }
-};
-
-namespace {
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* message,
-                           WebKitScriptMessageReply* reply, gpointer data) {
-  return ShellSignals::script_message(message, reply, static_cast<LinuxShell*>(data));
-}
-
 std::optional<std::string> window_label_error(const AppContext& context,
                                               const nlohmann::json& args) {
   const auto label = args.find("label");
@@ -81,13 +54,30 @@ std::optional<std::string> window_label_error(const AppContext& context,
   }
   return std::nullopt;
 }
+
 }  // namespace
+
+gboolean LinuxShell::on_script_message(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
+  nlohmann::json parsed;
+  if (gchar* text = jsc_value_to_json(message, 0)) {
+    parsed = nlohmann::json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  accept_bridge_message({context_, *setup_.commands, facilities_}, setup_.bridge_key,
+                        shows_own_origin(), parsed, Reply(std::move(channel)));
+  return TRUE;
+}
 
 void LinuxShell::connect_bridge() {
   webkit_user_content_manager_register_script_message_handler_with_reply(content_, "pralix",
                                                                          nullptr);
   g_signal_connect(content_, "script-message-with-reply-received::pralix",
-                   G_CALLBACK(on_script_message), this);
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message,
+                                  WebKitScriptMessageReply* reply, gpointer data) {
+                     return static_cast<LinuxShell*>(data)->on_script_message(message, reply);
+                   }),
+                   this);
 }
 
 void LinuxShell::add_facilities() {

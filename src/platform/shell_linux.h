@@ -13,6 +13,7 @@
 
 #include "lib/bridge.h"
 #include "platform/shell.h"
+#include "platform/shell_main_thread.h"
 
 namespace pralix {
 
@@ -47,14 +48,14 @@ class LinuxShell {
   void send_channel_message(std::uint64_t channel, std::string json_text);
 
  private:
-  friend struct ShellSignals;
-  friend struct ShellPolicies;
-
   void build_web_view();
   void build_window();
   void add_facilities();    // the shell's own facilities, beside the application's
   void connect_bridge();    // the script message handler of the page's bridge object
   void connect_policies();  // navigation, new windows and permission requests
+  gboolean on_script_message(JSCValue* message, WebKitScriptMessageReply* reply);
+  gboolean on_decide_policy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+  gboolean on_permission_request(WebKitPermissionRequest* request);
   void finish(bool restart);
   bool shows_own_origin() const;
 
@@ -75,8 +76,5 @@ class LinuxShell {
   bool restart_requested_ = false;
   std::shared_ptr<bool> alive_;  // watched through weak pointers by work posted from other threads
 };
-
-// Runs `work` on the main loop's thread (at once when already there).
-void on_main_thread(std::function<void()> work);
 
 }  // namespace pralix

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,5 +55,44 @@ class Sampler {
 
 // A sampler of this machine with nothing loaded yet.
 std::unique_ptr<Sampler> make_sampler();
+
+enum class DiskKind { Unknown, Hdd, Ssd };
+
+// One mounted file system. Names and paths are raw bytes, not necessarily valid UTF-8.
+struct DiskReading {
+  std::string name;  // the volume's name; on Linux the device it is mounted from
+  std::string mount;
+  std::string file_system;
+  std::uint64_t total_bytes = 0;
+  std::uint64_t available_bytes = 0;  // what an unprivileged user may still write
+  DiskKind kind = DiskKind::Unknown;
+  bool removable = false;
+};
+
+struct OsReading {
+  std::string kernel_name;  // "Darwin" on a Mac
+  // The product name, its version and the release name, separated by blanks.
+  std::optional<std::string> long_version;
+  std::optional<std::string> version;  // the bare product version, such as "14.5"
+};
+
+// The facts of this machine that do not depend on an earlier reading. Every call reads afresh;
+// implementations are safe to call from several threads at once.
+class SystemFacts {
+ public:
+  virtual ~SystemFacts() = default;
+  // The brand text of each logical processor, in the system's order.
+  virtual std::vector<std::string> processor_brands() = 0;
+  virtual MemoryReading memory() = 0;
+  // The mounted disks; the one mounted on "/" comes first, the others in mount order.
+  virtual std::vector<DiskReading> disks() = 0;
+  virtual std::vector<std::string> interface_names() = 0;
+  virtual OsReading os() = 0;
+};
+
+std::unique_ptr<SystemFacts> make_system_facts();
+
+// When the kernel booted, in Unix seconds; nothing when it cannot be read.
+std::optional<std::int64_t> boot_time_secs();
 
 }  // namespace pralix::platform

@@ -1,15 +1,21 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <climits>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/os_release.h"
 #include "platform/procfs.h"
 #include "platform/sysinfo.h"
 
@@ -158,10 +164,112 @@ class LinuxSampler final : public Sampler {
   const std::uint64_t page_size_ = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 };
 
+std::optional<std::string> read_file(const char* path) {
+  FileReader reader;
+  const auto text = reader.read(AT_FDCWD, path);
+  return text ? std::optional<std::string>(*text) : std::nullopt;
+}
+
+// The sysfs folder of the whole disk that holds a device node, such as /sys/block/sda for
+// /dev/sda2; nothing when the path is not a block device.
+std::optional<std::string> whole_disk_folder(const std::string& device) {
+  struct stat st {};
+  if (::stat(device.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::nullopt;
+  const std::string link = "/sys/dev/block/" + std::to_string(major(st.st_rdev)) + ":" +
+                           std::to_string(minor(st.st_rdev));
+  char resolved[PATH_MAX];
+  if (::realpath(link.c_str(), resolved) == nullptr) return std::nullopt;
+  std::string folder = resolved;
+  // A partition's folder sits inside its disk's folder and holds a "partition" file.
+  if (::access((folder + "/partition").c_str(), F_OK) == 0) {
+    folder.erase(folder.rfind('/'));
+  }
+  return folder;
+}
+
+// The first character of a small sysfs flag file.
+char sysfs_flag(const std::string& path) {
+  const auto text = read_file(path.c_str());
+  return text && !text->empty() ? text->front() : '\0';
+}
+
+void read_disk_kind(const std::string& device, DiskReading& disk) {
+  const auto folder = whole_disk_folder(device);
+  if (!folder) return;
+  switch (sysfs_flag(*folder + "/queue/rotational")) {
+    case '1':
+      disk.kind = DiskKind::Hdd;
+      break;
+    case '0':
+      disk.kind = DiskKind::Ssd;
+      break;
+    default:
+      break;
+  }
+  disk.removable = sysfs_flag(*folder + "/removable") == '1';
+}
+
+class LinuxSystemFacts final : public SystemFacts {
+ public:
+  std::vector<std::string> processor_brands() override {
+    const auto text = read_file("/proc/cpuinfo");
+    return text ? procfs::parse_cpu_brands(*text) : std::vector<std::string>{};
+  }
+
+  MemoryReading memory() override {
+    const auto text = read_file("/proc/meminfo");
+    return text ? procfs::parse_meminfo(*text) : MemoryReading{};
+  }
+
+  std::vector<DiskReading> disks() override {
+    std::vector<DiskReading> disks;
+    const auto text = read_file("/proc/self/mounts");
+    if (!text) return disks;
+    for (auto& mount : procfs::parse_device_mounts(*text)) {
+      struct statvfs fs {};
+      if (::statvfs(mount.mount.c_str(), &fs) != 0) continue;
+      DiskReading disk{.name = mount.source,
+                       .mount = std::move(mount.mount),
+                       .file_system = std::move(mount.file_system),
+                       .total_bytes = static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize,
+                       .available_bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize};
+      read_disk_kind(mount.source, disk);
+      disks.push_back(std::move(disk));
+    }
+    return disks;
+  }
+
+  std::vector<std::string> interface_names() override {
+    std::vector<std::string> names;
+    if (const auto text = read_file("/proc/net/dev")) {
+      for (auto& counters : procfs::parse_net_dev(*text)) names.push_back(std::move(counters.name));
+    }
+    return names;
+  }
+
+  OsReading os() override {
+    auto text = read_file("/etc/os-release");
+    if (!text) text = read_file("/usr/lib/os-release");
+    OsReading os = text ? parse_os_release(*text) : OsReading{};
+    struct utsname names {};
+    if (::uname(&names) == 0) os.kernel_name = names.sysname;
+    return os;
+  }
+};
+
 }  // namespace
 
 std::unique_ptr<Sampler> make_sampler() {
   return std::make_unique<LinuxSampler>();
+}
+
+std::unique_ptr<SystemFacts> make_system_facts() {
+  return std::make_unique<LinuxSystemFacts>();
+}
+
+std::optional<std::int64_t> boot_time_secs() {
+  const auto text = read_file("/proc/stat");
+  return text ? procfs::parse_boot_time(*text) : std::nullopt;
 }
 
 }  // namespace pralix::platform

@@ -1,6 +1,11 @@
 #include "util/strings.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <array>
+
+#include "util/utf8.h"
 
 namespace pralix {
 namespace {
@@ -34,12 +39,56 @@ size_t space_at_end(std::string_view text) {
   return 0;
 }
 
+// The C library's case tables for Unicode; none when the system lacks a UTF-8 locale, and then
+// only ASCII letters are lowered.
+locale_t unicode_locale() {
+  static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+  return locale;
+}
+
+char32_t lower_char(char32_t c) {
+  if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+  const locale_t locale = unicode_locale();
+  return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
+}
+
 }  // namespace
+
+std::string lower_case(std::string_view text) {
+  constexpr char32_t kCapitalIWithDot = 0x130;
+  std::u32string lowered;
+  lowered.reserve(text.size());
+  for (const char32_t c : decode_utf8(text)) {
+    if (c == kCapitalIWithDot) {
+      lowered += U"i\u0307";
+    } else {
+      lowered += lower_char(c);
+    }
+  }
+  return encode_utf8(lowered);
+}
 
 std::string_view trim(std::string_view text) {
   while (size_t n = space_at_start(text)) text.remove_prefix(n);
   while (size_t n = space_at_end(text)) text.remove_suffix(n);
   return text;
+}
+
+std::vector<std::string_view> split_words(std::string_view text) {
+  std::vector<std::string_view> words;
+  size_t start = 0;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (const size_t n = space_at_start(text.substr(i))) {
+      if (i > start) words.push_back(text.substr(start, i - start));
+      i += n;
+      start = i;
+    } else {
+      ++i;
+    }
+  }
+  if (i > start) words.push_back(text.substr(start, i - start));
+  return words;
 }
 
 }  // namespace pralix

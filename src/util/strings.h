@@ -1,10 +1,20 @@
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace pralix {
 
 // Removes Unicode white space at both ends.
 std::string_view trim(std::string_view text);
+
+// The words of `text` between runs of Unicode white space, without empty ones.
+std::vector<std::string_view> split_words(std::string_view text);
+
+// Unicode lower-casing of UTF-8 text, one character into one or more ("İ" becomes "i" with a
+// combining dot). A capital sigma always becomes "σ": the final form needs the word around it.
+// Invalid sequences become U+FFFD.
+std::string lower_case(std::string_view text);
 
 }  // namespace pralix

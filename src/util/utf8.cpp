@@ -62,4 +62,39 @@ bool is_valid_utf8(std::string_view bytes) {
   return true;
 }
 
+std::u32string decode_utf8(std::string_view bytes) {
+  constexpr std::uint8_t kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+  std::u32string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const Sequence seq = read_sequence(bytes, i);
+    if (!seq.valid) {
+      out += U'\uFFFD';
+    } else {
+      char32_t c = static_cast<std::uint8_t>(bytes[i]) & kLeadBits[seq.length];
+      for (size_t k = 1; k < seq.length; ++k)
+        c = (c << 6) | (static_cast<std::uint8_t>(bytes[i + k]) & 0x3F);
+      out += c;
+    }
+    i += seq.length;
+  }
+  return out;
+}
+
+std::string encode_utf8(std::u32string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    const size_t tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+    constexpr std::uint8_t kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+    out += static_cast<char>(kLeadMarks[tail] | (c >> (6 * tail)));
+    for (size_t k = tail; k-- > 0;) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+  }
+  return out;
+}
+
 }  // namespace pralix

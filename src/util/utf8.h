@@ -11,4 +11,9 @@ std::string to_valid_utf8(std::string_view bytes);
 // Whether the bytes are UTF-8 text as they stand.
 bool is_valid_utf8(std::string_view bytes);
 
+// The characters of UTF-8 text, each invalid sequence read as U+FFFD.
+std::u32string decode_utf8(std::string_view bytes);
+// UTF-8 text of characters, which must be Unicode scalar values.
+std::string encode_utf8(std::u32string_view text);
+
 }  // namespace pralix

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <thread>
 
+#include "support/dispatch_call.h"
 #include "support/recording_reply.h"
 
 namespace pralix {
@@ -75,6 +76,49 @@ TEST(AppCommands, LiveStatsReadsThisMachine) {
     EXPECT_TRUE(top[i]["name"].is_string());
     EXPECT_TRUE(top[i]["mem_mb"].is_number_unsigned());
   }
+}
+
+TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  const std::pair<const char*, const char*> commands[] = {
+      {"this_ids", "null"},
+      {"full_serial", "null"},
+      {"cpuz_info",
+       R"({"arch":"","vendor":null,"p_cores":null,"e_cores":null,"cores":null,"threads":null,)"
+       R"("base_mhz":null,"max_mhz":null,"e_max_mhz":null,"l1d_kb":null,"l1i_kb":null,)"
+       R"("l2_kb":null,"e_l2_kb":null,"l3_kb":null,"board_maker":null,"board_model":null,)"
+       R"("board_version":null,"ram_type":null,"ram_maker":null,"ram_speed":null,)"
+       R"("ram_slots":null,"ram_slots_used":null,"ram_max_gb":null,"ram_soldered":false})"},
+      {"gpu_sample", "null"},
+      {"win_extra", "null"},
+      {"battery_sample", "null"},
+      {"device_info",
+       R"({"platform":"","model":"","serial_masked":null,"os_name":"","os_version":"",)"
+       R"("cpu":"","cores":0,"ram_gb":0.0,"disks":[],"battery":null})"},
+  };
+  for (const auto& [name, fallback] : commands) {
+    const Command* command = table.find(name);
+    ASSERT_NE(command, nullptr) << name;
+    EXPECT_EQ(command->mode, Mode::TaskPool) << name;
+    EXPECT_TRUE(command->args.empty()) << name;
+    EXPECT_EQ(command->fallback, fallback) << name;
+  }
+}
+
+// A reader that breaks down: the summary answers its empty record, not an error.
+TEST(AppCommands, ABrokenDeviceSummaryAnswersTheEmptyRecord) {
+  struct BrokenFacts : platform::SystemFacts {
+    std::vector<std::string> processor_brands() override { throw std::runtime_error("broken"); }
+    platform::MemoryReading memory() override { throw std::runtime_error("broken"); }
+    std::vector<platform::DiskReading> disks() override { throw std::runtime_error("broken"); }
+    std::vector<std::string> interface_names() override { throw std::runtime_error("broken"); }
+    platform::OsReading os() override { throw std::runtime_error("broken"); }
+  };
+  AppState state;
+  state.inspect.system = std::make_shared<BrokenFacts>();
+  const CommandTable table = build_command_table(state);
+  EXPECT_EQ(testing::call_command(table, "device_info"), table.find("device_info")->fallback);
 }
 
 }  // namespace

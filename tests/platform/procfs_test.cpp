@@ -110,5 +110,43 @@ TEST(Procfs, InterfaceCounters) {
   EXPECT_EQ(interfaces[2].tx_bytes, 88u);
 }
 
+TEST(Procfs, ProcessorBrands) {
+  const auto brands = parse_cpu_brands(
+      "processor\t: 0\nvendor_id\t: GenuineIntel\nmodel name\t: Intel(R) Xeon(R) CPU @ 2.20GHz\n"
+      "\nprocessor\t: 1\nmodel name\t: Intel(R) Xeon(R) CPU @ 2.20GHz\n\n"
+      "processor\t: 2\nBogoMIPS\t: 48.00\n");
+  EXPECT_EQ(brands, (std::vector<std::string>{"Intel(R) Xeon(R) CPU @ 2.20GHz",
+                                              "Intel(R) Xeon(R) CPU @ 2.20GHz", ""}));
+  EXPECT_TRUE(parse_cpu_brands("model name\t: before any processor\n").empty());
+}
+
+TEST(Procfs, BootTime) {
+  EXPECT_EQ(parse_boot_time("cpu  1 2 3 4\nintr 5\nbtime 1797358937\nprocesses 9\n"), 1797358937);
+  EXPECT_EQ(parse_boot_time("cpu  1 2 3 4\nbtime x\n"), std::nullopt);
+  EXPECT_EQ(parse_boot_time(""), std::nullopt);
+}
+
+TEST(Procfs, DeviceMountsRootFirst) {
+  const auto mounts = parse_device_mounts(
+      "proc /proc proc rw,relatime 0 0\n"
+      "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
+      "tmpfs /run tmpfs rw 0 0\n"
+      "/dev/mapper/root / ext4 rw 0 0\n"
+      "/dev/sda1 /boot/efi vfat rw 0 0\n"
+      "/dev/sda1 /mnt/again vfat rw 0 0\n"
+      "/dev/odd\\134name /mnt/x\\04 ext4 rw 0 0\n");
+  ASSERT_EQ(mounts.size(), 5u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"/dev/mapper/root", "/"},   {"/dev/sdb1", "/media/usb stick"}, {"/dev/sda1", "/boot/efi"},
+      {"/dev/sda1", "/mnt/again"}, {"/dev/odd\\name", "/mnt/x\\04"},
+  };
+  for (size_t i = 0; i < mounts.size(); ++i) {
+    EXPECT_EQ(mounts[i].source, expected[i].first);
+    EXPECT_EQ(mounts[i].mount, expected[i].second);
+  }
+  EXPECT_EQ(mounts[0].file_system, "ext4");
+  EXPECT_EQ(mounts[1].file_system, "vfat");
+}
+
 }  // namespace
 }  // namespace pralix::platform::procfs

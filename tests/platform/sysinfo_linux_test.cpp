@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -84,6 +85,36 @@ TEST(LinuxSampler, ReadsProcessorsMemoryAndInterfaces) {
   const auto interfaces = sampler->read_interfaces();
   EXPECT_TRUE(std::any_of(interfaces.begin(), interfaces.end(),
                           [](const auto& i) { return i.name == "lo"; }));
+}
+
+// Reads this machine: only what holds on any Linux machine is checked.
+TEST(LinuxSystemFacts, ReadsThisMachine) {
+  auto facts = make_system_facts();
+  EXPECT_EQ(facts->processor_brands().size(), static_cast<size_t>(::sysconf(_SC_NPROCESSORS_CONF)));
+  EXPECT_GT(facts->memory().total_bytes, 0u);
+  EXPECT_NE(facts->interface_names(), std::vector<std::string>{});
+
+  const OsReading os = facts->os();
+  utsname names{};
+  ASSERT_EQ(::uname(&names), 0);
+  EXPECT_EQ(os.kernel_name, names.sysname);
+
+  const auto disks = facts->disks();
+  for (size_t i = 0; i < disks.size(); ++i) {
+    SCOPED_TRACE(disks[i].mount);
+    EXPECT_TRUE(disks[i].name.starts_with("/"));
+    EXPECT_LE(disks[i].available_bytes, disks[i].total_bytes);
+    if (i > 0) {
+      EXPECT_NE(disks[i].mount, "/");  // the root disk, when it is a device, comes first
+    }
+  }
+}
+
+TEST(LinuxSystemFacts, BootTimeIsInThePast) {
+  const auto boot = boot_time_secs();
+  ASSERT_TRUE(boot.has_value());
+  EXPECT_GT(*boot, 0);
+  EXPECT_LE(*boot, static_cast<std::int64_t>(::time(nullptr)));
 }
 
 }  // namespace

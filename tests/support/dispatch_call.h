@@ -18,4 +18,14 @@ inline RecordingReply::Answer call_inline(const CommandTable& table, std::string
   return reply->wait(std::chrono::milliseconds(0)).value_or(RecordingReply::Answer{false, ""});
 }
 
+// Dispatches a command of any mode with an empty argument object and waits for its answer: the
+// JSON text, or the error text after "error: ".
+inline std::string call_command(const CommandTable& table, std::string command) {
+  auto [call, reply] = make_call(std::move(command), nlohmann::json::object());
+  EXPECT_TRUE(dispatch_command(table, call));
+  const auto answer = reply->wait();
+  if (!answer) return "error: no answer";
+  return answer->ok ? answer->text : "error: " + answer->text;
+}
+
 }  // namespace pralix::testing

@@ -57,5 +57,31 @@ TEST(Trim, RemovesUnicodeWhiteSpace) {
   EXPECT_EQ(trim("ẫ"), "ẫ");  // a letter whose bytes resemble no space
 }
 
+TEST(SplitWords, AtRunsOfUnicodeWhiteSpace) {
+  using Words = std::vector<std::string_view>;
+  EXPECT_EQ(split_words("Ethernet Address: a4:83:e7:01:02:03\n"),
+            (Words{"Ethernet", "Address:", "a4:83:e7:01:02:03"}));
+  EXPECT_EQ(split_words("\u3000 a\u00A0\u00A0b\tẫ "), (Words{"a", "b", "ẫ"}));
+  EXPECT_EQ(split_words(" \n\t"), Words{});
+  EXPECT_EQ(split_words(""), Words{});
+}
+
+TEST(LowerCase, LowersEveryScriptNotOnlyAscii) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"Kernel-2024.PANIC", "kernel-2024.panic"},
+      {"ĐẶNG Việt", "đặng việt"},
+      {"\u212Aernel", "kernel"},  // the Kelvin sign lowers to an ASCII letter
+      {"İ", "i\u0307"},           // one character becomes two
+      {"ΣΑΣ", "σασ"},
+      {"\U00010400", "\U00010428"},  // outside the basic plane
+      {"a\xFF", "a\uFFFD"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(lower_case(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace pralix

@@ -28,7 +28,9 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
   for (const auto& c : cases) {
     EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
     EXPECT_EQ(is_valid_utf8(c.in), c.in == c.out) << c.in;
+    EXPECT_EQ(encode_utf8(decode_utf8(c.in)), c.out) << c.in;
   }
+  EXPECT_EQ(decode_utf8("a\xC3\xA9\xE1\xBB\x87\xF0\x9F\x98\x80"), U"a\u00E9\u1EC7\U0001F600");
 }
 
 }  // namespace

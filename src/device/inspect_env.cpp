@@ -1,0 +1,63 @@
+#include "device/inspect_env.h"
+
+#include "util/tool_runner.h"
+
+namespace pralix {
+namespace {
+
+class FixedSystemFacts final : public platform::SystemFacts {
+ public:
+  explicit FixedSystemFacts(SystemSnapshot snapshot) : snapshot_(std::move(snapshot)) {}
+  std::vector<std::string> processor_brands() override { return snapshot_.processor_brands; }
+  platform::MemoryReading memory() override { return snapshot_.memory; }
+  std::vector<platform::DiskReading> disks() override { return snapshot_.disks; }
+  std::vector<std::string> interface_names() override { return snapshot_.interface_names; }
+  platform::OsReading os() override { return snapshot_.os; }
+
+ private:
+  const SystemSnapshot snapshot_;
+};
+
+// Whether `path` is `folder` or lies inside it, comparing whole components.
+bool is_within(std::string_view path, std::string_view folder) {
+  if (!path.starts_with(folder)) return false;
+  return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
+}
+
+}  // namespace
+
+std::string InspectEnv::tool(std::string_view program) const {
+  const auto it = tool_paths.find(program);
+  return it == tool_paths.end() ? std::string(program) : it->second;
+}
+
+std::filesystem::path InspectEnv::file(std::string_view path) const {
+  const std::pair<const std::string, std::string>* best = nullptr;
+  for (const auto& root : file_roots) {
+    if (is_within(path, root.first) && (!best || root.first.size() > best->first.size())) {
+      best = &root;
+    }
+  }
+  if (!best) return std::filesystem::path(path);
+  std::string_view rest = path.substr(best->first.size());
+  while (rest.starts_with('/')) rest.remove_prefix(1);
+  return rest.empty() ? std::filesystem::path(best->second)
+                      : std::filesystem::path(best->second) / rest;
+}
+
+std::optional<std::string> InspectEnv::run_tool(std::string_view program,
+                                                const std::vector<std::string>& args) const {
+  return pralix::run_tool(tool(program), args);
+}
+
+InspectEnv mac_inspect_env() {
+  return {.system = platform::make_system_facts(),
+          .now = &std::chrono::system_clock::now,
+          .boot_time_secs = &platform::boot_time_secs};
+}
+
+std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {
+  return std::make_shared<FixedSystemFacts>(std::move(snapshot));
+}
+
+}  // namespace pralix

@@ -1,0 +1,94 @@
+#include "device/inspect_settings.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace pralix {
+namespace {
+
+using nlohmann::json;
+
+template <class T>
+T member_or(const json& object, const char* key, T fallback) {
+  const auto it = object.find(key);
+  return it == object.end() ? fallback : it->get<T>();
+}
+
+std::optional<std::string> optional_text(const json& object, const char* key) {
+  const auto it = object.find(key);
+  if (it == object.end() || it->is_null()) return std::nullopt;
+  return it->get<std::string>();
+}
+
+platform::DiskKind disk_kind(const std::string& word) {
+  if (word == "ssd") return platform::DiskKind::Ssd;
+  if (word == "hdd") return platform::DiskKind::Hdd;
+  if (word == "unknown") return platform::DiskKind::Unknown;
+  throw std::runtime_error("unknown disk kind \"" + word + "\"");
+}
+
+SystemSnapshot snapshot_from(const json& system) {
+  SystemSnapshot s;
+  s.processor_brands = member_or(system, "processor_brands", std::vector<std::string>{});
+  const json memory = member_or(system, "memory", json::object());
+  s.memory = {.total_bytes = member_or<std::uint64_t>(memory, "total_bytes", 0),
+              .used_bytes = member_or<std::uint64_t>(memory, "used_bytes", 0),
+              .swap_total_bytes = member_or<std::uint64_t>(memory, "swap_total_bytes", 0),
+              .swap_free_bytes = member_or<std::uint64_t>(memory, "swap_free_bytes", 0)};
+  for (const json& disk : member_or(system, "disks", json::array())) {
+    s.disks.push_back({.name = member_or<std::string>(disk, "name", ""),
+                       .mount = member_or<std::string>(disk, "mount", ""),
+                       .file_system = member_or<std::string>(disk, "file_system", ""),
+                       .total_bytes = member_or<std::uint64_t>(disk, "total_bytes", 0),
+                       .available_bytes = member_or<std::uint64_t>(disk, "available_bytes", 0),
+                       .kind = disk_kind(member_or<std::string>(disk, "kind", "unknown")),
+                       .removable = member_or(disk, "removable", false)});
+  }
+  s.interface_names = member_or(system, "interface_names", std::vector<std::string>{});
+  const json os = member_or(system, "os", json::object());
+  s.os = {.kernel_name = member_or<std::string>(os, "kernel_name", ""),
+          .long_version = optional_text(os, "long_version"),
+          .version = optional_text(os, "version")};
+  return s;
+}
+
+}  // namespace
+
+InspectEnv inspect_env_from_settings(const json& settings) {
+  try {
+    if (!settings.is_object()) throw std::runtime_error("not a JSON object");
+    InspectEnv env = mac_inspect_env();
+    env.tool_paths = member_or(settings, "tool_paths", env.tool_paths);
+    env.file_roots = member_or(settings, "file_roots", env.file_roots);
+    if (settings.contains("system")) {
+      env.system = fixed_system_facts(snapshot_from(settings.at("system")));
+    }
+    if (settings.contains("now_ms")) {
+      const std::chrono::system_clock::time_point now{
+          std::chrono::milliseconds(settings.at("now_ms").get<std::int64_t>())};
+      env.now = [now] { return now; };
+    }
+    if (const auto boot = settings.find("boot_time_secs"); boot != settings.end()) {
+      const std::optional<std::int64_t> secs =
+          boot->is_null() ? std::nullopt : std::optional(boot->get<std::int64_t>());
+      env.boot_time_secs = [secs] { return secs; };
+    }
+    return env;
+  } catch (const json::exception& e) {
+    throw std::runtime_error(std::string("inspection settings: ") + e.what());
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error(std::string("inspection settings: ") + e.what());
+  }
+}
+
+InspectEnv load_inspect_settings(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("inspection settings: cannot read " + file.string());
+  const json settings = json::parse(in, nullptr, false);
+  if (settings.is_discarded()) {
+    throw std::runtime_error("inspection settings: " + file.string() + " is not JSON");
+  }
+  return inspect_env_from_settings(settings);
+}
+
+}  // namespace pralix

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "device/inspect_env.h"
+
+namespace pralix {
+
+// The inspection-settings file of the test host: a JSON object whose members each replace one
+// part of the shipped environment; a member left out keeps the shipped part.
+//
+//   "tool_paths":  {"<program as the readers name it>": "<program to run>", ...}
+//   "file_roots":  {"<folder as the readers name it>": "<folder that stands in>", ...}
+//   "system":      {"processor_brands": [text, ...],
+//                   "memory": {"total_bytes", "used_bytes", "swap_total_bytes",
+//                              "swap_free_bytes"},
+//                   "disks": [{"name", "mount", "file_system", "total_bytes",
+//                              "available_bytes", "kind": "ssd"|"hdd"|"unknown",
+//                              "removable"}, ...],
+//                   "interface_names": [text, ...],
+//                   "os": {"kernel_name", "long_version", "version"}}
+//                  (every member may be left out: empty, zero, false or absent)
+//   "now_ms":      the clock's fixed time, Unix milliseconds
+//   "boot_time_secs": the fixed boot time, Unix seconds, or null for one that cannot be read
+//
+// Throws std::runtime_error naming the fault when the file cannot be read or is malformed.
+InspectEnv inspect_env_from_settings(const nlohmann::json& settings);
+InspectEnv load_inspect_settings(const std::filesystem::path& file);
+
+}  // namespace pralix

@@ -1,0 +1,46 @@
+#include "device/inspect_env.h"
+
+#include <gtest/gtest.h>
+
+#include "support/fake_tools.h"
+
+namespace pralix {
+namespace {
+
+TEST(InspectEnv, StandInsForProgramsAndFolders) {
+  InspectEnv env;
+  env.tool_paths = {{"/usr/libexec/ApplicationFirewall/socketfilterfw", "/tmp/t/fw"}};
+  env.file_roots = {{"/Library", "/tmp/root/Library"},
+                    {"/Library/Logs", "/tmp/logs"},
+                    {"/etc/hosts", "/tmp/hosts"}};
+  EXPECT_EQ(env.tool("/usr/libexec/ApplicationFirewall/socketfilterfw"), "/tmp/t/fw");
+  EXPECT_EQ(env.tool("system_profiler"), "system_profiler");
+
+  struct Case {
+    const char* mac_path;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"/Library/Preferences/com.apple.mdm.prelogin.plist",
+       "/tmp/root/Library/Preferences/com.apple.mdm.prelogin.plist"},
+      {"/Library", "/tmp/root/Library"},
+      {"/Library/Logs/DiagnosticReports", "/tmp/logs/DiagnosticReports"},  // the longest wins
+      {"/LibraryX/a", "/LibraryX/a"},                                      // whole components only
+      {"/etc/hosts", "/tmp/hosts"},
+      {"/Applications", "/Applications"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(env.file(c.mac_path), c.read) << c.mac_path;
+}
+
+TEST(InspectEnv, RunsTheStandInProgram) {
+  testing::FakeTools tools;
+  tools.answer("fw", {"--getglobalstate"}, "Firewall is enabled. (State = 1)\n");
+  InspectEnv env;
+  env.tool_paths = {{"/usr/libexec/ApplicationFirewall/socketfilterfw", tools.path("fw")}};
+  EXPECT_EQ(env.run_tool("/usr/libexec/ApplicationFirewall/socketfilterfw", {"--getglobalstate"}),
+            "Firewall is enabled. (State = 1)\n");
+  EXPECT_EQ(env.run_tool("socketfilterfw", {"--getglobalstate"}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pralix

@@ -1,0 +1,69 @@
+#include "device/inspect_settings.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+
+namespace pralix {
+namespace {
+
+using nlohmann::json;
+
+TEST(InspectSettings, EachMemberReplacesItsPart) {
+  const InspectEnv env = inspect_env_from_settings(json::parse(R"({
+    "tool_paths": {"/opt/homebrew/bin/brew": "/tmp/fake/brew"},
+    "file_roots": {"/Library": "/tmp/root/Library"},
+    "system": {"processor_brands": ["Apple M1"],
+               "disks": [{"name": "Macintosh HD", "mount": "/", "total_bytes": 5,
+                          "kind": "hdd", "removable": true}],
+               "os": {"kernel_name": "Darwin", "long_version": null, "version": "11.7"}},
+    "now_ms": 1718000000123,
+    "boot_time_secs": null
+  })"));
+  EXPECT_EQ(env.tool("/opt/homebrew/bin/brew"), "/tmp/fake/brew");
+  EXPECT_EQ(env.file("/Library/Preferences"), "/tmp/root/Library/Preferences");
+  EXPECT_EQ(env.system->processor_brands(), std::vector<std::string>{"Apple M1"});
+  EXPECT_EQ(env.system->memory().total_bytes, 0u);
+  const auto disks = env.system->disks();
+  ASSERT_EQ(disks.size(), 1u);
+  EXPECT_EQ(disks[0].kind, platform::DiskKind::Hdd);
+  EXPECT_TRUE(disks[0].removable);
+  EXPECT_EQ(disks[0].available_bytes, 0u);
+  EXPECT_EQ(env.system->os().long_version, std::nullopt);
+  EXPECT_EQ(env.system->os().version, "11.7");
+  EXPECT_EQ(
+      std::chrono::duration_cast<std::chrono::milliseconds>(env.now().time_since_epoch()).count(),
+      1718000000123);
+  EXPECT_EQ(env.boot_time_secs(), std::nullopt);
+
+  const InspectEnv booted = inspect_env_from_settings(json{{"boot_time_secs", 1717900000}});
+  EXPECT_EQ(booted.boot_time_secs(), 1717900000);
+}
+
+TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
+  const InspectEnv env = inspect_env_from_settings(json::object());
+  EXPECT_TRUE(env.tool_paths.empty());
+  EXPECT_TRUE(env.file_roots.empty());
+  EXPECT_FALSE(env.system->processor_brands().empty());  // this machine's reader
+  const auto now = std::chrono::system_clock::now();
+  EXPECT_LT(std::chrono::abs(env.now() - now), std::chrono::minutes(1));
+}
+
+TEST(InspectSettings, MalformedFilesAreRefused) {
+  testing::TempDir dir;
+  const char* malformed[] = {
+      "[]",
+      R"({"tool_paths": ["brew"]})",
+      R"({"system": {"disks": [{"kind": "flash"}]}})",
+      R"({"now_ms": "soon"})",
+      "{not json",
+  };
+  for (const char* text : malformed) {
+    EXPECT_THROW(load_inspect_settings(dir.write("settings.json", text)), std::runtime_error)
+        << text;
+  }
+  EXPECT_THROW(load_inspect_settings(dir.path() / "missing.json"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace pralix

@@ -1,0 +1,43 @@
+#include "host/canned_answers.h"
+
+#include <fstream>
+#include <stdexcept>
+
+namespace pralix::testing {
+
+CannedAnswers read_canned_answers(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
+  if (!file.is_object()) throw std::runtime_error(path + " is not a JSON object");
+  CannedAnswers answers;
+  for (const auto& [name, spec] : file.items()) {
+    CannedAnswer answer;
+    if (spec.contains("ok")) {
+      answer.value = spec["ok"];
+    } else if (spec.contains("error") && spec["error"].is_string()) {
+      if (!name.starts_with("plugin:")) {
+        throw std::runtime_error(name + ": only shell plugin commands can answer an error");
+      }
+      answer.ok = false;
+      answer.error = spec["error"];
+    } else {
+      throw std::runtime_error(name + ": needs \"ok\" or \"error\"");
+    }
+    if (spec.contains("events")) {
+      if (!name.starts_with("plugin:")) {
+        throw std::runtime_error(name + ": only shell plugin commands can send events");
+      }
+      const auto& events = spec["events"];
+      if (!events.is_object() || events.size() != 1 || !events.begin()->is_array()) {
+        throw std::runtime_error(name + ": \"events\" names one argument with a list");
+      }
+      answer.channel_argument = events.begin().key();
+      answer.events = events.begin()->get<std::vector<nlohmann::json>>();
+    }
+    answers.emplace(name, std::move(answer));
+  }
+  return answers;
+}
+
+}  // namespace pralix::testing

@@ -1,0 +1,268 @@
+// A test-only host of the page: the same context, embedded assets, dispatcher and permission
+// check as the window, without a window. It serves the page over plain HTTP on 127.0.0.1, with
+// a bridge script that makes its calls over HTTP, and prints {"url": ..., "key": ...} on one
+// line once it listens. It runs until SIGINT or SIGTERM.
+//
+//   pralix_test_host [--canned FILE] [--inspection FILE]
+//
+// --canned answers named commands and shell plugin commands from a file (canned_answers.h);
+// --inspection reads the Mac inspections' tool paths, file roots, system facts, clock and boot
+// time from an inspection-settings file.
+
+#include <glib-unix.h>
+#include <libsoup/soup.h>
+
+#include <csignal>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "device/inspect_settings.h"
+#include "host/canned_answers.h"
+#include "lib/app_commands.h"
+#include "lib/bridge.h"
+#include "lib/bridge_key.h"
+#include "lib/bridge_script.h"
+#include "platform/shell_main_thread.h"
+#include "util/json_writer.h"
+
+namespace pralix::testing {
+namespace {
+
+using nlohmann::json;
+
+void answer(SoupServerMessage* msg, int status, const char* type, const std::string& body) {
+  soup_server_message_set_status(msg, status, nullptr);
+  soup_server_message_set_response(msg, type, SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+// Answers a paused request once the call's answer is there, on the main thread.
+class HttpReply : public ReplyChannel {
+ public:
+  explicit HttpReply(SoupServerMessage* msg) : msg_(SOUP_SERVER_MESSAGE(g_object_ref(msg))) {
+    soup_server_message_pause(msg_);
+  }
+  void resolve(std::string json_text) override {
+    finish(200, "application/json", std::move(json_text));
+  }
+  void reject(std::string error_text) override {
+    finish(400, "text/plain; charset=utf-8", std::move(error_text));
+  }
+
+ private:
+  void finish(int status, const char* type, std::string body) {
+    on_main_thread([msg = msg_, status, type, body = std::move(body)] {
+      answer(msg, status, type, body);
+      soup_server_message_unpause(msg);
+      g_object_unref(msg);
+    });
+  }
+  SoupServerMessage* msg_;
+};
+
+std::string request_body(SoupServerMessage* msg) {
+  SoupMessageBody* body = soup_server_message_get_request_body(msg);
+  GBytes* bytes = soup_message_body_flatten(body);
+  gsize size = 0;
+  const auto* data = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  std::string out(data ? data : "", size);
+  g_bytes_unref(bytes);
+  return out;
+}
+
+class Host {
+ public:
+  Host(CannedAnswers canned, const std::optional<std::string>& inspection)
+      : canned_(std::move(canned)),
+        context_(build_app_context()),
+        state_(std::make_unique<AppState>()),
+        key_(*bridge_key()) {
+    if (inspection) state_->inspect = load_inspect_settings(*inspection);
+    std::vector<Command> commands = build_command_table(*state_).commands();
+    facilities_ = app_facilities(context_);
+    for (const auto& [name, canned_answer] : canned_) {
+      if (name.starts_with("plugin:")) {
+        facilities_[name] = [this, &canned_answer](const json& args, Reply reply) {
+          play(canned_answer, args, std::move(reply));
+        };
+        continue;
+      }
+      std::erase_if(commands, [&](const Command& c) { return c.name == name; });
+      const std::string text = canned_answer.value.dump();
+      commands.push_back({name, Mode::Inline, {}, [text](const Args&) { return text; }, text});
+    }
+    commands_ = std::make_unique<CommandTable>(std::move(commands));
+  }
+
+  ~Host() {
+    if (stream_) g_object_unref(stream_);
+    if (server_) g_object_unref(server_);
+  }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  void listen() {
+    server_ = soup_server_new("server-header", "pralix-test-host", nullptr);
+    soup_server_add_handler(server_, nullptr, &Host::on_request, this, nullptr);
+    GError* error = nullptr;
+    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+      throw std::runtime_error(std::string("cannot listen: ") + error->message);
+    }
+    GSList* uris = soup_server_get_uris(server_);
+    origin_ = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    JsonWriter w;
+    w.begin_object();
+    w.field("url", origin_ + "/").field("key", key_);
+    w.end_object();
+    std::cout << w.str() << std::endl;
+  }
+
+ private:
+  static void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*,
+                         gpointer data) {
+    auto* host = static_cast<Host*>(data);
+    const std::string method = soup_server_message_get_method(msg);
+    if (path == kInvokePath && method == "POST") return host->invoke(msg);
+    if (path == kChannelPath && method == "POST") return host->open_channel(msg);
+    if (method == "GET" || method == "HEAD") return host->serve(msg);
+    answer(msg, 405, "text/plain", "method not allowed");
+  }
+
+  bool from_own_origin(SoupServerMessage* msg) const {
+    const char* origin =
+        soup_message_headers_get_one(soup_server_message_get_request_headers(msg), "Origin");
+    return origin && origin_ == origin;
+  }
+
+  void invoke(SoupServerMessage* msg) {
+    const json message = json::parse(request_body(msg), nullptr, false);
+    accept_bridge_message({context_, *commands_, facilities_}, key_, from_own_origin(msg), message,
+                          Reply(std::make_shared<HttpReply>(msg)));
+  }
+
+  void open_channel(SoupServerMessage* msg) {
+    const json message = json::parse(request_body(msg), nullptr, false);
+    const bool keyed = message.is_object() && message.contains("key") &&
+                       message["key"].is_string() &&
+                       key_matches(key_, message["key"].get<std::string>());
+    if (!keyed || !from_own_origin(msg)) return answer(msg, 403, "text/plain", "refused");
+    if (stream_) g_object_unref(stream_);
+    stream_ = SOUP_SERVER_MESSAGE(g_object_ref(msg));
+    g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* done, gpointer data) {
+                       auto* host = static_cast<Host*>(data);
+                       if (host->stream_ != done) return;
+                       g_object_unref(host->stream_);
+                       host->stream_ = nullptr;
+                     }),
+                     this);
+    SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+    soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+    soup_message_headers_set_content_type(headers, "application/x-ndjson", nullptr);
+    soup_server_message_set_status(msg, 200, nullptr);
+    flush_channel();
+  }
+
+  // Channel lines wait here until the page's stream is open, and keep their order.
+  void send_channel(std::uint64_t channel, const json& message) {
+    JsonWriter w;
+    w.begin_object();
+    w.field("id", channel).field("message", message);
+    w.end_object();
+    pending_.push_back(w.take() + "\n");
+    flush_channel();
+  }
+
+  void flush_channel() {
+    if (!stream_) return;
+    SoupMessageBody* body = soup_server_message_get_response_body(stream_);
+    for (; !pending_.empty(); pending_.pop_front()) {
+      soup_message_body_append(body, SOUP_MEMORY_COPY, pending_.front().data(),
+                               pending_.front().size());
+    }
+    soup_server_message_unpause(stream_);
+  }
+
+  void play(const CannedAnswer& canned, const json& args, Reply reply) {
+    if (!canned.channel_argument.empty()) {
+      const auto id = args.find(canned.channel_argument);
+      if (id == args.end() || !id->is_number_unsigned()) {
+        return reply.reject("canned answer: the call has no channel in " + canned.channel_argument);
+      }
+      for (const json& event : canned.events) send_channel(id->get<std::uint64_t>(), event);
+    }
+    if (canned.ok) return reply.resolve(canned.value.dump());
+    reply.reject(canned.error);
+  }
+
+  void serve(SoupServerMessage* msg) {
+    const char* path = g_uri_get_path(soup_server_message_get_uri(msg));
+    ServedAsset served = serve_request(*context_.assets, path ? path : "/");
+    std::string body(served.body.begin(), served.body.end());
+    if (served.content_type == "text/html") {
+      // The same bridge object as in the window, installed before any page script runs.
+      const std::string scripts = "<script>" + bridge_script(key_, BridgeTransport::Http) +
+                                  "</script><script>" + opener_script() + "</script>";
+      const size_t head = body.find("<head>");
+      body.insert(head == std::string::npos ? 0 : head + 6, scripts);
+    }
+    answer(msg, served.status, served.content_type.c_str(), body);
+  }
+
+  CannedAnswers canned_;
+  AppContext context_;
+  std::unique_ptr<AppState> state_;
+  std::unique_ptr<CommandTable> commands_;
+  FacilityTable facilities_;
+  std::string key_;
+  std::string origin_;
+  SoupServer* server_ = nullptr;
+  SoupServerMessage* stream_ = nullptr;
+  std::deque<std::string> pending_;
+};
+
+int run(int argc, char** argv) {
+  CannedAnswers canned;
+  std::optional<std::string> inspection;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--canned" && i + 1 < argc) {
+      canned = read_canned_answers(argv[++i]);
+    } else if (arg == "--inspection" && i + 1 < argc) {
+      inspection = argv[++i];
+    } else {
+      std::cerr << "usage: pralix_test_host [--canned FILE] [--inspection FILE]\n";
+      return 2;
+    }
+  }
+  std::signal(SIGPIPE, SIG_IGN);
+  Host host(std::move(canned), inspection);
+  host.listen();
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  for (int signal : {SIGINT, SIGTERM}) {
+    g_unix_signal_add(
+        signal,
+        [](gpointer l) {
+          g_main_loop_quit(static_cast<GMainLoop*>(l));
+          return G_SOURCE_REMOVE;
+        },
+        loop);
+  }
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  return 0;
+}
+
+}  // namespace
+}  // namespace pralix::testing
+
+int main(int argc, char** argv) {
+  try {
+    return pralix::testing::run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "pralix_test_host: " << e.what() << "\n";
+    return 1;
+  }
+}

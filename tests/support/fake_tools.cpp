@@ -1,0 +1,81 @@
+#include "support/fake_tools.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace pralix::testing {
+namespace {
+
+// A word in single quotes for the shell.
+std::string shell_word(std::string_view word) {
+  std::string out = "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      out += "'\\''";
+    } else {
+      out += c;
+    }
+  }
+  return out + "'";
+}
+
+}  // namespace
+
+FakeTools::FakeTools() : bin_(dir_.path() / "bin"), path_("PATH", bin_.string()) {
+  std::filesystem::create_directories(bin_);
+}
+
+FakeTools& FakeTools::answer(const std::string& tool, std::vector<std::string> args,
+                             std::string_view out, int exit_code) {
+  const auto file = dir_.write("out/" + std::to_string(outputs_++), out);
+  return add(tool, {std::move(args), file, exit_code});
+}
+
+FakeTools& FakeTools::silent(const std::string& tool, std::vector<std::string> args,
+                             int exit_code) {
+  return answer(tool, std::move(args), "", exit_code);
+}
+
+FakeTools& FakeTools::hang(const std::string& tool, std::vector<std::string> args) {
+  return add(tool, {std::move(args), std::nullopt, 0});
+}
+
+FakeTools& FakeTools::add(const std::string& tool, Case c) {
+  cases_[tool].push_back(std::move(c));
+  write_script(tool);
+  return *this;
+}
+
+void FakeTools::write_script(const std::string& tool) const {
+  std::ostringstream body;
+  // `printf` and `[` are built into the shell; `cat` and `sleep` are named by path.
+  body << "printf '%s\\n' " << shell_word(tool) << "\" $*\" >> "
+       << shell_word((dir_.path() / "runs").string()) << "\n";
+  for (const Case& c : cases_.at(tool)) {
+    body << "if [ \"$#\" -eq " << c.args.size() << " ]";
+    for (size_t i = 0; i < c.args.size(); ++i) {
+      body << " && [ \"${" << i + 1 << "}\" = " << shell_word(c.args[i]) << " ]";
+    }
+    body << "; then ";
+    if (c.out) {
+      body << "/bin/cat " << shell_word(c.out->string()) << "; exit " << c.exit_code << "; fi\n";
+    } else {
+      body << "exec /bin/sleep 3600; fi\n";
+    }
+  }
+  body << "exit 1";
+  dir_.write_script("bin/" + tool, body.str());
+}
+
+std::vector<std::string> FakeTools::runs() const {
+  std::vector<std::string> runs;
+  std::ifstream log(dir_.path() / "runs");
+  for (std::string line; std::getline(log, line);) {
+    // A run without arguments is logged with a trailing blank.
+    if (line.ends_with(' ')) line.pop_back();
+    runs.push_back(line);
+  }
+  return runs;
+}
+
+}  // namespace pralix::testing

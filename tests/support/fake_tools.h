@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/scoped_env.h"
+#include "support/temp_dir.h"
+
+namespace pralix::testing {
+
+// A folder of fake command-line tools, alone on PATH while the object lives (the previous PATH
+// comes back at the end), so that this machine's own `uname`, `sysctl` or `du` never answer.
+//
+// Each tool is a shell script that answers exact argument lists: with the listed arguments it
+// prints its fixture output and exits with the given code; with any other arguments it prints
+// nothing and exits with 1, like a tool that failed. Every run is logged (see `runs`). The
+// scripts use nothing from PATH, so they work with the folder alone on it.
+class FakeTools {
+ public:
+  FakeTools();
+  FakeTools(const FakeTools&) = delete;
+  FakeTools& operator=(const FakeTools&) = delete;
+
+  // `tool` run with exactly `args` prints `out` byte for byte and exits with `exit_code`.
+  FakeTools& answer(const std::string& tool, std::vector<std::string> args, std::string_view out,
+                    int exit_code = 0);
+  // `tool` run with exactly `args` prints nothing and exits with `exit_code`.
+  FakeTools& silent(const std::string& tool, std::vector<std::string> args, int exit_code);
+  // `tool` run with exactly `args` never ends by itself.
+  FakeTools& hang(const std::string& tool, std::vector<std::string> args);
+
+  // The folder that is on PATH.
+  const std::filesystem::path& folder() const { return bin_; }
+  // Where `tool` is, for settings that name a program by its path.
+  std::filesystem::path path(const std::string& tool) const { return bin_ / tool; }
+  // Every run so far, in order, as the tool's name and its arguments joined by blanks.
+  std::vector<std::string> runs() const;
+
+ private:
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::filesystem::path> out;  // none: hangs
+    int exit_code = 0;
+  };
+  FakeTools& add(const std::string& tool, Case c);
+  void write_script(const std::string& tool) const;
+
+  TempDir dir_;
+  std::filesystem::path bin_;
+  std::map<std::string, std::vector<Case>> cases_;
+  int outputs_ = 0;
+  ScopedEnv path_;
+};
+
+}  // namespace pralix::testing

@@ -1,0 +1,65 @@
+#include "util/numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace pralix {
+namespace {
+
+TEST(Numbers, UnsignedAndSigned) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> u64;
+    std::optional<std::int64_t> i64;
+  };
+  const Case cases[] = {
+      {"0", 0, 0},
+      {"+42", 42, 42},
+      {"-1500", std::nullopt, -1500},
+      {"18446744073709551615", 18446744073709551615u, std::nullopt},
+      {"18446744073709551616", std::nullopt, std::nullopt},
+      {"9223372036854775807", 9223372036854775807u, 9223372036854775807},
+      {"-9223372036854775808", std::nullopt, std::numeric_limits<std::int64_t>::min()},
+      {"-9223372036854775809", std::nullopt, std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      {"+", std::nullopt, std::nullopt},
+      {"-", std::nullopt, std::nullopt},
+      {"++1", std::nullopt, std::nullopt},
+      {" 1", std::nullopt, std::nullopt},
+      {"1 ", std::nullopt, std::nullopt},
+      {"12.5", std::nullopt, std::nullopt},
+      {"0x10", std::nullopt, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parse_u64(c.text), c.u64) << c.text;
+    EXPECT_EQ(parse_i64(c.text), c.i64) << c.text;
+  }
+  EXPECT_EQ(parse_u32("4294967295"), 4294967295u);
+  EXPECT_EQ(parse_u32("4294967296"), std::nullopt);
+}
+
+TEST(Numbers, Floats) {
+  struct Case {
+    const char* text;
+    std::optional<float> value;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"87", 87.0f},      {"+87.5", 87.5f},      {"-1.25", -1.25f},     {"2e3", 2000.0f},
+      {".5", 0.5f},       {"1e60", inf},         {"1e-60", 0.0f},       {"87 ", std::nullopt},
+      {"", std::nullopt}, {"+-1", std::nullopt}, {"8 7", std::nullopt}, {"87%", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_f32(c.text), c.value) << c.text;
+
+  EXPECT_EQ(digits_to_f32("4500"), 4500.0f);
+  EXPECT_EQ(digits_to_f32("16777217"), 16777216.0f);  // rounded to the nearest float
+  EXPECT_EQ(digits_to_f32(std::string(50, '9')), inf);
+  for (const char* not_digits : {"", "-1", "+1", "1.5", "1e3"}) {
+    EXPECT_EQ(digits_to_f32(not_digits), std::nullopt) << not_digits;
+  }
+}
+
+}  // namespace
+}  // namespace pralix
