@@ -1,5 +1,6 @@
 #include <jsc/jsc.h>
 
+#include "lib/updater_facilities.h"
 #include "platform/shell_linux.h"
 #include "util/json_writer.h"
 
@@ -103,6 +104,18 @@ void LinuxShell::add_facilities() {
     if (auto error = window_label_error(context_, args)) return reply.reject(*error);
     reply.resolve(to_json(fullscreen_));
   };
+  const UpdaterConfig& update = context_.updater;
+  auto updater = std::make_shared<Updater>(UpdaterOptions{
+      update.endpoints, update.public_key, context_.package.version, running_executable()});
+  // Download events come from a worker thread; the shell is only touched on the main thread,
+  // and not at all once it is gone.
+  facilities_.merge(updater_facilities(
+      std::move(updater),
+      [this, alive = std::weak_ptr<bool>(alive_)](std::uint64_t channel, std::string text) {
+        on_main_thread([this, alive, channel, text = std::move(text)]() mutable {
+          if (alive.lock()) send_channel_message(channel, std::move(text));
+        });
+      }));
   facilities_["plugin:process|restart"] = [this](const nlohmann::json&, Reply reply) {
     reply.resolve("null");
     finish(true);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/updater.h"
+
 namespace pralix {
 namespace {
 
@@ -185,8 +187,10 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
     restart = shell.restart_requested();
   }
   if (!restart) return 0;
-  // The old web view is gone and its storage written; the new process takes over this one.
-  execl("/proc/self/exe", "pralix", static_cast<char*>(nullptr));
+  // The old web view is gone and its storage written; the new process takes over this one. It
+  // starts from the path the program was started from, which holds an installed update (the
+  // process's own link still names the replaced file).
+  execl(running_executable().c_str(), "pralix", static_cast<char*>(nullptr));
   return ShellError{std::string("restarting failed: ") + std::strerror(errno)};
 }
 

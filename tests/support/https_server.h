@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <future>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "support/temp_dir.h"
+
+typedef struct _GTlsDatabase GTlsDatabase;
+typedef struct _GMainLoop GMainLoop;
+typedef struct _GMainContext GMainContext;
+
+namespace pralix::testing {
+
+// An HTTPS server on 127.0.0.1 with a certificate made for this run, serving fixed answers on
+// a thread of its own. Clients trust it only through `trust()`.
+class HttpsServer {
+ public:
+  struct Answer {
+    unsigned status = 200;
+    std::string body;
+    bool chunked = false;  // sent in pieces without a length
+    std::string location;  // for redirects
+  };
+
+  HttpsServer();
+  ~HttpsServer();
+  HttpsServer(const HttpsServer&) = delete;
+  HttpsServer& operator=(const HttpsServer&) = delete;
+
+  // What a path answers from now on; other paths answer 404.
+  void serve(const std::string& path, Answer answer);
+  // The HTTPS address of a path on this server.
+  std::string url(const std::string& path) const;
+  // A database that trusts this server's certificate alone; the server keeps it.
+  GTlsDatabase* trust() const { return trust_; }
+  int requests(const std::string& path);
+
+ private:
+  struct Handler;
+  void run(std::promise<void>* ready);
+
+  TempDir dir_;
+  std::string certificate_pem_, key_pem_;
+  GTlsDatabase* trust_ = nullptr;
+  std::mutex mutex_;
+  std::map<std::string, Answer> answers_;
+  std::map<std::string, int> requests_;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::uint16_t port_ = 0;
+  std::string start_error_;
+  std::thread thread_;
+};
+
+// A port on 127.0.0.1 where nothing listens (taken and let go at once).
+std::uint16_t unused_local_port();
+
+}  // namespace pralix::testing
