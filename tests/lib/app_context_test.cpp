@@ -4,17 +4,12 @@
 
 #include <set>
 
-namespace pralix::testing {
-const AssetTable& fixture_assets();
-WindowIcon fixture_window_icon();
-}  // namespace pralix::testing
+#include "support/fixture_assets.h"
 
 namespace pralix {
 namespace {
 
-AppContext fixture_context() {
-  return make_app_context(testing::fixture_assets(), testing::fixture_window_icon());
-}
+using testing::fixture_context;
 
 TEST(AppContext, IdentityAndWindowAreFixed) {
   const AppContext c = fixture_context();

@@ -6,11 +6,7 @@
 #include <fstream>
 
 #include "lib/app_context.h"
-
-namespace pralix::testing {
-const AssetTable& fixture_assets();
-WindowIcon fixture_window_icon();
-}  // namespace pralix::testing
+#include "support/fixture_assets.h"
 
 namespace pralix {
 namespace {

@@ -2,12 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fixture_assets.h"
 #include "support/recording_reply.h"
-
-namespace pralix::testing {
-const AssetTable& fixture_assets();
-WindowIcon fixture_window_icon();
-}  // namespace pralix::testing
 
 namespace pralix {
 namespace {
@@ -20,7 +16,7 @@ constexpr std::string_view kKey = "HelloWorldHelloWorld";
 class Bridge : public ::testing::Test {
  protected:
   Bridge()
-      : context_(make_app_context(testing::fixture_assets(), testing::fixture_window_icon())),
+      : context_(testing::fixture_context()),
         commands_({{"open_system",
                     Mode::Inline,
                     {{"target", ArgKind::Text}},

@@ -9,17 +9,12 @@
 #include <csignal>
 #include <stdexcept>
 
-namespace pralix::testing {
-const AssetTable& fixture_assets();
-WindowIcon fixture_window_icon();
-}  // namespace pralix::testing
+#include "support/fixture_assets.h"
 
 namespace pralix {
 namespace {
 
-AppContext fixture_context() {
-  return make_app_context(testing::fixture_assets(), testing::fixture_window_icon());
-}
+using testing::fixture_context;
 
 TEST(RunApp, BuildsTheContextOnABigThreadThenRunsTheShell) {
   size_t stack_size = 0;
