@@ -1,10 +1,14 @@
 #include "lib/app_commands.h"
 
 #include "crashes/system_crashes.h"
+#include "deep/deep_info.h"
 #include "device/battery_sample.h"
 #include "device/chip_board.h"
 #include "device/device_info.h"
+#include "device/hardware_details.h"
 #include "device/machine_ids.h"
+#include "device/security_checks.h"
+#include "device/software_updates.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -71,6 +75,16 @@ CommandTable build_command_table(AppState& state) {
        to_json(CrashSummary{})},
       pool_command(
           "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
+      pool_command(
+          "security_checks", [&env] { return to_json(read_security_checks(env)); }, "[]"),
+      pool_command(
+          "hardware_details", [&env] { return to_json(read_hardware_details(env)); },
+          to_json(HardwareDetails{})),
+      pool_command(
+          "deep_info", [&env] { return to_json(read_deep_info(env)); }, to_json(DeepInfo{})),
+      pool_command(
+          "software_updates", [&env] { return to_json(read_software_updates(env)); },
+          to_json(SoftwareUpdates{})),
   });
 }
 
