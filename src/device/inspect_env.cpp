@@ -1,5 +1,6 @@
 #include "device/inspect_env.h"
 
+#include "device/management_hosts.h"
 #include "util/tool_runner.h"
 
 namespace pralix {
@@ -47,13 +48,25 @@ std::filesystem::path InspectEnv::file(std::string_view path) const {
 
 std::optional<std::string> InspectEnv::run_tool(std::string_view program,
                                                 const std::vector<std::string>& args) const {
-  return pralix::run_tool(tool(program), args);
+  return tool_output(run_tool_status(program, args));
+}
+
+SpawnResult InspectEnv::run_tool_status(std::string_view program,
+                                        const std::vector<std::string>& args) const {
+  return spawn_and_collect({.program = tool(program), .args = args});
+}
+
+SpawnResult InspectEnv::run_update_tool(
+    std::string_view program, const std::vector<std::string>& args,
+    const std::vector<std::pair<std::string, std::string>>& extra_env) const {
+  return run_timed(tool(program), args, update_limit_secs, extra_env);
 }
 
 InspectEnv mac_inspect_env() {
   return {.system = platform::make_system_facts(),
           .now = &std::chrono::system_clock::now,
-          .boot_time_secs = &platform::boot_time_secs};
+          .boot_time_secs = &platform::boot_time_secs,
+          .management_hosts = management_hosts_setting()};
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/sysinfo.h"
+#include "util/spawn.h"
 
 namespace pralix {
 
@@ -34,6 +35,11 @@ struct InspectEnv {
   std::function<std::chrono::system_clock::time_point()> now;
   // When the kernel booted, in Unix seconds; nothing when it cannot be read.
   std::function<std::optional<std::int64_t>()> boot_time_secs;
+  // The host names of the vendor's device-enrolment and management services that a hosts file
+  // must not redirect, lower case, in the order the security check reports them.
+  std::vector<std::string> management_hosts;
+  // The time limit of each tool run that looks for software updates.
+  std::uint64_t update_limit_secs = 60;
 
   // The program to run for `program` (a bare name or an absolute path).
   std::string tool(std::string_view program) const;
@@ -42,6 +48,12 @@ struct InspectEnv {
   // `run_tool` of `tool(program)`.
   std::optional<std::string> run_tool(std::string_view program,
                                       const std::vector<std::string>& args) const;
+  // The same run with how it ended (`tool_output` gives what `run_tool` answers).
+  SpawnResult run_tool_status(std::string_view program, const std::vector<std::string>& args) const;
+  // `run_timed` of `tool(program)` with the update limit.
+  SpawnResult run_update_tool(
+      std::string_view program, const std::vector<std::string>& args,
+      const std::vector<std::pair<std::string, std::string>>& extra_env = {}) const;
 };
 
 // The shipped program's environment.

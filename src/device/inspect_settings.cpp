@@ -73,6 +73,11 @@ InspectEnv inspect_env_from_settings(const json& settings) {
           boot->is_null() ? std::nullopt : std::optional(boot->get<std::int64_t>());
       env.boot_time_secs = [secs] { return secs; };
     }
+    env.management_hosts = member_or(settings, "management_hosts", env.management_hosts);
+    if (const auto limit = settings.find("update_limit_secs"); limit != settings.end()) {
+      if (!limit->is_number_unsigned()) throw std::runtime_error("update_limit_secs is no count");
+      env.update_limit_secs = limit->get<std::uint64_t>();
+    }
     return env;
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("inspection settings: ") + e.what());

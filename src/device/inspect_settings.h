@@ -23,6 +23,8 @@ namespace pralix {
 //                  (every member may be left out: empty, zero, false or absent)
 //   "now_ms":      the clock's fixed time, Unix milliseconds
 //   "boot_time_secs": the fixed boot time, Unix seconds, or null for one that cannot be read
+//   "management_hosts": [text, ...], the host names the hosts-file check looks for
+//   "update_limit_secs": the time limit of each software-update tool run
 //
 // Throws std::runtime_error naming the fault when the file cannot be read or is malformed.
 InspectEnv inspect_env_from_settings(const nlohmann::json& settings);

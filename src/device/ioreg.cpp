@@ -26,9 +26,11 @@ std::string quoted_key(std::string_view key) {
   return pattern;
 }
 
-}  // namespace
-
-std::optional<float> ioreg_int_value(std::string_view text, std::string_view key) {
+// The first place where the quoted key is followed (blanks allowed) by "=" and a run of ASCII
+// digits that `read` accepts.
+template <class Read>
+auto first_digit_run(std::string_view text, std::string_view key, Read read)
+    -> decltype(read(text)) {
   const std::string pattern = quoted_key(key);
   for (size_t at = text.find(pattern); at != std::string_view::npos;
        at = text.find(pattern, at + 1)) {
@@ -39,9 +41,20 @@ std::optional<float> ioreg_int_value(std::string_view text, std::string_view key
     while (i < text.size() && is_blank(text[i])) ++i;
     size_t end = i;
     while (end < text.size() && is_digit(text[end])) ++end;
-    if (const auto value = digits_to_f32(text.substr(i, end - i))) return value;
+    if (end == i) continue;
+    if (const auto value = read(text.substr(i, end - i))) return value;
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<float> ioreg_int_value(std::string_view text, std::string_view key) {
+  return first_digit_run(text, key, digits_to_f32);
+}
+
+std::optional<std::uint32_t> ioreg_u32_value(std::string_view text, std::string_view key) {
+  return first_digit_run(text, key, [](std::string_view digits) { return parse_u32(digits); });
 }
 
 std::optional<std::string> ioreg_value_text(std::string_view text, std::string_view key) {

@@ -15,6 +15,10 @@ namespace pralix {
 // whose value starts otherwise (a sign, a quote, a brace) are passed over.
 std::optional<float> ioreg_int_value(std::string_view text, std::string_view key);
 
+// Like `ioreg_int_value`, for the first run of digits that fits an unsigned 32-bit number; a run
+// beyond that range is passed over.
+std::optional<std::uint32_t> ioreg_u32_value(std::string_view text, std::string_view key);
+
 // The characters after the first `"key" = ` (one blank on each side) while they are ASCII
 // letters, digits or "-"; possibly empty.
 std::optional<std::string> ioreg_value_text(std::string_view text, std::string_view key);

@@ -2,10 +2,14 @@
 
 #include "bench/benchmark.h"
 #include "crashes/system_crashes.h"
+#include "deep/deep_info.h"
 #include "device/battery_sample.h"
 #include "device/chip_board.h"
 #include "device/device_info.h"
+#include "device/hardware_details.h"
 #include "device/machine_ids.h"
+#include "device/security_checks.h"
+#include "device/software_updates.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -66,13 +70,20 @@ CommandTable build_command_table(AppState& state) {
           "win_extra", [null] { return null; }, null),
       pool_command(
           "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
-      {"system_crashes",
-       Mode::TaskPool,
-       {},
-       [](const Args&) { return to_json(system_crashes()); },
-       to_json(CrashSummary{})},
+      pool_command(
+          "system_crashes", [] { return to_json(system_crashes()); }, to_json(CrashSummary{})),
       pool_command(
           "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
+      pool_command(
+          "security_checks", [&env] { return to_json(read_security_checks(env)); }, "[]"),
+      pool_command(
+          "hardware_details", [&env] { return to_json(read_hardware_details(env)); },
+          to_json(HardwareDetails{})),
+      pool_command(
+          "deep_info", [&env] { return to_json(read_deep_info(env)); }, to_json(DeepInfo{})),
+      pool_command(
+          "software_updates", [&env] { return to_json(read_software_updates(env)); },
+          to_json(SoftwareUpdates{})),
       pool_command(
           "run_benchmarks", [] { return to_json(run_benchmark_suite(default_benchmark_plan())); },
           to_json(BenchmarkResult{})),

@@ -12,6 +12,15 @@ std::string_view trim(std::string_view text);
 // The words of `text` between runs of Unicode white space, without empty ones.
 std::vector<std::string_view> split_words(std::string_view text);
 
+// The pieces of `text` between line feeds; a text without one is one line.
+std::vector<std::string_view> split_lines(std::string_view text);
+
+// `text` with every occurrence of `from` (not empty) replaced by `to`, left to right.
+std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+// ASCII letters lowered, every other byte as it stands.
+std::string ascii_lower(std::string_view text);
+
 // Unicode lower-casing of UTF-8 text, one character into one or more ("İ" becomes "i" with a
 // combining dot). A capital sigma always becomes "σ": the final form needs the word around it.
 // Invalid sequences become U+FFFD.

@@ -10,16 +10,29 @@ namespace pralix {
 
 std::optional<std::string> run_tool(const std::string& program,
                                     const std::vector<std::string>& args) {
-  const SpawnResult r = spawn_and_collect({.program = program, .args = args});
-  if (!r.started || r.timed_out) return std::nullopt;
-  if (!r.succeeded() && r.out.empty()) return std::nullopt;
-  return to_valid_utf8(r.out);
+  return tool_output(spawn_and_collect({.program = program, .args = args}));
+}
+
+std::optional<std::string> tool_output(const SpawnResult& run) {
+  if (!run.started || run.timed_out) return std::nullopt;
+  if (!run.succeeded() && run.out.empty()) return std::nullopt;
+  return to_valid_utf8(run.out);
 }
 
 std::optional<std::string> run_with_time_limit(const std::string& program,
                                                const std::vector<std::string>& args,
                                                std::uint64_t limit_secs,
                                                const std::vector<EnvPair>& extra_env) {
+  return timed_output(run_timed(program, args, limit_secs, extra_env));
+}
+
+std::optional<std::string> timed_output(const SpawnResult& run) {
+  if (!run.started || run.timed_out) return std::nullopt;
+  return to_valid_utf8(run.out);
+}
+
+SpawnResult run_timed(const std::string& program, const std::vector<std::string>& args,
+                      std::uint64_t limit_secs, const std::vector<EnvPair>& extra_env) {
   // Far beyond any tool's run; keeps the deadline arithmetic from overflowing.
   constexpr std::uint64_t kLongest = 100ull * 365 * 24 * 3600;
   SpawnRequest request{.program = program, .args = args};
@@ -27,9 +40,7 @@ std::optional<std::string> run_with_time_limit(const std::string& program,
   request.in = Stream::Inherit;
   request.err = Stream::Null;
   request.limit = std::chrono::seconds(std::min(limit_secs, kLongest));
-  const SpawnResult r = spawn_and_collect(request);
-  if (!r.started || r.timed_out) return std::nullopt;
-  return to_valid_utf8(r.out);
+  return spawn_and_collect(request);
 }
 
 }  // namespace pralix

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "util/spawn.h"
+
 namespace pralix {
 
 using EnvPair = std::pair<std::string, std::string>;
@@ -15,6 +17,9 @@ using EnvPair = std::pair<std::string, std::string>;
 // discarded.
 std::optional<std::string> run_tool(const std::string& program,
                                     const std::vector<std::string>& args);
+// What `run_tool` answers for a finished run; for callers that also need the exit status or
+// whether the tool started at all.
+std::optional<std::string> tool_output(const SpawnResult& run);
 
 // Runs a tool for at most `limit_secs` seconds and answers its standard output whatever its exit
 // status; nothing when it could not start or ran past its limit (it is killed). Only the first
@@ -23,5 +28,10 @@ std::optional<std::string> run_with_time_limit(const std::string& program,
                                                const std::vector<std::string>& args,
                                                std::uint64_t limit_secs,
                                                const std::vector<EnvPair>& extra_env = {});
+// The run of `run_with_time_limit` with how it ended, for callers that need its exit status.
+SpawnResult run_timed(const std::string& program, const std::vector<std::string>& args,
+                      std::uint64_t limit_secs, const std::vector<EnvPair>& extra_env = {});
+// What `run_with_time_limit` answers for a finished timed run.
+std::optional<std::string> timed_output(const SpawnResult& run);
 
 }  // namespace pralix

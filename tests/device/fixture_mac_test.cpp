@@ -1,217 +1,219 @@
-// One complete fixture Mac (a 14-inch MacBook Pro with an M2 Pro chip) answered by fake tools and
-// an inspection-settings file, and the same Mac with no tools at all. The expected answers are
-// written by hand from the record rules.
+// Whole commands on the two fixture Macs and on a Mac with no tools, through the command table
+// built from the inspection-settings file. The expected answers are written by hand from the
+// record rules.
+
+#include "support/fixture_mac.h"
 
 #include <gtest/gtest.h>
-
-#include "device/inspect_settings.h"
-#include "lib/app_commands.h"
-#include "support/dispatch_call.h"
-#include "support/fake_tools.h"
-#include "support/temp_dir.h"
 
 namespace pralix {
 namespace {
 
-constexpr const char* kHardware = R"(Hardware:
+using testing::FixtureMac;
+using testing::MacModel;
 
-    Hardware Overview:
-
-      Model Name: MacBook Pro
-      Model Identifier: Mac14,9
-      Model Number: MPHE3LL/A
-      Chip: Apple M2 Pro
-      Total Number of Cores: 10 (6 performance and 4 efficiency)
-      Memory: 16 GB
-      System Firmware Version: 10151.121.1
-      Serial Number (system): C02ZX1YQMD6T
-      Hardware UUID: 6A1B2C3D-0000-4E5F-8A9B-0C1D2E3F4A5B
-      Activation Lock Status: Disabled
-)";
-
-constexpr const char* kBluetooth = R"(Bluetooth:
-
-      Bluetooth Controller:
-          Address: f0:18:98:aa:bb:cc
-          State: On
-          Chipset: BCM_4388
-      Not Connected:
-          Magic Keyboard:
-              Address: 11:22:33:44:55:66
-)";
-
-// Frequencies in kHz: 702,000 ... 3,504,000 for the performance cores, up to 2,424,000 for the
-// efficiency cores.
-constexpr const char* kPowerManager = R"(+-o pmgr  <class AppleARMIODevice, id 0x100000119>
-    {
-      "voltage-states1-sram" = <80ea0d0020030000a097130052030000c0fc240084030000>
-      "voltage-states5-sram" = <30b60a0020030000e039130052030000c0fc24008403000080773500b6030000>
-      "compatible" = <"pmgr1,t6020">
-    }
-)";
-
-constexpr const char* kPlatformExpert = R"(+-o J414sAP  <class IOPlatformExpertDevice>
-    {
-      "model" = <"Mac14,9">
-      "target-type" = <"J414s">
-      "board-id" = <"Mac-27AD2F918AE68F61">
-    }
-)";
-
-constexpr const char* kMemory = R"({
-  "SPMemoryDataType" : [
-    {
-      "SPMemoryDataType" : "16 GB",
-      "dimm_manufacturer" : "Micron",
-      "dimm_type" : "LPDDR5"
-    }
-  ]
-})";
-
-constexpr const char* kBattery = R"(+-o AppleSmartBattery  <class AppleSmartBattery>
-    {
-      "CurrentCapacity" = 87
-      "MaxCapacity" = 100
-      "AppleRawMaxCapacity" = 6075
-      "DesignCapacity" = 6249
-      "NominalChargeCapacity" = 6200
-      "CycleCount" = 41
-      "Voltage" = 12837
-      "InstantAmperage" = -1180
-      "Amperage" = -1180
-      "ExternalConnected" = No
-      "BatteryData" = {"Voltage"=12800,"CycleCount"=40,"DesignCapacity"=6100}
-    }
-)";
-
-constexpr const char* kPower = R"(Power:
-
-    Battery Information:
-
-      Charge Information:
-          State of Charge (%): 87
-      Health Information:
-          Cycle Count: 41
-          Condition: Normal
-          Maximum Capacity: 97%
-)";
-
-void install_fixture_mac(testing::FakeTools& tools) {
-  tools.answer("system_profiler", {"SPHardwareDataType"}, kHardware)
-      .answer("system_profiler", {"SPBluetoothDataType"}, kBluetooth)
-      .answer("system_profiler", {"SPMemoryDataType", "-json"}, kMemory)
-      .answer("system_profiler", {"SPPowerDataType"}, kPower)
-      .answer("networksetup", {"-getmacaddress", "Wi-Fi"},
-              "Ethernet Address: a4:83:e7:1b:2c:3d (Device: en0)\n")
-      .answer("uname", {"-m"}, "arm64\n")
-      .answer("ioreg", {"-rd1", "-c", "AppleARMIODevice", "-n", "pmgr"}, kPowerManager)
-      .answer("ioreg", {"-rd1", "-c", "IOPlatformExpertDevice"}, kPlatformExpert)
-      .answer("ioreg", {"-rn", "AppleSmartBattery", "-l"}, kBattery)
-      // This chip reports no level-3 cache: sysctl fails on the name.
-      .silent("sysctl", {"-n", "hw.l3cachesize"}, 1);
-  const std::pair<const char*, const char*> sysctl[] = {
-      {"hw.physicalcpu", "10\n"},
-      {"hw.logicalcpu", "10\n"},
-      {"hw.perflevel0.physicalcpu", "6\n"},
-      {"hw.perflevel1.physicalcpu", "4\n"},
-      {"hw.perflevel0.l1dcachesize", "131072\n"},
-      {"hw.perflevel0.l1icachesize", "196608\n"},
-      {"hw.perflevel0.l2cachesize", "16777216\n"},
-      {"hw.perflevel1.l2cachesize", "4194304\n"},
-  };
-  for (const auto& [name, value] : sysctl) tools.answer("sysctl", {"-n", name}, value);
-}
-
-// The settings file the test host reads, with the fixture Mac's system facts.
-constexpr const char* kSettings = R"({
-  "system": {
-    "processor_brands": ["Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro",
-                         "Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro",
-                         "Apple M2 Pro", "Apple M2 Pro"],
-    "memory": {"total_bytes": 17179869184, "used_bytes": 9663676416,
-               "swap_total_bytes": 2147483648, "swap_free_bytes": 1073741824},
-    "disks": [
-      {"name": "Macintosh HD", "mount": "/", "file_system": "apfs",
-       "total_bytes": 494384795648, "available_bytes": 316225032192, "kind": "ssd"},
-      {"name": "Macintosh HD", "mount": "/System/Volumes/Data", "file_system": "apfs",
-       "total_bytes": 494384795648, "available_bytes": 316225032192, "kind": "ssd"},
-      {"name": "Recovery", "mount": "/Volumes/Recovery", "file_system": "apfs",
-       "total_bytes": 5368709120, "available_bytes": 4294967296, "kind": "ssd"},
-      {"name": "Backup", "mount": "/Volumes/Backup", "file_system": "hfs",
-       "total_bytes": 2000398934016, "available_bytes": 1500000000000, "kind": "hdd",
-       "removable": true},
-      {"name": "Work", "mount": "/Volumes/Work", "file_system": "exfat",
-       "total_bytes": 1000204886016, "available_bytes": 250000000000}
-    ],
-    "interface_names": ["lo0", "en0", "en1", "awdl0"],
-    "os": {"kernel_name": "Darwin", "long_version": "macOS 14.5 Sonoma", "version": "14.5"}
-  },
-  "now_ms": 1718000000000,
-  "boot_time_secs": 1717900000
-})";
-
-class FixtureMac : public ::testing::Test {
- protected:
-  std::string call(const char* command) {
-    AppState state;
-    state.inspect = load_inspect_settings(dir_.write("inspect.json", kSettings));
-    return testing::call_command(build_command_table(state), command);
-  }
-
-  testing::TempDir dir_;
-  testing::FakeTools tools_;
-};
-
-TEST_F(FixtureMac, EveryCommandAnswersItsRecord) {
-  install_fixture_mac(tools_);
+TEST(AppleSiliconMac, SummaryIdsProcessorAndBattery) {
+  FixtureMac mac(MacModel::AppleSilicon);
+  mac.install();
   // The summary carries the masked serial, the two id commands the whole one.
   EXPECT_EQ(
-      call("device_info"),
+      mac.call("device_info"),
       R"x({"platform":"macos","model":"MacBook Pro (Mac14,9)","serial_masked":"C02Z••••D6T",)x"
-      R"("os_name":"Darwin","os_version":"macOS 14.5 Sonoma","cpu":"Apple M2 Pro",)"
-      R"("cores":10,"ram_gb":16.0,"disks":[)"
-      R"({"name":"Macintosh HD","mount":"/","total_gb":494.4,"avail_gb":316.2,"kind":"ssd"},)"
-      R"({"name":"Work","mount":"/Volumes/Work","total_gb":1000.2,"avail_gb":250.0,)"
-      R"("kind":"unknown"}],)"
-      R"("battery":{"health_pct":97.2,"cycles":41,"design_wh":0.0,"full_wh":0.0,)"
-      R"("charge_pct":87.0,"os_reported_pct":97.0,"grade":"good"}})");
-  EXPECT_EQ(call("this_ids"),
-            R"({"bt_mac":"F0:18:98:AA:BB:CC","imei":[],"model_number":"MPHE3LL/A",)"
-            R"("serial":"C02ZX1YQMD6T","wifi_mac":"A4:83:E7:1B:2C:3D"})");
-  EXPECT_EQ(call("full_serial"), R"("C02ZX1YQMD6T")");
-  EXPECT_EQ(call("cpuz_info"),
-            R"({"arch":"arm64","vendor":"Apple","p_cores":6,"e_cores":4,"cores":10,"threads":10,)"
-            R"("base_mhz":null,"max_mhz":3504,"e_max_mhz":2424,"l1d_kb":128,"l1i_kb":192,)"
-            R"("l2_kb":16384,"e_l2_kb":4096,"l3_kb":null,"board_maker":"Apple",)"
-            R"("board_model":"Mac14,9","board_version":"J414s","ram_type":"LPDDR5",)"
-            R"("ram_maker":"Micron","ram_speed":null,"ram_slots":null,"ram_slots_used":null,)"
-            R"("ram_max_gb":null,"ram_soldered":true})");
-  EXPECT_EQ(call("battery_sample"), R"({"pct":87.0,"plugged":false,"watts":15.1,"full_wh":78.0})");
-  EXPECT_EQ(call("gpu_sample"), "null");
-  EXPECT_EQ(call("win_extra"), "null");
+      R"~("os_name":"Darwin","os_version":"macOS 14.5 Sonoma","cpu":"Apple M2 Pro",)~"
+      R"~("cores":10,"ram_gb":16.0,"disks":[)~"
+      R"~({"name":"Macintosh HD","mount":"/","total_gb":494.4,"avail_gb":316.2,"kind":"ssd"},)~"
+      R"~({"name":"Work","mount":"/Volumes/Work","total_gb":1000.2,"avail_gb":250.0,)~"
+      R"~("kind":"unknown"}],)~"
+      R"~("battery":{"health_pct":97.2,"cycles":41,"design_wh":0.0,"full_wh":0.0,)~"
+      R"~("charge_pct":87.0,"os_reported_pct":97.0,"grade":"good"}})~");
+  EXPECT_EQ(mac.call("this_ids"),
+            R"~({"bt_mac":"F0:18:98:AA:BB:CC","imei":[],"model_number":"MPHE3LL/A",)~"
+            R"~("serial":"C02ZX1YQMD6T","wifi_mac":"A4:83:E7:1B:2C:3D"})~");
+  EXPECT_EQ(mac.call("full_serial"), R"~("C02ZX1YQMD6T")~");
+  EXPECT_EQ(mac.call("cpuz_info"),
+            R"~({"arch":"arm64","vendor":"Apple","p_cores":6,"e_cores":4,"cores":10,"threads":10,)~"
+            R"~("base_mhz":null,"max_mhz":3504,"e_max_mhz":2424,"l1d_kb":128,"l1i_kb":192,)~"
+            R"~("l2_kb":16384,"e_l2_kb":4096,"l3_kb":null,"board_maker":"Apple",)~"
+            R"~("board_model":"Mac14,9","board_version":"J414s","ram_type":"LPDDR5",)~"
+            R"~("ram_maker":"Micron","ram_speed":null,"ram_slots":null,"ram_slots_used":null,)~"
+            R"~("ram_max_gb":null,"ram_soldered":true})~");
+  EXPECT_EQ(mac.call("battery_sample"),
+            R"~({"pct":87.0,"plugged":false,"watts":15.1,"full_wh":78.0})~");
+  EXPECT_EQ(mac.call("gpu_sample"), "null");
+  EXPECT_EQ(mac.call("win_extra"), "null");
 }
 
-TEST_F(FixtureMac, WithNoToolsEveryCommandAnswersItsEmptyForm) {
-  EXPECT_EQ(call("device_info"),
-            R"({"platform":"macos","model":"Mac","serial_masked":null,"os_name":"Darwin",)"
-            R"("os_version":"macOS 14.5 Sonoma","cpu":"Apple M2 Pro","cores":10,"ram_gb":16.0,)"
-            R"("disks":[)"
-            R"({"name":"Macintosh HD","mount":"/","total_gb":494.4,"avail_gb":316.2,"kind":"ssd"},)"
-            R"({"name":"Work","mount":"/Volumes/Work","total_gb":1000.2,"avail_gb":250.0,)"
-            R"("kind":"unknown"}],"battery":null})");
-  EXPECT_EQ(call("this_ids"),
-            R"({"bt_mac":"","imei":[],"model_number":"","serial":"","wifi_mac":""})");
-  EXPECT_EQ(call("full_serial"), "null");
-  EXPECT_EQ(call("cpuz_info"),
-            R"({"arch":"","vendor":"Intel","p_cores":null,"e_cores":null,"cores":null,)"
-            R"("threads":null,"base_mhz":null,"max_mhz":null,"e_max_mhz":null,"l1d_kb":null,)"
-            R"("l1i_kb":null,"l2_kb":null,"e_l2_kb":null,"l3_kb":null,"board_maker":"Apple",)"
-            R"("board_model":null,"board_version":null,"ram_type":null,"ram_maker":null,)"
-            R"("ram_speed":null,"ram_slots":null,"ram_slots_used":null,"ram_max_gb":null,)"
-            R"("ram_soldered":false})");
-  EXPECT_EQ(call("battery_sample"), "null");
-  EXPECT_EQ(call("gpu_sample"), "null");
-  EXPECT_EQ(call("win_extra"), "null");
+TEST(AppleSiliconMac, HardwareSecurityDeepDetailsAndUpdates) {
+  FixtureMac mac(MacModel::AppleSilicon);
+  mac.install();
+  EXPECT_EQ(
+      mac.call("hardware_details"),
+      R"~({"sections":[)~"
+      R"~({"id":"system","rows":[{"key":"d.model","value":"MacBook Pro (Mac14,9)"},)~"
+      R"~({"key":"d.modelNumber","value":"MPHE3LL/A"},{"key":"d.serial","value":"C02Z••••D6T"},)~"
+      R"~({"key":"d.os","value":"macOS 14.5 Sonoma"},{"key":"d.firmware","value":"10151.121.1"}]},)~"
+      R"~({"id":"cpu","rows":[{"key":"d.chip","value":"Apple M2 Pro"},)~"
+      R"~({"key":"d.cores","value":"10"}]},)~"
+      R"~({"id":"memory","rows":[{"key":"d.ram","value":"16 GB"}]},)~"
+      R"~({"id":"gpu","rows":[{"key":"d.gpu","value":"Apple M2 Pro · 19","fmt":"fmt.gpuCores",)~"
+      R"~("args":["Apple M2 Pro","19"]}]},)~"
+      R"~({"id":"display","rows":[)~"
+      R"~({"key":"d.displayBuiltin","value":"Color LCD · 1512 × 982 @ 120 Hz",)~"
+      R"~("fmt":"fmt.displayMain","args":["Color LCD","1512 × 982 @ 120 Hz"]},)~"
+      R"~({"key":"d.displayExternal","value":"DELL U2720Q · 3840 × 2160 @ 60 Hz",)~"
+      R"~("fmt":"fmt.display","args":["DELL U2720Q","3840 × 2160 @ 60 Hz"]}]},)~"
+      R"~({"id":"storage","rows":[{"key":"d.diskSize","value":"494.4 GB"},)~"
+      R"~({"key":"d.diskType","value":"SSD"},{"key":"d.diskBus","value":"Apple Fabric"},)~"
+      R"~({"key":"d.smart","value":"Verified"}]},)~"
+      R"~({"id":"camera","rows":[{"key":"d.camera","value":"FaceTime HD Camera"}]},)~"
+      R"~({"id":"audio","rows":[{"key":"d.mic","value":"MacBook Pro Microphone"},)~"
+      R"~({"key":"d.speaker","value":"MacBook Pro Speakers"},)~"
+      R"~({"key":"d.mic","value":"Microsoft Teams Audio"},)~"
+      R"~({"key":"d.speaker","value":"Microsoft Teams Audio"}]},)~"
+      R"~({"id":"network","rows":[{"key":"d.wifi","value":"yes"},)~"
+      R"~({"key":"d.ethernet","value":"yes"}]}],)~"
+      R"~("disk_health":"ok","disk_health_detail":"Verified","driver_issues":[],)~"
+      R"~("has_camera":true,"has_mic":true,"has_speaker":true})~");
+  EXPECT_EQ(
+      mac.call("security_checks"),
+      R"~([{"id":"activation_lock","status":"not_detected","detail":"disabled","source":"auto"},)~"
+      R"~({"id":"mdm","status":"not_detected","detail":"a=0;b=0;c=0;d=;e=0;f=","source":"auto"},)~"
+      R"~({"id":"sip","status":"on","detail":"enabled","source":"auto"},)~"
+      R"~({"id":"gatekeeper","status":"on","detail":"","source":"auto"},)~"
+      R"~({"id":"filevault","status":"on","detail":"","source":"auto"},)~"
+      R"~({"id":"firewall","status":"on","detail":"","source":"auto"},)~"
+      R"~({"id":"autoupdate","status":"on","detail":"","source":"auto"}])~");
+  EXPECT_EQ(
+      mac.call("deep_info"),
+      R"~({"model_name":"MacBook Pro (14-inch, 2023)","vendor":"Apple","uptime_secs":100000,)~"
+      R"~("mem_total_gb":16.0,"mem_used_gb":9.0,"swap_used_gb":1.0,)~"
+      R"~("power":{"charger_connected":false,"charging":false,"charger_watts":null,)~"
+      R"~("charge_pct":87,"full_mah":6075,"design_mah":6249,"voltage_v":12.8},)~"
+      R"~("wifi":{"connected":true,"standard":"802.11ax","generation":6,"band":"5GHz",)~"
+      R"~("channel":"149 (5GHz, 80MHz)","signal_dbm":-52,"signal_pct":null,"noise_dbm":-94,)~"
+      R"~("rate_mbps":1200,"supported":"802.11 a/b/g/n/ac/ax"},)~"
+      R"~("bluetooth":{"on":true,"chipset":"BCM_4388","connected":["AirPods Pro"],"paired":3},)~"
+      R"~("ports":[{"name":"Thunderbolt / USB4","speed":"40 Gb/s","devices":["CalDigit TS4"]},)~"
+      R"~({"name":"Thunderbolt / USB4","speed":null,"devices":[]},)~"
+      R"~({"name":"Thunderbolt / USB4","speed":"40 Gb/s","devices":[]},)~"
+      R"~({"name":"USB","speed":null,"devices":["USB3.1 Hub","Magic Keyboard with Touch ID"]}],)~"
+      R"~("soldered":true,"apple_silicon":true})~");
+  EXPECT_EQ(mac.call("software_updates"),
+            R"~({"os_updates":["macOS Sonoma 14.6-23G80","Safari17.6SonomaAuto-17.6"],"apps":[)~"
+            R"~({"name":"firefox","installed":"126.0.1","available":"127.0","source":"brew"},)~"
+            R"~({"name":"visual-studio-code","installed":"1.89.1","available":"1.90.1",)~"
+            R"~("source":"brew"},)~"
+            R"~({"name":"Xcode","installed":"15.3","available":"15.4","source":"appstore"},)~"
+            R"~({"name":"Keynote","installed":"13.2","available":"14.0","source":"appstore"}],)~"
+            R"~("cli_packages":2,"sources":["softwareupdate","brew","appstore"]})~");
+}
+
+TEST(IntelMac, HardwareSecurityDeepDetailsAndUpdates) {
+  FixtureMac mac(MacModel::Intel);
+  mac.install();
+  EXPECT_EQ(
+      mac.call("hardware_details"),
+      R"~({"sections":[)~"
+      R"~({"id":"system","rows":[{"key":"d.model","value":"MacBook Pro (MacBookPro16,1)"},)~"
+      R"~({"key":"d.modelNumber","value":"MVVK2LL/A"},{"key":"d.serial","value":"C02C••••D6M"},)~"
+      R"~({"key":"d.os","value":"macOS 12.7.6 Monterey"},)~"
+      R"~({"key":"d.firmware","value":"2022.100.22.0.0 (iBridge: 21.16.5077.0.0,0)"}]},)~"
+      R"~({"id":"cpu","rows":[{"key":"d.chip","value":"8-Core Intel Core i9"},)~"
+      R"~({"key":"d.cores","value":"8"}]},)~"
+      R"~({"id":"memory","rows":[{"key":"d.ram","value":"32 GB"}]},)~"
+      R"~({"id":"gpu","rows":[{"key":"d.gpu","value":"Intel UHD Graphics 630"},)~"
+      R"~({"key":"d.gpu","value":"AMD Radeon Pro 5500M"},{"key":"d.vram","value":"4 GB"}]},)~"
+      R"~({"id":"display","rows":[)~"
+      R"~({"key":"d.displayExternal","value":"LG HDR 4K · 2560 × 1440 @ 59.95Hz",)~"
+      R"~("fmt":"fmt.display","args":["LG HDR 4K","2560 × 1440 @ 59.95Hz"]},)~"
+      R"~({"key":"d.displayBuiltin","value":"Color LCD · 1536 × 960 @ 60 Hz",)~"
+      R"~("fmt":"fmt.displayMain","args":["Color LCD","1536 × 960 @ 60 Hz"]}]},)~"
+      R"~({"id":"storage","rows":[{"key":"d.diskSize","value":"500.0 GB"},)~"
+      R"~({"key":"d.diskType","value":"SSD"},{"key":"d.diskBus","value":"PCI-Express"},)~"
+      R"~({"key":"d.smart","value":"Failing"}]},)~"
+      R"~({"id":"camera","rows":[{"key":"d.camera","value":"FaceTime HD Camera (Built-in)"}]},)~"
+      R"~({"id":"audio","rows":[{"key":"d.mic","value":"MacBook Pro Microphone"},)~"
+      R"~({"key":"d.speaker","value":"MacBook Pro Speakers"},)~"
+      R"~({"key":"d.speaker","value":"LG HDR 4K"}]},)~"
+      R"~({"id":"network","rows":[{"key":"d.wifi","value":"yes"}]}],)~"
+      R"~("disk_health":"fail","disk_health_detail":"Failing","driver_issues":[],)~"
+      R"~("has_camera":true,"has_mic":true,"has_speaker":true})~");
+  EXPECT_EQ(mac.call("security_checks"),
+            R"~([{"id":"activation_lock","status":"detected","detail":"enabled","source":"auto"},)~"
+            R"~({"id":"mdm","status":"warn",)~"
+            R"~("detail":"a=0;b=1;c=0;d=deviceenrollment.apple.com,iprofiles.apple.com;e=0;)~"
+            R"~(f=com.apple.ManagedClient.enroll","source":"auto"},)~"
+            R"~({"id":"sip","status":"off","detail":"disabled","source":"auto"},)~"
+            R"~({"id":"gatekeeper","status":"off","detail":"","source":"auto"},)~"
+            R"~({"id":"filevault","status":"off","detail":"","source":"auto"},)~"
+            R"~({"id":"firewall","status":"off","detail":"","source":"auto"},)~"
+            R"~({"id":"autoupdate","status":"off","detail":"","source":"auto"}])~");
+  EXPECT_EQ(
+      mac.call("deep_info"),
+      R"~({"model_name":null,"vendor":"Apple","uptime_secs":1000000,)~"
+      R"~("mem_total_gb":32.0,"mem_used_gb":20.0,"swap_used_gb":2.0,)~"
+      R"~("power":{"charger_connected":true,"charging":true,"charger_watts":96,)~"
+      R"~("charge_pct":64,"full_mah":7412,"design_mah":8790,"voltage_v":12.7},)~"
+      R"~("wifi":{"connected":true,"standard":"802.11n","generation":4,"band":"2GHz",)~"
+      R"~("channel":"6 (2GHz, 20MHz)","signal_dbm":-67,"signal_pct":null,"noise_dbm":-90,)~"
+      R"~("rate_mbps":144,"supported":"802.11 a/b/g/n/ac"},)~"
+      R"~("bluetooth":{"on":true,"chipset":"BCM_4364B3","connected":[],"paired":1},)~"
+      R"~("ports":[{"name":"Thunderbolt / USB4","speed":"40 Gb/s","devices":[]},)~"
+      R"~({"name":"Thunderbolt / USB4","speed":"40 Gb/s","devices":[]},)~"
+      R"~({"name":"USB","speed":null,)~"
+      R"~("devices":["Apple T2 Bus","Touch Bar Backlight","Apple Internal Keyboard / Trackpad"]}],)~"
+      R"~("soldered":false,"apple_silicon":false})~");
+  // Offline: the system-update tool failed without listing anything, so it is no source.
+  EXPECT_EQ(mac.call("software_updates"),
+            R"~({"os_updates":[],"apps":[],"cli_packages":3,"sources":["brew"]})~");
+}
+
+TEST(MacWithoutTools, EveryCommandAnswersItsEmptyForm) {
+  const FixtureMac mac(MacModel::AppleSilicon);
+  EXPECT_EQ(
+      mac.call("device_info"),
+      R"~({"platform":"macos","model":"Mac","serial_masked":null,"os_name":"Darwin",)~"
+      R"~("os_version":"macOS 14.5 Sonoma","cpu":"Apple M2 Pro","cores":10,"ram_gb":16.0,)~"
+      R"~("disks":[)~"
+      R"~({"name":"Macintosh HD","mount":"/","total_gb":494.4,"avail_gb":316.2,"kind":"ssd"},)~"
+      R"~({"name":"Work","mount":"/Volumes/Work","total_gb":1000.2,"avail_gb":250.0,)~"
+      R"~("kind":"unknown"}],"battery":null})~");
+  EXPECT_EQ(mac.call("this_ids"),
+            R"~({"bt_mac":"","imei":[],"model_number":"","serial":"","wifi_mac":""})~");
+  EXPECT_EQ(mac.call("full_serial"), "null");
+  EXPECT_EQ(mac.call("cpuz_info"),
+            R"~({"arch":"","vendor":"Intel","p_cores":null,"e_cores":null,"cores":null,)~"
+            R"~("threads":null,"base_mhz":null,"max_mhz":null,"e_max_mhz":null,"l1d_kb":null,)~"
+            R"~("l1i_kb":null,"l2_kb":null,"e_l2_kb":null,"l3_kb":null,"board_maker":"Apple",)~"
+            R"~("board_model":null,"board_version":null,"ram_type":null,"ram_maker":null,)~"
+            R"~("ram_speed":null,"ram_slots":null,"ram_slots_used":null,"ram_max_gb":null,)~"
+            R"~("ram_soldered":false})~");
+  EXPECT_EQ(mac.call("battery_sample"), "null");
+  EXPECT_EQ(mac.call("gpu_sample"), "null");
+  EXPECT_EQ(mac.call("win_extra"), "null");
+  // Only the system reader's facts remain.
+  EXPECT_EQ(mac.call("hardware_details"),
+            R"~({"sections":[{"id":"system","rows":[{"key":"d.os","value":"macOS 14.5 Sonoma"}]},)~"
+            R"~({"id":"network","rows":[{"key":"d.wifi","value":"no"},)~"
+            R"~({"key":"d.ethernet","value":"yes"}]}],)~"
+            R"~("disk_health":"unknown","disk_health_detail":"","driver_issues":[],)~"
+            R"~("has_camera":false,"has_mic":false,"has_speaker":false})~");
+  // A `defaults` that cannot start leaves automatic updates unknown.
+  EXPECT_EQ(
+      mac.call("security_checks"),
+      R"~([{"id":"activation_lock","status":"unknown","detail":"not_reported","source":"auto"},)~"
+      R"~({"id":"mdm","status":"unknown","detail":"a=0;b=0;c=0;d=;e=0;f=","source":"auto"},)~"
+      R"~({"id":"sip","status":"unknown","detail":"not_reported","source":"auto"},)~"
+      R"~({"id":"gatekeeper","status":"unknown","detail":"","source":"auto"},)~"
+      R"~({"id":"filevault","status":"unknown","detail":"","source":"auto"},)~"
+      R"~({"id":"firewall","status":"unknown","detail":"","source":"auto"},)~"
+      R"~({"id":"autoupdate","status":"unknown","detail":"","source":"auto"}])~");
+  EXPECT_EQ(mac.call("deep_info"),
+            R"~({"model_name":null,"vendor":"Apple","uptime_secs":100000,"mem_total_gb":16.0,)~"
+            R"~("mem_used_gb":9.0,"swap_used_gb":1.0,"power":null,"wifi":null,"bluetooth":null,)~"
+            R"~("ports":[],"soldered":false,"apple_silicon":false})~");
+  EXPECT_EQ(mac.call("software_updates"),
+            R"~({"os_updates":[],"apps":[],"cli_packages":0,"sources":[]})~");
 }
 
 }  // namespace

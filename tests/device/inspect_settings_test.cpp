@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "device/management_hosts.h"
 #include "support/temp_dir.h"
+#include "util/strings.h"
 
 namespace pralix {
 namespace {
@@ -18,7 +20,9 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
                           "kind": "hdd", "removable": true}],
                "os": {"kernel_name": "Darwin", "long_version": null, "version": "11.7"}},
     "now_ms": 1718000000123,
-    "boot_time_secs": null
+    "boot_time_secs": null,
+    "management_hosts": ["gdmf.apple.com"],
+    "update_limit_secs": 2
   })"));
   EXPECT_EQ(env.tool("/opt/homebrew/bin/brew"), "/tmp/fake/brew");
   EXPECT_EQ(env.file("/Library/Preferences"), "/tmp/root/Library/Preferences");
@@ -35,6 +39,8 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
       std::chrono::duration_cast<std::chrono::milliseconds>(env.now().time_since_epoch()).count(),
       1718000000123);
   EXPECT_EQ(env.boot_time_secs(), std::nullopt);
+  EXPECT_EQ(env.management_hosts, std::vector<std::string>{"gdmf.apple.com"});
+  EXPECT_EQ(env.update_limit_secs, 2u);
 
   const InspectEnv booted = inspect_env_from_settings(json{{"boot_time_secs", 1717900000}});
   EXPECT_EQ(booted.boot_time_secs(), 1717900000);
@@ -47,6 +53,20 @@ TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
   EXPECT_FALSE(env.system->processor_brands().empty());  // this machine's reader
   const auto now = std::chrono::system_clock::now();
   EXPECT_LT(std::chrono::abs(env.now() - now), std::chrono::minutes(1));
+  EXPECT_EQ(env.management_hosts, management_hosts_setting());
+  EXPECT_EQ(env.update_limit_secs, 60u);
+}
+
+TEST(InspectSettings, TheBuildsManagementHostsAreLowerCaseNames) {
+  const auto hosts = management_hosts_setting();
+  EXPECT_FALSE(hosts.empty());
+  for (const auto& host : hosts) {
+    EXPECT_EQ(host, ascii_lower(host));
+    EXPECT_TRUE(host.ends_with(".apple.com")) << host;
+  }
+  EXPECT_EQ(split_host_list(" a.example.com,,b.example.com , "),
+            (std::vector<std::string>{"a.example.com", "b.example.com"}));
+  EXPECT_TRUE(split_host_list("").empty());
 }
 
 TEST(InspectSettings, MalformedFilesAreRefused) {
@@ -56,6 +76,8 @@ TEST(InspectSettings, MalformedFilesAreRefused) {
       R"({"tool_paths": ["brew"]})",
       R"({"system": {"disks": [{"kind": "flash"}]}})",
       R"({"now_ms": "soon"})",
+      R"({"management_hosts": "iprofiles.apple.com"})",
+      R"({"update_limit_secs": -1})",
       "{not json",
   };
   for (const char* text : malformed) {

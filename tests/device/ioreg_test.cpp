@@ -47,6 +47,15 @@ TEST(Ioreg, IntValueTakesTheFirstDigitRun) {
             std::numeric_limits<float>::infinity());
 }
 
+TEST(Ioreg, U32ValuePassesOverRunsBeyondTheRange) {
+  EXPECT_EQ(ioreg_u32_value(kBattery, "DesignCapacity"), 5088u);
+  EXPECT_EQ(ioreg_u32_value(kBattery, "Voltage"), 12000u);
+  EXPECT_EQ(ioreg_u32_value(kBattery, "Amperage"), std::nullopt);
+  EXPECT_EQ(ioreg_u32_value("\"V\" = 4294967296\n\"V\" = 4294967295\n", "V"), 4294967295u);
+  EXPECT_EQ(ioreg_u32_value("\"V\" = 0x10\n", "V"), 0u);
+  EXPECT_EQ(ioreg_u32_value("\"V\" = +5\n", "V"), std::nullopt);
+}
+
 TEST(Ioreg, ValueTextAndInteger) {
   struct Case {
     std::string_view key;

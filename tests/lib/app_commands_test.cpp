@@ -96,6 +96,16 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
       {"device_info",
        R"({"platform":"","model":"","serial_masked":null,"os_name":"","os_version":"",)"
        R"("cpu":"","cores":0,"ram_gb":0.0,"disks":[],"battery":null})"},
+      {"security_checks", "[]"},
+      // A disk health word that the pages know, not "".
+      {"hardware_details",
+       R"({"sections":[],"disk_health":"unknown","disk_health_detail":"","driver_issues":[],)"
+       R"("has_camera":false,"has_mic":false,"has_speaker":false})"},
+      {"deep_info",
+       R"({"model_name":null,"vendor":null,"uptime_secs":0,"mem_total_gb":0.0,)"
+       R"("mem_used_gb":0.0,"swap_used_gb":0.0,"power":null,"wifi":null,"bluetooth":null,)"
+       R"("ports":[],"soldered":false,"apple_silicon":false})"},
+      {"software_updates", R"({"os_updates":[],"apps":[],"cli_packages":0,"sources":[]})"},
   };
   for (const auto& [name, fallback] : commands) {
     const Command* command = table.find(name);
@@ -106,8 +116,8 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
   }
 }
 
-// A reader that breaks down: the summary answers its empty record, not an error.
-TEST(AppCommands, ABrokenDeviceSummaryAnswersTheEmptyRecord) {
+// A reader that breaks down: the commands that use it answer their empty records, not an error.
+TEST(AppCommands, ABrokenSystemReaderGivesTheEmptyRecords) {
   struct BrokenFacts : platform::SystemFacts {
     std::vector<std::string> processor_brands() override { throw std::runtime_error("broken"); }
     platform::MemoryReading memory() override { throw std::runtime_error("broken"); }
@@ -118,7 +128,9 @@ TEST(AppCommands, ABrokenDeviceSummaryAnswersTheEmptyRecord) {
   AppState state;
   state.inspect.system = std::make_shared<BrokenFacts>();
   const CommandTable table = build_command_table(state);
-  EXPECT_EQ(testing::call_command(table, "device_info"), table.find("device_info")->fallback);
+  for (const char* name : {"device_info", "hardware_details", "deep_info"}) {
+    EXPECT_EQ(testing::call_command(table, name), table.find(name)->fallback) << name;
+  }
 }
 
 }  // namespace

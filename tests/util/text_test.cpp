@@ -66,6 +66,18 @@ TEST(SplitWords, AtRunsOfUnicodeWhiteSpace) {
   EXPECT_EQ(split_words(""), Words{});
 }
 
+TEST(Text, LinesReplacementsAndAsciiLowering) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(split_lines("a\r\n\nb"), (Lines{"a\r", "", "b"}));
+  EXPECT_EQ(split_lines("a\n"), (Lines{"a", ""}));
+  EXPECT_EQ(split_lines(""), Lines{""});
+  EXPECT_EQ(replace_all("1 x 2 x 3", " x ", " × "), "1 × 2 × 3");
+  EXPECT_EQ(replace_all("Up to Up to 40", "Up to ", ""), "40");
+  EXPECT_EQ(replace_all("aaa", "aa", "a"), "aa");  // left to right, never over what was put in
+  EXPECT_EQ(ascii_lower("DeviceEnrollment.APPLE.com \xC3\x89\xFF"),
+            "deviceenrollment.apple.com \xC3\x89\xFF");
+}
+
 TEST(LowerCase, LowersEveryScriptNotOnlyAscii) {
   struct Case {
     std::string in, out;

@@ -153,6 +153,25 @@ TEST(RunWithTimeLimit, GrandchildHoldingThePipeIsKilledWithItsGroup) {
   EXPECT_FALSE(process_exists(grandchild));
 }
 
+TEST(RunTimed, ReportsHowTheRunEnded) {
+  TempDir dir;
+  const SpawnResult failed = run_timed(s(dir.write_script("a", "echo out; exit 3")), {}, 5);
+  EXPECT_TRUE(failed.started);
+  EXPECT_FALSE(failed.timed_out);
+  EXPECT_EQ(failed.exit_code, 3);
+  EXPECT_EQ(timed_output(failed), "out\n");
+  const SpawnResult killed =
+      run_timed(s(dir.write_script("b", "echo early; exec sleep 30")), {}, 0);
+  EXPECT_TRUE(killed.timed_out);
+  EXPECT_EQ(timed_output(killed), std::nullopt);
+  const SpawnResult missing = run_timed(s(dir.path() / "missing"), {}, 5);
+  EXPECT_FALSE(missing.started);
+  EXPECT_EQ(timed_output(missing), std::nullopt);
+  // The rule of `run_tool` for a finished run.
+  EXPECT_EQ(tool_output(failed), "out\n");
+  EXPECT_EQ(tool_output(run_timed(s(dir.write_script("c", "exit 3")), {}, 5)), std::nullopt);
+}
+
 TEST(SpawnAndCollect, ReportsHowTheChildEnded) {
   TempDir dir;
   const auto r1 = spawn_and_collect({.program = s(dir.write_script("a", "echo x; exit 7"))});

@@ -111,7 +111,7 @@ export interface PortInfo {
 
 export interface DeepInfo {
   model_name: string | null;
-  vendor: string;
+  vendor: string | null;
   uptime_secs: number;
   mem_total_gb: number | null;
   mem_used_gb: number | null;
