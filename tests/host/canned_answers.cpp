@@ -1,9 +1,47 @@
 #include "host/canned_answers.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 
 namespace pralix::testing {
+namespace {
+
+CannedAnswer read_answer(const std::string& name, const nlohmann::json& spec) {
+  if (!spec.is_object()) throw std::runtime_error(name + ": an answer is a JSON object");
+  CannedAnswer answer;
+  if (spec.contains("ok")) {
+    answer.value = spec["ok"];
+  } else if (spec.contains("error") && spec["error"].is_string()) {
+    if (!name.starts_with("plugin:")) {
+      throw std::runtime_error(name + ": only shell plugin commands can answer an error");
+    }
+    answer.ok = false;
+    answer.error = spec["error"];
+  } else {
+    throw std::runtime_error(name + ": needs \"ok\" or \"error\"");
+  }
+  if (spec.contains("events")) {
+    if (!name.starts_with("plugin:")) {
+      throw std::runtime_error(name + ": only shell plugin commands can send events");
+    }
+    const auto& events = spec["events"];
+    if (!events.is_object() || events.size() != 1 || !events.begin()->is_array()) {
+      throw std::runtime_error(name + ": \"events\" names one argument with a list");
+    }
+    answer.channel_argument = events.begin().key();
+    answer.events = events.begin()->get<std::vector<nlohmann::json>>();
+  }
+  return answer;
+}
+
+}  // namespace
+
+const CannedAnswer& CannedTurns::next() {
+  const CannedAnswer& answer = answers_[std::min(given_, answers_.size() - 1)];
+  if (given_ < answers_.size()) ++given_;
+  return answer;
+}
 
 CannedAnswers read_canned_answers(const std::string& path) {
   std::ifstream in(path);
@@ -12,30 +50,14 @@ CannedAnswers read_canned_answers(const std::string& path) {
   if (!file.is_object()) throw std::runtime_error(path + " is not a JSON object");
   CannedAnswers answers;
   for (const auto& [name, spec] : file.items()) {
-    CannedAnswer answer;
-    if (spec.contains("ok")) {
-      answer.value = spec["ok"];
-    } else if (spec.contains("error") && spec["error"].is_string()) {
-      if (!name.starts_with("plugin:")) {
-        throw std::runtime_error(name + ": only shell plugin commands can answer an error");
-      }
-      answer.ok = false;
-      answer.error = spec["error"];
+    std::vector<CannedAnswer> turns;
+    if (spec.is_array()) {
+      if (spec.empty()) throw std::runtime_error(name + ": the list of answers is empty");
+      for (const auto& one : spec) turns.push_back(read_answer(name, one));
     } else {
-      throw std::runtime_error(name + ": needs \"ok\" or \"error\"");
+      turns.push_back(read_answer(name, spec));
     }
-    if (spec.contains("events")) {
-      if (!name.starts_with("plugin:")) {
-        throw std::runtime_error(name + ": only shell plugin commands can send events");
-      }
-      const auto& events = spec["events"];
-      if (!events.is_object() || events.size() != 1 || !events.begin()->is_array()) {
-        throw std::runtime_error(name + ": \"events\" names one argument with a list");
-      }
-      answer.channel_argument = events.begin().key();
-      answer.events = events.begin()->get<std::vector<nlohmann::json>>();
-    }
-    answers.emplace(name, std::move(answer));
+    answers.emplace(name, CannedTurns(std::move(turns)));
   }
   return answers;
 }
