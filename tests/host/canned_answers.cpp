@@ -7,25 +7,25 @@
 namespace pralix::testing {
 namespace {
 
-CannedAnswer read_answer(const std::string& name, const nlohmann::json& spec) {
-  if (!spec.is_object()) throw std::runtime_error(name + ": an answer is a JSON object");
+CannedAnswer read_answer(const std::string& name, const nlohmann::json& given) {
+  if (!given.is_object()) throw std::runtime_error(name + ": an answer is a JSON object");
   CannedAnswer answer;
-  if (spec.contains("ok")) {
-    answer.value = spec["ok"];
-  } else if (spec.contains("error") && spec["error"].is_string()) {
+  if (given.contains("ok")) {
+    answer.value = given["ok"];
+  } else if (given.contains("error") && given["error"].is_string()) {
     if (!name.starts_with("plugin:")) {
       throw std::runtime_error(name + ": only shell plugin commands can answer an error");
     }
     answer.ok = false;
-    answer.error = spec["error"];
+    answer.error = given["error"];
   } else {
     throw std::runtime_error(name + ": needs \"ok\" or \"error\"");
   }
-  if (spec.contains("events")) {
+  if (given.contains("events")) {
     if (!name.starts_with("plugin:")) {
       throw std::runtime_error(name + ": only shell plugin commands can send events");
     }
-    const auto& events = spec["events"];
+    const auto& events = given["events"];
     if (!events.is_object() || events.size() != 1 || !events.begin()->is_array()) {
       throw std::runtime_error(name + ": \"events\" names one argument with a list");
     }
@@ -49,13 +49,13 @@ CannedAnswers read_canned_answers(const std::string& path) {
   const nlohmann::json file = nlohmann::json::parse(in, nullptr, false);
   if (!file.is_object()) throw std::runtime_error(path + " is not a JSON object");
   CannedAnswers answers;
-  for (const auto& [name, spec] : file.items()) {
+  for (const auto& [name, given] : file.items()) {
     std::vector<CannedAnswer> turns;
-    if (spec.is_array()) {
-      if (spec.empty()) throw std::runtime_error(name + ": the list of answers is empty");
-      for (const auto& one : spec) turns.push_back(read_answer(name, one));
+    if (given.is_array()) {
+      if (given.empty()) throw std::runtime_error(name + ": the list of answers is empty");
+      for (const auto& one : given) turns.push_back(read_answer(name, one));
     } else {
-      turns.push_back(read_answer(name, spec));
+      turns.push_back(read_answer(name, given));
     }
     answers.emplace(name, CannedTurns(std::move(turns)));
   }
