@@ -1,18 +1,21 @@
 // Starts the test host and Debian's Chromium for one test file, and stops both afterwards.
+import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
+import { isDeepStrictEqual } from 'node:util';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 const hostBinary =
   process.env.PRALIX_TEST_HOST ?? path.join(here, '../../build-test/tests/pralix_test_host');
 
-// The host with a fresh HOME, and canned answers and inspection settings when given. Resolves
-// once it listens.
-export async function startHost({ canned, inspection } = {}) {
+// The host with a fresh HOME, and canned answers and inspection settings when given; without
+// tools, its PATH is an empty folder, so no program of this machine answers for a Mac's tool.
+// Resolves once it listens.
+export async function startHost({ canned, inspection, withoutTools = false } = {}) {
   const home = await mkdtemp(path.join(tmpdir(), 'pralix-host-'));
   const args = [];
   for (const [option, content] of [['--canned', canned], ['--inspection', inspection]]) {
@@ -21,10 +24,12 @@ export async function startHost({ canned, inspection } = {}) {
     await writeFile(file, JSON.stringify(content));
     args.push(option, file);
   }
-  const child = spawn(hostBinary, args, {
-    env: { ...process.env, HOME: home },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
+  const env = { ...process.env, HOME: home };
+  if (withoutTools) {
+    env.PATH = path.join(home, 'no-tools');
+    await mkdir(env.PATH);
+  }
+  const child = spawn(hostBinary, args, { env, stdio: ['ignore', 'pipe', 'inherit'] });
   const first = await new Promise((resolve, reject) => {
     child.once('error', reject);
     child.once('exit', (code) => reject(new Error(`the test host ended with ${code}`)));
@@ -44,11 +49,13 @@ export async function startHost({ canned, inspection } = {}) {
   };
 }
 
-export async function startBrowser() {
+// One Chromium with a fresh profile; `locale` is the language the browser prefers.
+export async function startBrowser({ locale } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'pralix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
+    locale,
     args: [
       '--no-sandbox',
       '--disable-gpu',
@@ -58,6 +65,8 @@ export async function startBrowser() {
       '--no-first-run',
     ],
   });
+  // Waits fail fast: everything a test waits for is on this machine.
+  context.setDefaultTimeout(5000);
   return {
     context,
     async stop() {
@@ -77,4 +86,88 @@ export function invokeInPage(page, command, args) {
       ),
     [command, args],
   );
+}
+
+// Where the page keeps the user's settings.
+export const SETTINGS_KEY = 'pralix.settings.v1';
+
+// A test host of its own (so its origin, and with it the page's storage, is fresh) and a page
+// of the shared browser showing the application. `settings` are stored before the first load
+// when none are; `prepare` runs on the page before it loads. Every bridge call the page makes is
+// recorded in `calls`, in the order made, as {cmd, args}, with `status` and `text` once answered;
+// every uncaught page error in `errors`.
+export async function openApp(browser, { settings, prepare, ...hostOptions } = {}) {
+  const host = await startHost(hostOptions);
+  const page = await browser.context.newPage();
+  const calls = [];
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  const byRequest = new Map();
+  page.on('request', (request) => {
+    if (!request.url().endsWith('/__pralix/invoke')) return;
+    const { cmd, args } = JSON.parse(request.postData() ?? '{}');
+    const call = { cmd, args };
+    calls.push(call);
+    byRequest.set(request, call);
+  });
+  page.on('response', async (response) => {
+    const call = byRequest.get(response.request());
+    if (!call) return;
+    // A call still open when the page closes has no answer.
+    const text = await response.text().catch(() => null);
+    Object.assign(call, { status: response.status(), text });
+  });
+  if (settings) {
+    await page.addInitScript(
+      ([key, value]) => localStorage.getItem(key) ?? localStorage.setItem(key, value),
+      [SETTINGS_KEY, JSON.stringify(settings)],
+    );
+  }
+  await prepare?.(page);
+  await page.goto(host.url);
+  await page.locator('.app.shell').waitFor();
+  return {
+    host,
+    page,
+    calls,
+    errors,
+    async close() {
+      await page.close();
+      await host.stop();
+    },
+  };
+}
+
+// `openApp` for one test, closed when the test ends.
+export async function openAppFor(t, browser, options) {
+  const opened = await openApp(browser, options);
+  t.after(() => opened.close());
+  return opened;
+}
+
+// Moves to a page id the way a page's own link does, through the navigate function that the
+// root hands to the sidebar and to every page. Pages that link to tabs such as "lock" come in
+// later work; until then only the sidebar's entries have a button.
+export function navigateInPage(page, id) {
+  return page.evaluate((target) => {
+    const side = document.querySelector('nav.side');
+    const key = Object.keys(side).find((k) => k.startsWith('__reactFiber$'));
+    for (let fiber = side[key]; fiber; fiber = fiber.return) {
+      const navigate = fiber.memoizedProps?.navigate;
+      if (typeof navigate === 'function') return navigate(target);
+    }
+    throw new Error('no navigate function above the sidebar');
+  }, id);
+}
+
+// Reads until the value equals `want` (the page renders after its answers arrive), then asserts
+// the last value read, so a failure shows what was there.
+export async function waitForValue(read, want, message, timeoutMs = 5000) {
+  const deadline = Date.now() + timeoutMs;
+  let value = await read();
+  while (!isDeepStrictEqual(value, want) && Date.now() < deadline) {
+    await new Promise((resolve) => setTimeout(resolve, 25));
+    value = await read();
+  }
+  assert.deepEqual(value, want, message);
 }

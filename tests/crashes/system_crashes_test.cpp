@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "lib/app_commands.h"
+#include "support/dated_file.h"
 #include "support/recording_reply.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -19,6 +20,7 @@ using std::chrono::days;
 using std::chrono::milliseconds;
 using std::chrono::nanoseconds;
 using std::chrono::seconds;
+using testing::write_dated_file;
 using Clock = std::chrono::system_clock;
 
 const Clock::time_point kNow{seconds(1'760'000'000) + nanoseconds(123'456'789)};
@@ -28,20 +30,6 @@ constexpr std::string_view kPanicHeader = "{\"bug_type\":\"210\"}\n";
 
 std::string app_header(std::string_view app) {
   return "{\"bug_type\":\"309\",\"app_name\":\"" + std::string(app) + "\"}\n{\"frames\":[]}\n";
-}
-
-void set_modified(const fs::path& path, nanoseconds since_epoch) {
-  const auto secs = std::chrono::floor<seconds>(since_epoch);
-  const timespec times[2] = {{secs.count(), (since_epoch - secs).count()},
-                             {secs.count(), (since_epoch - secs).count()}};
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
-}
-
-fs::path write_report(const fs::path& path, std::string_view content, nanoseconds modified) {
-  fs::create_directories(path.parent_path());
-  testing::write_file(path, content);
-  set_modified(path, modified);
-  return path;
 }
 
 std::uint64_t ms_of(nanoseconds t) {
@@ -89,10 +77,10 @@ TEST(SystemCrashes, PanicsMinutesApartAreOneCrash) {
   };
   for (const auto& c : cases) {
     ReportTree tree;
-    write_report(tree.system("Kernel-a.panic"), "", first);
+    write_dated_file(tree.system("Kernel-a.panic"), "", first);
     const auto second = c.second_in_user_folder ? tree.user("Kernel-b.panic")
                                                 : tree.system("Retired/Kernel-b.panic");
-    write_report(second, "", first + c.gap);
+    write_dated_file(second, "", first + c.gap);
     const CrashSummary s = tree.scan();
     EXPECT_EQ(s.system, c.system) << c.gap.count();
     ASSERT_EQ(s.recent.size(), c.system);
@@ -114,8 +102,8 @@ TEST(SystemCrashes, CountsFromTheCutOffOn) {
   };
   for (const auto& c : cases) {
     ReportTree tree;
-    write_report(tree.system("Safari-2025.ips"), app_header("Safari"), c.modified);
-    write_report(tree.system("system.panic"), "", c.modified);
+    write_dated_file(tree.system("Safari-2025.ips"), app_header("Safari"), c.modified);
+    write_dated_file(tree.system("system.panic"), "", c.modified);
     const CrashSummary s = tree.scan();
     EXPECT_EQ(s.app, c.counted ? 1u : 0u) << (c.modified - kCutOff).count();
     EXPECT_EQ(recent_times(s),
@@ -128,7 +116,7 @@ TEST(SystemCrashes, AReportFromTheFarFutureCounts) {
   // 1 January 2300: past what a count of nanoseconds since 1970 can hold.
   constexpr std::int64_t kYear2300 = 10'413'792'000;
   for (const char* name : {"future.panic", "Future.ips"}) {
-    const auto path = write_report(tree.system(name), app_header("Future"), nanoseconds(0));
+    const auto path = write_dated_file(tree.system(name), app_header("Future"), nanoseconds(0));
     const timespec times[2] = {{kYear2300, 5'000'000}, {kYear2300, 5'000'000}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
   }
@@ -142,16 +130,16 @@ TEST(SystemCrashes, NamesAndFirstLinesDecideWhatCounts) {
   const nanoseconds t = kNow.time_since_epoch() - days(1);
   const std::string padded_app =
       "{\"bug_type\":\"309\",\"app_name\":\"Huge\",\"pad\":\"" + std::string(70'000, ' ') + "\"}";
-  write_report(tree.system("KERNEL-2025.PANIC"), "", t);
-  write_report(tree.system("Kernel_x.IPS"), app_header("NotAnApp"), t - days(1));
-  write_report(tree.system("Retired/Mail-1.IPS"), app_header("Mail"), t);
-  write_report(tree.system("Photos.ips"), R"({"bug_type":"309","name":"Photos"})", t);
-  write_report(tree.user("panic.ips"), kPanicHeader, t - days(2));
-  write_report(tree.user("ExcUserFault_Mail.ips"), app_header("Mail"), t);
-  write_report(tree.user("Huge.ips"), padded_app, t);
-  write_report(tree.user("broken.ips"), "{\"bug_type\":", t);
-  write_report(tree.user("notes.txt"), kPanicHeader, t);
-  write_report(tree.user("Nested/deep.panic"), "", t - days(4));
+  write_dated_file(tree.system("KERNEL-2025.PANIC"), "", t);
+  write_dated_file(tree.system("Kernel_x.IPS"), app_header("NotAnApp"), t - days(1));
+  write_dated_file(tree.system("Retired/Mail-1.IPS"), app_header("Mail"), t);
+  write_dated_file(tree.system("Photos.ips"), R"({"bug_type":"309","name":"Photos"})", t);
+  write_dated_file(tree.user("panic.ips"), kPanicHeader, t - days(2));
+  write_dated_file(tree.user("ExcUserFault_Mail.ips"), app_header("Mail"), t);
+  write_dated_file(tree.user("Huge.ips"), padded_app, t);
+  write_dated_file(tree.user("broken.ips"), "{\"bug_type\":", t);
+  write_dated_file(tree.user("notes.txt"), kPanicHeader, t);
+  write_dated_file(tree.user("Nested/deep.panic"), "", t - days(4));
 
   const CrashSummary s = tree.scan();
   EXPECT_TRUE(s.ok);
@@ -166,8 +154,8 @@ TEST(SystemCrashes, NamesAndFirstLinesDecideWhatCounts) {
 TEST(SystemCrashes, LinksFoldersAndPipesNeverCount) {
   ReportTree tree;
   const nanoseconds t = kNow.time_since_epoch() - days(1);
-  const auto outside_panic = write_report(tree.base("real.panic"), "", t);
-  const auto outside_app = write_report(tree.base("Real.ips"), app_header("X"), t);
+  const auto outside_panic = write_dated_file(tree.base("real.panic"), "", t);
+  const auto outside_app = write_dated_file(tree.base("Real.ips"), app_header("X"), t);
   fs::create_symlink(outside_panic, tree.system("link.panic"));
   fs::create_symlink(outside_app, tree.system("Link.ips"));
   fs::create_symlink(tree.base("missing"), tree.user("dangling.panic"));
@@ -187,18 +175,18 @@ TEST(SystemCrashes, KeepsTheNewestPanicsAndTheMostCrashingApps) {
   ReportTree tree;
   const nanoseconds start = kNow.time_since_epoch() - days(60);
   for (int i = 0; i < 12; ++i) {
-    write_report(tree.system("panic-" + std::to_string(i)), "", start + days(i));
+    write_dated_file(tree.system("panic-" + std::to_string(i)), "", start + days(i));
   }
   const nanoseconds t = kNow.time_since_epoch() - days(2);
   const std::pair<std::string, int> crashes[] = {{"Echo", 1}, {"Mail", 2}, {"Zed", 2}, {"Arc", 2},
                                                  {"Dash", 1}, {"Bear", 1}, {"Cal", 1}};
   for (const auto& [app, count] : crashes) {
     for (int i = 1; i <= count; ++i) {
-      write_report(tree.system(app + std::to_string(i) + ".ips"), app_header(app), t);
+      write_dated_file(tree.system(app + std::to_string(i) + ".ips"), app_header(app), t);
     }
   }
   // Application reports are not de-duplicated: the user's copy counts again.
-  write_report(tree.user("Zed1.ips"), app_header("Zed"), t);
+  write_dated_file(tree.user("Zed1.ips"), app_header("Zed"), t);
 
   const CrashSummary s = tree.scan();
   EXPECT_EQ(s.system, 12u);
@@ -224,8 +212,8 @@ TEST(SystemCrashes, OkFollowsTheMachineFolderOnly) {
       roots.system = tree.base("plain");
       testing::write_file(roots.system, "");
     }
-    write_report(tree.user("system.panic"), "", t);
-    write_report(tree.user("Safari.ips"), app_header("Safari"), t);
+    write_dated_file(tree.user("system.panic"), "", t);
+    write_dated_file(tree.user("Safari.ips"), app_header("Safari"), t);
 
     const CrashSummary s = scan_diagnostic_reports(roots, kNow);
     EXPECT_EQ(s.ok, machine == Machine::Listable) << static_cast<int>(machine);
@@ -271,9 +259,9 @@ TEST(SystemCrashesCommand, AnswersFromTheHomeFolderOnThePool) {
   testing::TempDir home;
   const fs::path reports = home.path() / "Library/Logs/DiagnosticReports";
   const nanoseconds now = Clock::now().time_since_epoch();
-  write_report(reports / "Kernel-recent.panic", "", now - std::chrono::hours(1));
-  write_report(reports / "Kernel-old.panic", "", now - days(91));
-  write_report(reports / "Retired/Safari-1.ips", app_header("Safari"), now - days(5));
+  write_dated_file(reports / "Kernel-recent.panic", "", now - std::chrono::hours(1));
+  write_dated_file(reports / "Kernel-old.panic", "", now - days(91));
+  write_dated_file(reports / "Retired/Safari-1.ips", app_header("Safari"), now - days(5));
 
   AppState state;
   const CommandTable table = build_command_table(state);

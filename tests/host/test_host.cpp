@@ -82,16 +82,19 @@ class Host {
     if (inspection) state_->inspect = load_inspect_settings(*inspection);
     std::vector<Command> commands = build_command_table(*state_).commands();
     facilities_ = app_facilities(context_);
-    for (const auto& [name, canned_answer] : canned_) {
+    for (auto& [name, turns] : canned_) {
       if (name.starts_with("plugin:")) {
-        facilities_[name] = [this, &canned_answer](const json& args, Reply reply) {
-          play(canned_answer, args, std::move(reply));
+        facilities_[name] = [this, &turns](const json& args, Reply reply) {
+          play(turns.next(), args, std::move(reply));
         };
         continue;
       }
       std::erase_if(commands, [&](const Command& c) { return c.name == name; });
-      const std::string text = canned_answer.value.dump();
-      commands.push_back({name, Mode::Inline, {}, [text](const Args&) { return text; }, text});
+      commands.push_back({name,
+                          Mode::Inline,
+                          {},
+                          [&turns](const Args&) { return turns.next().value.dump(); },
+                          turns.first().value.dump()});
     }
     commands_ = std::make_unique<CommandTable>(std::move(commands));
   }

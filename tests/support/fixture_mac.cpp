@@ -78,7 +78,7 @@ FixtureMac::FixtureMac(MacModel model) : model_(model) {
       {"management_hosts",
        {"deviceenrollment.apple.com", "mdmenrollment.apple.com", "iprofiles.apple.com"}},
   };
-  dir_.write("inspect.json", settings.dump(2));
+  write_file(settings_file(), settings.dump(2));
   std::filesystem::create_directories(root());
 }
 
@@ -93,7 +93,7 @@ FixtureMac& FixtureMac::install() {
 
 std::string FixtureMac::call(const char* command) const {
   AppState state;
-  state.inspect = load_inspect_settings(dir_.path() / "inspect.json");
+  state.inspect = load_inspect_settings(settings_file());
   return call_command(build_command_table(state), command);
 }
 

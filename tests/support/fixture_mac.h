@@ -29,6 +29,8 @@ class FixtureMac {
   std::string call(const char* command) const;
 
   FakeTools& tools() { return tools_; }
+  // The inspection-settings file, as the test host takes it.
+  std::filesystem::path settings_file() const { return dir_.path() / "inspect.json"; }
   // The stand-in for the Mac's root folder: etc/hosts, var/db/ConfigurationProfiles, Library.
   std::filesystem::path root() const { return dir_.path() / "root"; }
 

@@ -52,6 +52,11 @@ export function button(host: ParentNode, name: string): HTMLButtonElement {
   return found;
 }
 
+/** Runs a change that reaches React from outside, such as a message on a native channel. */
+export function from_outside(change: () => void): void {
+  act(change);
+}
+
 export function click(element: Element): void {
   act(() => {
     (element as HTMLElement).click();

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { FakeBridge } from '../../testing/fake_bridge';
-import { button, click, mount, settle, type Mounted } from '../../testing/render';
+import { button, click, from_outside, mount, settle, type Mounted } from '../../testing/render';
 import { set_language } from '../i18n/translate';
 import { REPORTS_KEY } from '../../check/report_store';
 import { SETTINGS_KEY } from './app_settings';
@@ -79,9 +79,10 @@ describe('update panel', () => {
     click(button(host, 'Update & restart'));
     expect(row(host)).toEqual(['', 'Downloading… 0%']);
     const { onEvent } = bridge.calls.at(-1)!.args as { onEvent: number };
-    bridge.send(onEvent, { event: 'Started', data: { contentLength: 100 } });
-    bridge.send(onEvent, { event: 'Progress', data: { chunkLength: 40 } });
-    await settle();
+    from_outside(() => {
+      bridge.send(onEvent, { event: 'Started', data: { contentLength: 100 } });
+      bridge.send(onEvent, { event: 'Progress', data: { chunkLength: 40 } });
+    });
     expect(row(host)).toEqual(['', 'Downloading… 40%']);
     bridge.settle('plugin:updater|download_and_install', null);
     await settle();

@@ -1,0 +1,66 @@
+// The new-device notice in Chromium, through the test host, whose canned plug detection answers
+// one poll after another. The page's clock is paused, and the test moves it from poll to poll;
+// a browser's clock belongs to all its pages, so this file has a browser of its own.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openAppFor, startBrowser, waitForValue } from './support.mjs';
+
+const POLL_MS = 4000;
+
+let browser;
+
+before(async () => {
+  browser = await startBrowser();
+});
+
+after(async () => {
+  await browser?.stop();
+});
+
+const phone = { id: 'ios:00008030-001A', name: 'iPhone 15', kind: 'ios' };
+const quest = { id: 'vr:2G0YC1ZF8B0123', name: 'Quest 3', kind: 'vr' };
+const pixel = { id: 'android:35121FDH2000', name: 'Pixel 8', kind: 'android' };
+
+test('a device plugged in after start is announced, leads to its page and clears itself', async (t) => {
+  // What one poll answers, the notice shown after it, and the button then pressed with the title
+  // the top bar shows after that.
+  const polls = [
+    [[phone], null], // plugged in before start: nothing to announce
+    [[phone, quest], 'Quest 3 connected', 'View', 'VR headsets (Meta Quest)'],
+    [[quest], null], // unplugged
+    // Two new at once: only the first of the answer; an Android phone leads to the phones page.
+    [[quest, pixel, phone], 'Pixel 8 connected', 'View', 'Check phones & iPads'],
+    [[quest], null],
+    [[quest, phone], 'iPhone 15 connected'], // plugged in again
+    [[quest, phone], 'iPhone 15 connected'],
+    [[quest, phone], 'iPhone 15 connected'],
+    [[quest, phone], 'iPhone 15 connected'], // 12 s after it appeared
+    [[quest, phone], null], // 16 s after: it cleared itself at 15 s
+    [[phone], null],
+    [[phone, quest], 'Quest 3 connected', 'Close', 'Check phones & iPads'],
+  ];
+  const start = Date.parse('2025-06-01T10:00:00Z');
+  const { page, calls } = await openAppFor(t, browser, {
+    settings: { lang: 'en', theme: 'system' },
+    canned: { cable_peek: polls.map(([devices]) => ({ ok: devices })) },
+    prepare: async (p) => {
+      await p.clock.install({ time: start });
+      await p.clock.pauseAt(start + 1);
+    },
+  });
+  const notice = page.getByRole('status');
+  const shown = async () => ((await notice.count()) ? notice.locator('b').textContent() : null);
+  const title = () => page.locator('.topbar .ttl').textContent();
+
+  for (const [index, [, text, press, titleAfter]] of polls.entries()) {
+    // The first poll is made at start; each later one when the clock reaches it.
+    if (index > 0) await page.clock.runFor(POLL_MS);
+    const made = () => calls.filter((c) => c.cmd === 'cable_peek' && c.status).length;
+    await waitForValue(made, index + 1, `poll ${index + 1}`);
+    await waitForValue(shown, text, `after poll ${index + 1}`);
+    if (!press) continue;
+    await notice.getByRole('button', { name: press }).click();
+    await waitForValue(async () => [await shown(), await title()], [null, titleAfter], `${press} ${text}`);
+  }
+});

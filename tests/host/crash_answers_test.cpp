@@ -1,0 +1,54 @@
+// The crash summary over HTTP through the test host, read from a home folder of reports. The
+// machine's own report folder does not exist on this system, so `ok` is false.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "crashes/system_crashes.h"
+#include "support/dated_file.h"
+#include "support/temp_dir.h"
+#include "support/test_host_process.h"
+
+namespace pralix {
+namespace {
+
+using namespace std::chrono;
+
+TEST(HostCrashes, SummarisesTheHomeFoldersReports) {
+  if (std::filesystem::exists(kDiagnosticReports)) GTEST_SKIP() << "this machine keeps reports";
+  testing::TempDir home;
+  const std::filesystem::path reports = home.path() / "Library/Logs/DiagnosticReports";
+  // Whole seconds, so the expected times need no rounding.
+  const seconds now = floor<seconds>(system_clock::now().time_since_epoch());
+  const seconds panic_at = now - hours(1);
+  const seconds retired_panic_at = now - days(3);
+  const auto app = [](const char* name) {
+    return std::string(R"({"bug_type":"309","app_name":")") + name + "\"}\n{\"frames\":[]}\n";
+  };
+  testing::write_dated_file(reports / "Kernel-2025-06-01.panic", "", panic_at);
+  testing::write_dated_file(reports / "Retired/Kernel-2025-05-29.panic", "", retired_panic_at);
+  // A copy of the first panic a few seconds later is the same crash; one 91 days old is past.
+  testing::write_dated_file(reports / "Kernel-copy.panic", "", panic_at + seconds(5));
+  testing::write_dated_file(reports / "Kernel-old.panic", "", now - days(91));
+  testing::write_dated_file(reports / "Mail-1.ips", app("Mail"), now - days(2));
+  testing::write_dated_file(reports / "Safari-1.ips", app("Safari"), now - days(4));
+  testing::write_dated_file(reports / "Retired/Safari-2.ips", app("Safari"), now - days(5));
+  testing::write_dated_file(reports / "notes.txt", "", now - days(1));
+
+  testing::TestHostProcess host(home.path().string(), {});
+  const auto answer = host.call("system_crashes");
+  const auto ms = [](seconds t) { return std::to_string(t.count() * 1000); };
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  EXPECT_EQ(answer.body,
+            R"({"days":90,"ok":false,"since_ms":null,"system":2,"power":null,"hw":null,"app":3,)"
+            R"("recent":[{"kind":"crash","at_ms":)" +
+                ms(panic_at) + R"(,"detail":null},{"kind":"crash","at_ms":)" +
+                ms(retired_panic_at) +
+                R"(,"detail":null}],"top_apps":[{"name":"Safari","count":2},)"
+                R"({"name":"Mail","count":1}]})");
+  EXPECT_EQ(host.stop(), 0);
+}
+
+}  // namespace
+}  // namespace pralix

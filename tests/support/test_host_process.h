@@ -1,0 +1,37 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pralix::testing {
+
+// The test host of this build, started as a child with its options, its own HOME and this
+// process's PATH, and called over HTTP as the page calls it.
+class TestHostProcess {
+ public:
+  TestHostProcess(const std::string& home, const std::vector<std::string>& options);
+  ~TestHostProcess();
+  TestHostProcess(const TestHostProcess&) = delete;
+  TestHostProcess& operator=(const TestHostProcess&) = delete;
+
+  struct Answer {
+    int status;  // 200 with the JSON text, 400 with the error text
+    std::string body;
+  };
+  // One bridge call with the host's key, from the page's own origin.
+  Answer call(const std::string& command, const nlohmann::json& args = nlohmann::json::object());
+
+  // Stops the host with SIGTERM and answers its exit code (none when a signal ended it).
+  std::optional<int> stop();
+
+ private:
+  pid_t pid_ = -1;
+  std::string origin_;
+  std::string key_;
+};
+
+}  // namespace pralix::testing
