@@ -254,7 +254,7 @@ describe('start-up records', () => {
     const { platform, model, serial_masked, battery } = device;
     assert.deepEqual([platform, model, serial_masked, battery], ['macos', 'Mac', null, null]);
     const missing = calls.filter((c) => c.status !== 200).map((c) => c.text);
-    assert.ok(missing.includes('Command security_checks not found'), missing.join('\n'));
+    assert.ok(missing.includes('Command list_apps not found'), missing.join('\n'));
 
     // Every page holds its headings and fold buttons only: no error, nothing that pretends to work.
     const labels = await page.locator('nav.side .si').allTextContents();
