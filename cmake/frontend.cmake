@@ -16,11 +16,17 @@ add_custom_command(OUTPUT ${ui_lock_stamp}
 file(GLOB_RECURSE ui_inputs CONFIGURE_DEPENDS ${ui_dir}/src/* ${ui_dir}/public/*)
 file(GLOB ui_config CONFIGURE_DEPENDS ${ui_dir}/index.html ${ui_dir}/package.json
   ${ui_dir}/vite.config.* ${ui_dir}/tsconfig*.json)
+# The page's own build settings reach Vite through the environment; the file changes only when a
+# value does, and rebuilds the page then.
+set(ui_settings ${CMAKE_BINARY_DIR}/ui-settings.txt)
+file(CONFIGURE OUTPUT ${ui_settings} CONTENT "PRALIX_MAC_WARRANTY_URL=${PRALIX_MAC_WARRANTY_URL}\n")
+
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/ui-dist.stamp
-  COMMAND ${NPM} run --silent build -- --outDir ${ui_dist} --emptyOutDir --logLevel warn
+  COMMAND ${CMAKE_COMMAND} -E env PRALIX_MAC_WARRANTY_URL=${PRALIX_MAC_WARRANTY_URL}
+    ${NPM} run --silent build -- --outDir ${ui_dist} --emptyOutDir --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/ui-dist.stamp
   WORKING_DIRECTORY ${ui_dir}
-  DEPENDS ${ui_inputs} ${ui_config} ${ui_lock_stamp}
+  DEPENDS ${ui_inputs} ${ui_config} ${ui_lock_stamp} ${ui_settings}
   COMMENT "Building the front end")
 
 set(embedded_cpp ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)

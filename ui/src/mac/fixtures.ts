@@ -1,0 +1,57 @@
+// Small inspection records for the tests of this folder: each test lays over what it needs.
+
+import type { DeepInfo, DeviceInfo, DiskEntry, WifiInfo } from '../frame/records';
+
+export const disk = (over: Partial<DiskEntry> = {}): DiskEntry => ({
+  name: 'Macintosh HD',
+  mount: '/',
+  total_gb: 500,
+  avail_gb: 250,
+  kind: 'ssd',
+  ...over,
+});
+
+export const device = (over: Partial<DeviceInfo> = {}): DeviceInfo => ({
+  platform: 'macos',
+  model: 'MacBook Air (Mac14,2)',
+  serial_masked: 'C02Z••••D6T',
+  os_name: 'Darwin',
+  os_version: 'macOS 14.5 Sonoma',
+  cpu: 'Apple M2',
+  cores: 8,
+  ram_gb: 16,
+  disks: [disk()],
+  battery: null,
+  android: null,
+  ...over,
+});
+
+export const wifi = (over: Partial<WifiInfo> = {}): WifiInfo => ({
+  connected: true,
+  standard: '802.11ax',
+  generation: 6,
+  band: '5GHz',
+  channel: '149 (5GHz, 80MHz)',
+  signal_dbm: -58,
+  signal_pct: null,
+  noise_dbm: -94,
+  rate_mbps: 864,
+  supported: '802.11a/b/g/n/ac/ax',
+  ...over,
+});
+
+export const deep = (over: Partial<DeepInfo> = {}): DeepInfo => ({
+  model_name: 'MacBook Air',
+  vendor: 'Apple',
+  uptime_secs: 3600,
+  mem_total_gb: 16,
+  mem_used_gb: 9.4,
+  swap_used_gb: 0,
+  power: null,
+  wifi: wifi(),
+  bluetooth: { on: true, chipset: 'BCM_4388', connected: [], paired: 0 },
+  ports: [],
+  soldered: true,
+  apple_silicon: true,
+  ...over,
+});

@@ -1,0 +1,128 @@
+import { describe, expect, it } from 'vitest';
+import type { BatteryHealth } from '../frame/records';
+import { deep, device, disk, wifi } from './fixtures';
+import { build_insights, disk_speed_tier, signal_bar_value, wifi_signal_class } from './insights';
+import { MAC_WARRANTY_URL, warranty_page_url } from './warranty';
+
+const worn_out: BatteryHealth = {
+  health_pct: 64,
+  cycles: 1100,
+  design_wh: 0,
+  full_wh: 0,
+  charge_pct: 50,
+  os_reported_pct: null,
+  grade: 'replace',
+};
+
+describe('build_insights', () => {
+  it.each([
+    ['an Apple-silicon Mac', device(), deep(), [{ key: 'ins.macSoldered', vars: { ram: 16 }, tone: 'info' }]],
+    ['a Mac before its deep details arrive', device(), null, [{ key: 'ins.macIntel', tone: 'warn' }]],
+    ['an Intel Mac', device(), deep({ apple_silicon: false }), [{ key: 'ins.macIntel', tone: 'warn' }]],
+    [
+      'every drawback at once, in rule order',
+      device({ disks: [disk({ kind: 'hdd', total_gb: 500, avail_gb: 47 })], battery: worn_out }),
+      deep({ apple_silicon: false, swap_used_gb: 2, wifi: wifi({ generation: 4 }) }),
+      [
+        { key: 'ins.macIntel', tone: 'warn' },
+        { key: 'ins.hdd', tone: 'warn' },
+        { key: 'ins.diskFull', vars: { pct: 9, gb: 47 }, tone: 'warn' },
+        { key: 'ins.swap', vars: { gb: 2 }, tone: 'info' },
+        { key: 'ins.battery', tone: 'warn' },
+        { key: 'ins.wifiOld', tone: 'info' },
+      ],
+    ],
+    // 49.6 of 500 GB is 9.92 %, which rounds to 10: not below 10.
+    ['a disk just at 10 % free', device({ disks: [disk({ avail_gb: 49.6 })] }), deep(), ['ins.macSoldered']],
+    ['a disk of unknown free space', device({ disks: [disk({ avail_gb: null })] }), deep(), ['ins.macSoldered']],
+    ['a disk of no size', device({ disks: [disk({ total_gb: 0, avail_gb: 0 })] }), deep(), ['ins.macSoldered']],
+    ['no disk at all', device({ disks: [] }), deep(), ['ins.macSoldered']],
+    ['swap under 2 GB', device(), deep({ swap_used_gb: 1.9 }), ['ins.macSoldered']],
+    ['swap with no memory figure', device(), deep({ swap_used_gb: 4, mem_total_gb: 0 }), ['ins.macSoldered']],
+    ['Wi-Fi 5', device(), deep({ wifi: wifi({ generation: 5 }) }), ['ins.macSoldered']],
+    ['a PHY mode of no generation', device(), deep({ wifi: wifi({ generation: null }) }), ['ins.macSoldered']],
+    [
+      'a phone, which skips the Mac and swap rules',
+      device({ platform: 'ios', battery: worn_out }),
+      deep({ swap_used_gb: 3 }),
+      ['ins.battery'],
+    ],
+  ])('for %s', (_, dev, dp, want) => {
+    const got = build_insights(dev, null, dp);
+    const keys_only = want.every((w) => typeof w === 'string');
+    expect(keys_only ? got.map((i) => i.key) : got).toEqual(want);
+  });
+
+  it('keeps a fractional swap figure as it is', () => {
+    const swap = build_insights(device(), null, deep({ swap_used_gb: 2.5 })).find((i) => i.key === 'ins.swap');
+    expect(swap?.vars).toEqual({ gb: 2.5 });
+  });
+});
+
+describe('wifi_signal_class', () => {
+  it.each([
+    [-40, null, 'great'],
+    [-55, null, 'great'],
+    [-56, null, 'good'],
+    [-67, null, 'good'],
+    [-68, null, 'fair'],
+    [-75, null, 'fair'],
+    [-76, null, 'weak'],
+    [null, 80, 'great'],
+    [null, 79, 'good'],
+    [null, 60, 'good'],
+    [null, 59, 'fair'],
+    [null, 40, 'fair'],
+    [null, 39, 'weak'],
+    // The dBm reading wins over the percentage.
+    [-80, 95, 'weak'],
+    [null, null, undefined],
+    [undefined, undefined, undefined],
+  ])('of %s dBm and %s %% is %s', (dbm, pct, want) => {
+    expect(wifi_signal_class(dbm, pct)).toBe(want);
+  });
+});
+
+describe('signal_bar_value', () => {
+  it.each([
+    [-95, null, 0],
+    [-90, null, 0],
+    [-65, null, 50],
+    [-40, null, 100],
+    [-30, null, 100],
+    [null, 72, 72],
+    [null, null, 0],
+  ])('of %s dBm and %s %% fills %s', (dbm, pct, want) => {
+    expect(signal_bar_value(dbm, pct)).toBe(want);
+  });
+});
+
+describe('disk_speed_tier', () => {
+  it.each([
+    [0, 'hdd'],
+    [249, 'hdd'],
+    [250, 'sata'],
+    [699, 'sata'],
+    [700, 'nvme3'],
+    [3999, 'nvme3'],
+    [4000, 'nvme4'],
+    [7000, 'nvme4'],
+  ])('of %s MB/s is %s', (read, want) => {
+    expect(disk_speed_tier(read)).toBe(want);
+  });
+});
+
+describe('warranty_page_url', () => {
+  it.each([
+    ['Apple', true, MAC_WARRANTY_URL],
+    [null, true, MAC_WARRANTY_URL],
+    ['Dell Inc.', true, MAC_WARRANTY_URL],
+    ['Apple', false, undefined],
+  ])('of vendor %s with the Mac flag %s', (vendor, mac, want) => {
+    expect(warranty_page_url(vendor, mac)).toBe(want);
+  });
+
+  it('is an https address', () => {
+    expect(new URL(MAC_WARRANTY_URL).protocol).toBe('https:');
+  });
+});
