@@ -1,26 +1,8 @@
 import { format_number, translate } from '../frame/i18n/translate';
-import type { BluetoothInfo, DeepInfo, WifiInfo } from '../frame/records';
+import type { DeepInfo, WifiInfo } from '../frame/records';
 import { BarMeter, CardPanel, KeyValueRow } from '../frame/widgets';
+import { bluetooth_summary, joined, wifi_kind_and_class } from './connectivity_text';
 import { fast_ports, signal_bar_value, wifi_signal_class } from './insights';
-
-/** The parts that are present, joined. */
-export const joined = (parts: (string | null | undefined)[], separator: string) =>
-  parts.filter((p): p is string => !!p).join(separator);
-
-/** "Wi-Fi 6" (or the PHY mode where there is no generation) and the signal class, when known. */
-export function wifi_kind_and_class(wifi: WifiInfo): string[] {
-  const kind = wifi.generation ?? wifi.standard;
-  const signal = wifi_signal_class(wifi.signal_dbm, wifi.signal_pct);
-  const parts = kind !== null && kind !== '' ? [`Wi-Fi ${kind}`] : [];
-  return signal ? [...parts, translate(`sig.${signal}`)] : parts;
-}
-
-/** "{n} connected", with the names after a colon when there are any; "Off" when powered off. */
-export function bluetooth_summary(bluetooth: BluetoothInfo): string {
-  if (!bluetooth.on) return translate('conn.off');
-  const count = translate('conn.btDevices', { n: bluetooth.connected.length });
-  return bluetooth.connected.length > 0 ? `${count}: ${bluetooth.connected.join(', ')}` : count;
-}
 
 function SignalRow({ wifi }: { wifi: WifiInfo }) {
   const weak = wifi_signal_class(wifi.signal_dbm, wifi.signal_pct) === 'weak';

@@ -71,7 +71,7 @@ describe('routing', () => {
   it.each([
     ['a check without a device record', { page: 'test', purpose: 'buy' }, null, 'Buying used', 'deep', []],
     ['a check with one', { page: 'test', purpose: 'sell' }, { platform: 'macos' }, 'Selling', 'deep', ['H1: Selling']],
-    ['a result', { page: 'result', report: { id: 'ZR-1' } }, null, 'Check result', 'reports', ['H1: Check result']],
+    ['a result', { page: 'result', report: { id: 'ZR-1' } }, null, 'Check result', 'reports', ['H1: Device is in good shape, nothing to flag']],
   ] as [string, HistoryEntry, DeviceInfo | null, string, string, string[]][])(
     '%s is titled %j under %s',
     async (_, entry, device, title, selected, expected) => {

@@ -1,6 +1,10 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
+import { HistoryPage } from '../../check/HistoryPage';
+import { recheck_purpose } from '../../check/readable_report';
+import { ReportsPage } from '../../check/ReportsPage';
+import { ResultPage } from '../../check/ResultPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -29,13 +33,18 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   vrdev: 'nav.vrdev',
   stock: 'nav.stock',
   remote: 'nav.remote',
-  reports: 'nav.reports',
-  history: 'hist.title',
   assistant: 'nav.assistant',
 };
 
-function tab_page(page: string): ReactNode {
-  return <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
+/** The pages that are built, by id. */
+const BUILT_PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
+  reports: (view) => <ReportsPage onOpen={view.open} />,
+  history: (view) => <HistoryPage {...view} />,
+};
+
+function tab_page(page: string, view: ViewContext): ReactNode {
+  const built = BUILT_PAGES[page];
+  return built ? built(view) : <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
 }
 
 export interface SettingsHold {
@@ -44,14 +53,14 @@ export interface SettingsHold {
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
-function routed_content(page: string, { settings, onSettings }: SettingsHold): ReactNode {
+function routed_content(page: string, view: ViewContext, { settings, onSettings }: SettingsHold): ReactNode {
   const routed = routed_page(page);
   const group = group_of_page(routed);
   if (!group) return <SettingsPage settings={settings} onChange={onSettings} />;
-  if (group.tabs.length === 1) return tab_page(routed);
+  if (group.tabs.length === 1) return tab_page(routed, view);
   const parts = group.tabs.map((id) => {
     const fold = folded_tab_labels[id];
-    return { id, page: tab_page(id), fold: fold === undefined ? undefined : translate(fold) };
+    return { id, page: tab_page(id, view), fold: fold === undefined ? undefined : translate(fold) };
   });
   return <GroupPage focus={routed} parts={parts} />;
 }
@@ -66,8 +75,18 @@ export function entry_title(entry: HistoryEntry): string {
 /** A guided check shows nothing until the device is read. */
 export function main_content(entry: HistoryEntry, view: ViewContext, hold: SettingsHold): ReactNode {
   if (is_test_entry(entry)) return view.device ? <PendingPage title={entry_title(entry)} /> : null;
-  if (is_result_entry(entry)) return <PendingPage title={entry_title(entry)} />;
-  return routed_content(entry.page, hold);
+  if (is_result_entry(entry)) {
+    const { report } = entry;
+    return (
+      <ResultPage
+        report={report}
+        onHome={() => view.nav('overview')}
+        onRecheck={() => view.start(recheck_purpose(report))}
+        onAi={() => view.nav('assistant')}
+      />
+    );
+  }
+  return routed_content(entry.page, view, hold);
 }
 
 /** The sidebar entry marked while an entry is shown. */

@@ -1,0 +1,72 @@
+import { useState } from 'react';
+import { format_date_time, translate } from '../frame/i18n/translate';
+import { PageHeader } from '../frame/nav/PageHeader';
+import { ConfirmButton } from '../frame/widgets';
+import { joined } from '../mac/connectivity_text';
+import { readable_report } from './readable_report';
+import type { Report } from './report';
+import { delete_report, load_reports } from './report_store';
+import { headline_text } from './score';
+
+export interface ReportsPageProps {
+  /** Shows a report's result; it gets the report as stored. */
+  onOpen: (report: Report) => void;
+}
+
+function ReportLine({ stored, onOpen, onDelete }: { stored: Report; onOpen: () => void; onDelete: () => void }) {
+  const r = readable_report(stored);
+  return (
+    <div className="it">
+      <div
+        className={`grade ${r.grade}`}
+        style={{ width: 36, height: 36, padding: 0, justifyContent: 'center', borderRadius: 10, flexShrink: 0 }}
+      >
+        <span style={{ fontSize: 17, fontWeight: 800 }}>{r.grade}</span>
+      </div>
+      <div className="grow">
+        <div className="nm">{`${translate(`purpose.${r.purpose}`)} · ${format_date_time(r.createdAt)}`}</div>
+        <div className="sub">{joined([`${r.score}/100`, headline_text(r), r.device.model], ' · ')}</div>
+      </div>
+      <button type="button" className="btn" style={{ minHeight: 36 }} onClick={onOpen}>
+        {translate('rep.open')}
+      </button>
+      <ConfirmButton
+        label={translate('rep.delete')}
+        confirm={translate('rep.deleteAsk')}
+        onConfirm={onDelete}
+        icon="trash"
+        iconOnly
+      />
+    </div>
+  );
+}
+
+/** The reports stored on this machine, last saved first, to open or delete. */
+export function ReportsPage({ onOpen }: ReportsPageProps) {
+  const [reports, setReports] = useState(load_reports);
+  return (
+    <>
+      <PageHeader
+        title={translate('nav.reports')}
+        eyebrow={reports.length > 0 ? translate('rep.count', { n: reports.length }) : undefined}
+      />
+      {reports.length === 0 ? (
+        <div className="card soft">{translate('rep.empty')}</div>
+      ) : (
+        <div className="list">
+          {reports.map((stored, i) => (
+            <ReportLine
+              key={typeof stored.id === 'string' ? stored.id : i}
+              stored={stored}
+              onOpen={() => onOpen(stored)}
+              onDelete={() => {
+                delete_report(stored.id);
+                setReports(load_reports());
+              }}
+            />
+          ))}
+        </div>
+      )}
+    </>
+  );
+}

@@ -1,0 +1,188 @@
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { format_date_time, translate } from '../frame/i18n/translate';
+import * as native from '../frame/native_calls';
+import type { SoftwareUpdates } from '../frame/records';
+import { CircularGauge, Icon } from '../frame/widgets';
+import { joined } from '../mac/connectivity_text';
+import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
+import { readable_report, readable_software } from './readable_report';
+import type { Report } from './report';
+import { save_report } from './report_store';
+import { ConnectivityBlock, InsightsBlock, PerformanceBlock } from './result_blocks';
+import { build_result_rows, type ResultRow } from './result_rows';
+import { ResultRowList } from './ResultRowList';
+import { headline_text, score_note_text } from './score';
+
+export interface ResultPageProps {
+  /** The report as stored (or as the check just made it). */
+  report: Report;
+  onRecheck: () => void;
+  onHome: () => void;
+  onAi: () => void;
+}
+
+const is_phone = (r: Report) => r.device.platform === 'ios' || r.device.platform === 'android';
+
+/** The one line of an older selling check's clean-up list. */
+function sell_row(sell: NonNullable<Report['sell']>): ResultRow {
+  const all_done = sell.done.length >= sell.total;
+  return {
+    key: 'sell',
+    name: translate('sell.doneOf', { d: sell.done.length, n: sell.total }),
+    tone: all_done ? 'ok' : 'na',
+    icon: all_done ? 'check' : 'na',
+    text: '',
+  };
+}
+
+function Heading({ r }: { r: Report }) {
+  const color = `var(--g${r.grade})`;
+  const model = r.deep?.model_name || r.device.model;
+  return (
+    <div className="row gap16" style={{ flexWrap: 'wrap' }}>
+      <CircularGauge value={r.score} size={96} stroke={9} color={color}>
+        <span style={{ fontSize: 38, fontWeight: 800, color }}>{r.grade}</span>
+        <span style={{ fontSize: 12, fontWeight: 700, color }}>{`${r.score}/100`}</span>
+      </CircularGauge>
+      <div className="grow stack gap4" style={{ minWidth: 290 }}>
+        <h1 className="h1" style={{ fontSize: 24 }}>
+          {headline_text(r)}
+        </h1>
+        <div className="cap">
+          {joined([model, translate(`purpose.${r.purpose}`), format_date_time(r.createdAt)], ' · ')}
+        </div>
+        <div className="cap">{`${score_note_text(r)} · ${translate('res.howScore')}`}</div>
+      </div>
+    </div>
+  );
+}
+
+function WarningCard({ icon, title, text }: { icon: 'lock' | 'warn'; title?: string; text: string }) {
+  return (
+    <div className="card warn row gap12" style={{ alignItems: 'flex-start' }}>
+      <Icon name={icon} size={20} className="warn-ink" />
+      <div className="grow stack gap4">
+        {title && <div style={{ fontWeight: 700 }}>{title}</div>}
+        <div>{text}</div>
+      </div>
+    </div>
+  );
+}
+
+/** What the seller of a phone must undo before the buyer pays. */
+function PhoneLockCard({ r }: { r: Report }) {
+  if (r.purpose !== 'buy') return null;
+  const ios = r.device.platform === 'ios';
+  return (
+    <WarningCard
+      icon="lock"
+      title={translate(ios ? 'ios.al' : 'and.frp')}
+      text={translate(ios ? 'ios.alHow' : 'uc.frpHow')}
+    />
+  );
+}
+
+function Findings({ r }: { r: Report }) {
+  const groups = build_result_rows(r);
+  const sell = r.sell ? [sell_row(r.sell)] : [];
+  if (groups.lock.length + groups.hw.length + groups.notChecked.length + sell.length === 0) return null;
+  return (
+    <div className="list">
+      <ResultRowList title={translate('grp.lock')} lines={groups.lock} />
+      <ResultRowList title={translate('grp.hw')} lines={groups.hw} />
+      <ResultRowList title={translate('grp.notChecked')} lines={groups.notChecked} />
+      <ResultRowList title={translate('sell.grp')} lines={sell} />
+    </div>
+  );
+}
+
+function SavedNote({ r }: { r: Report }) {
+  const serial = r.device.serial_masked ? `Serial ${r.device.serial_masked}.` : null;
+  return <div className="cap">{joined([translate('res.saved'), serial, r.id], ' ')}</div>;
+}
+
+/**
+ * Keeps the shown report and its software-update record. A report without one gets this Mac's
+ * reading once per report id, and is stored again with it; an answer that comes after the page
+ * moved on is dropped, and a failed reading leaves the card waiting.
+ */
+function use_shown_report(report: Report) {
+  const [current, setCurrent] = useState(report);
+  const latest = useRef(current);
+  latest.current = current;
+  useEffect(() => setCurrent(report), [report]);
+
+  const shown = useMemo(() => readable_report(current), [current]);
+  const [software, setSoftware] = useState<SoftwareUpdates | undefined>(shown.software);
+  const id = shown.id;
+  useEffect(() => {
+    const stored = readable_report(latest.current).software;
+    setSoftware(stored);
+    if (stored) return undefined;
+    let showing = true;
+    native.software_updates().then(
+      (answer) => {
+        if (!showing || typeof answer !== 'object' || answer === null) return;
+        const reading = readable_software(answer as unknown as Record<string, unknown>);
+        const copy: Report = { ...latest.current, software: reading };
+        latest.current = copy;
+        setSoftware(reading);
+        setCurrent(copy);
+        save_report(copy);
+      },
+      () => {},
+    );
+    return () => {
+      showing = false;
+    };
+  }, [id]);
+  return { shown, software };
+}
+
+/** One stored report: grade, score, verdict, findings, the unscored blocks and what to do next. */
+export function ResultPage({ report, onRecheck, onHome, onAi }: ResultPageProps) {
+  const { shown: r, software } = use_shown_report(report);
+  const phone = is_phone(r);
+  return (
+    <div
+      className={phone ? 'res-phone stack gap24' : 'row gap24'}
+      style={phone ? undefined : { alignItems: 'flex-start' }}
+    >
+      <div className="grow stack gap16">
+        <Heading r={r} />
+        {phone && <PhoneLockCard r={r} />}
+        {r.alerts.map((alert, i) => (
+          <WarningCard key={`${i}:${alert}`} icon="warn" text={translate(alert)} />
+        ))}
+        <Findings r={r} />
+        <PerformanceBlock r={r} />
+        {!phone && (
+          <>
+            <ConnectivityBlock r={r} />
+            <InsightsBlock r={r} />
+            <SoftwareUpdatesCard sw={software} mac={r.device.platform === 'macos'} />
+          </>
+        )}
+        <SavedNote r={r} />
+      </div>
+      <aside className="stack gap8 no-print" style={phone ? undefined : { width: 250, flexShrink: 0 }}>
+        <button type="button" className="btn dark lg block" onClick={() => window.print()}>
+          <Icon name="print" size={18} />
+          {translate('res.print')}
+        </button>
+        <button type="button" className="btn block" onClick={onAi}>
+          <Icon name="sparkle" size={16} />
+          {translate('ai.fromResult')}
+        </button>
+        <button type="button" className="btn block" onClick={onRecheck}>
+          <Icon name="refresh" size={16} />
+          {translate('res.recheck')}
+        </button>
+        <button type="button" className="btn block" onClick={onHome}>
+          {translate('res.home')}
+        </button>
+        {/* Sending to the buyer who asked for this check, and sharing a link, join here. */}
+      </aside>
+    </div>
+  );
+}
