@@ -39,6 +39,7 @@ const composed: string[] = [
   ...compose('disk.', ['ok', 'warn', 'fail', 'unknown']),
   ...compose('sig.', ['great', 'good', 'fair', 'weak']),
   ...compose('tier.', ['hdd', 'sata', 'nvme3', 'nvme4']),
+  ...compose('src.', ['auto', 'try']),
   ...compose('purpose.', ['quick', 'deep', 'buy', 'sell']),
   ...compose('dc.use.', ['buy', 'deep', 'sell'], ['', '.sub']),
   ...compose('t.', TEST_IDS, ['', '.title', '.sub']),
