@@ -177,7 +177,9 @@ describe('stored reports', () => {
         const aside = document.querySelector('main aside').getBoundingClientRect();
         return { side: aside.left >= main.right, width: Math.round(aside.width) };
       });
+    const statusWidth = () => page.locator('main .list .it > .st').first().evaluate((e) => e.getBoundingClientRect().width);
     assert.deepEqual(await layout(), { side: true, width: 250 });
+    assert.equal(await statusWidth(), 150);
     assert.deepEqual(await page.locator('main .list .grp').allTextContents(), [
       'Locks & security',
       'Hardware',
@@ -194,6 +196,8 @@ describe('stored reports', () => {
     await page.getByText('iCloud Activation Lock').waitFor();
     const phone = await layout();
     assert.equal(phone.side, false);
+    // A phone's status words take only their own width.
+    assert.ok((await statusWidth()) < 150);
     assert.equal(await page.locator('main .res-phone').count(), 1);
     assert.equal(await page.getByText('Advice & tools (not scored)').count(), 0);
     assert.deepEqual(errors, []);

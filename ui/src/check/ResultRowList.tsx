@@ -34,9 +34,7 @@ export function ResultRowList({ title, lines }: ResultRowListProps) {
             {row.sub && <div className="sub">{row.sub}</div>}
           </div>
           {row.src && <span className={`chip ${row.src}`}>{translate(`src.${row.src}`)}</span>}
-          <span className={`st ${row.tone}`} style={{ width: 150, justifyContent: 'flex-end', textAlign: 'right' }}>
-            {row.text}
-          </span>
+          <span className={`st ${row.tone}`}>{row.text}</span>
         </div>
       ))}
     </>
