@@ -41,8 +41,10 @@ FakeTools& FakeTools::hang(const std::string& tool, std::vector<std::string> arg
 
 FakeTools& FakeTools::per_argument(const std::string& tool, std::vector<std::string> leading,
                                    const std::map<std::string, std::string>& answers,
-                                   std::string_view otherwise, std::string_view separator) {
-  PerArgument each{.otherwise = output_file(otherwise), .separator = output_file(separator)};
+                                   std::optional<std::string_view> otherwise,
+                                   std::string_view separator) {
+  PerArgument each{.separator = output_file(separator)};
+  if (otherwise) each.otherwise = output_file(*otherwise);
   for (const auto& [argument, text] : answers) {
     each.answers.emplace_back(argument, output_file(text));
   }
@@ -71,14 +73,14 @@ void FakeTools::write_script(const std::string& tool) const {
     }
     body << "; then ";
     if (const auto& each = c.per_argument) {
-      body << "shift " << c.args.size() << "; first=1; for a in \"$@\"; do "
-           << "[ \"$first\" = 1 ] || /bin/cat " << shell_word(each->separator.string())
-           << "; first=0; case \"$a\" in ";
+      body << "shift " << c.args.size() << "; first=1; for a in \"$@\"; do case \"$a\" in ";
       for (const auto& [argument, out] : each->answers) {
-        body << shell_word(argument) << ") /bin/cat " << shell_word(out.string()) << ";; ";
+        body << shell_word(argument) << ") out=" << shell_word(out.string()) << ";; ";
       }
-      body << "*) /bin/cat " << shell_word(each->otherwise.string())
-           << ";; esac; done; exit 0; fi\n";
+      body << "*) out=" << (each->otherwise ? shell_word(each->otherwise->string()) : "")
+           << ";; esac; [ -n \"$out\" ] || continue; [ \"$first\" = 1 ] || /bin/cat "
+           << shell_word(each->separator.string())
+           << "; first=0; /bin/cat \"$out\"; done; exit 0; fi\n";
     } else if (c.out) {
       body << "/bin/cat " << shell_word(c.out->string()) << "; exit " << c.exit_code << "; fi\n";
     } else {

@@ -33,12 +33,14 @@ class FakeTools {
   // `tool` run with exactly `args` never ends by itself.
   FakeTools& hang(const std::string& tool, std::vector<std::string> args);
   // `tool` run with `leading` and then any number of further arguments prints, for each further
-  // argument in turn, its text from `answers` (`otherwise` for one it does not list), with
-  // `separator` between two texts, and exits with 0: how `du -sk` and `mdls -raw` answer for
-  // several files, in whatever order the files come.
+  // argument in turn, its text from `answers` (`otherwise` for one it does not list; without
+  // `otherwise`, nothing at all, as for a file the tool cannot find), with `separator` between
+  // two texts, and exits with 0: how `du -sk` and `mdls -raw` answer for several files, in
+  // whatever order the files come.
   FakeTools& per_argument(const std::string& tool, std::vector<std::string> leading,
                           const std::map<std::string, std::string>& answers,
-                          std::string_view otherwise, std::string_view separator = "");
+                          std::optional<std::string_view> otherwise,
+                          std::string_view separator = "");
 
   // The folder that is on PATH.
   const std::filesystem::path& folder() const { return bin_; }
@@ -50,7 +52,7 @@ class FakeTools {
  private:
   struct PerArgument {
     std::vector<std::pair<std::string, std::filesystem::path>> answers;
-    std::filesystem::path otherwise;
+    std::optional<std::filesystem::path> otherwise;
     std::filesystem::path separator;
   };
   struct Case {
