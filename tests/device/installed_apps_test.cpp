@@ -124,26 +124,25 @@ TEST_F(AppFolders, EachBundleWithItsToolsFacts) {
   dates({{"/Applications/Safari.app", "2024-05-01 10:20:30 +0000"},
          {"/Users/u/Applications/Safari.app", "2000-03-01 00:00:00 -0800"}});
   const std::string answer = apps();
-  EXPECT_EQ(
-      answer,
-      in_answer_order(
-          answer, {R"({"id":"/Applications/Safari.app","name":"Safari","version":"17.5",)"
-                   R"("publisher":null,"bytes":2097152,"last_used":1714558830,"installed":null,)"
-                   R"("store":false,"system":true})",
-                   R"({"id":"/Applications/Magnet.app","name":"Magnet","version":"2.14.0",)"
-                   R"("publisher":null,"bytes":10485760,"last_used":null,"installed":null,)"
-                   R"("store":true,"system":false})",
-                   R"({"id":"/Applications/Lookalike.app","name":"Lookalike","version":"1.0",)"
-                   R"("publisher":null,"bytes":null,"last_used":null,"installed":null,)"
-                   R"("store":false,"system":false})",
-                   R"({"id":"/Applications/Pralix.app","name":"Pralix","version":null,)"
-                   R"("publisher":null,"bytes":null,"last_used":null,"installed":null,)"
-                   R"("store":false,"system":true})",
-                   R"({"id":"/Users/u/Applications/Safari.app","name":"Safari","version":"17.4",)"
-                   R"("publisher":null,"bytes":null,"last_used":951868800,"installed":null,)"
-                   R"("store":false,"system":true})"}));
-  // The home folder's bundles come after those of "/Applications".
-  EXPECT_GT(answer.find("/Users/u/"), answer.rfind("\"id\":\"/Applications/"));
+  EXPECT_EQ(answer,
+            in_answer_order(
+                answer,
+                {R"({"id":"/Applications/Safari.app","name":"Safari","version":"17.5",)"
+                 R"("publisher":null,"bytes":2097152,"last_used":1714558830,"installed":null,)"
+                 R"("store":false,"system":true})",
+                 R"({"id":"/Applications/Magnet.app","name":"Magnet","version":"2.14.0",)"
+                 R"("publisher":null,"bytes":10485760,"last_used":null,"installed":null,)"
+                 R"("store":true,"system":false})",
+                 R"({"id":"/Applications/Lookalike.app","name":"Lookalike","version":"1.0",)"
+                 R"("publisher":null,"bytes":null,"last_used":null,"installed":null,)"
+                 R"("store":false,"system":false})",
+                 R"({"id":"/Applications/Pralix.app","name":"Pralix","version":null,)"
+                 R"("publisher":null,"bytes":null,"last_used":null,"installed":null,)"
+                 R"("store":false,"system":true})"},
+                // The home folder's bundles come after those of "/Applications".
+                {R"({"id":"/Users/u/Applications/Safari.app","name":"Safari","version":"17.4",)"
+                 R"("publisher":null,"bytes":null,"last_used":951868800,"installed":null,)"
+                 R"("store":false,"system":true})"}));
 }
 
 TEST_F(AppFolders, BundlesInListingOrderWithEachSubfoldersInItsPlace) {
