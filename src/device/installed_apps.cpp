@@ -37,8 +37,9 @@ void add_bundles_of(const InspectEnv& env, const std::string& root,
       continue;
     }
     if (!is_folder(env.file(path))) continue;
-    for (const std::string& inner :
-         list_folder(env.file(path)).value_or(std::vector<std::string>{})) {
+    const auto inner_names = list_folder(env.file(path));
+    if (!inner_names) continue;
+    for (const std::string& inner : *inner_names) {
       if (is_app_name(inner)) bundles.push_back(join_path(path, inner));
     }
   }
