@@ -1,18 +1,17 @@
 #include "crashes/system_crashes.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "crashes/first_line.h"
 #include "crashes/report_kind.h"
 #include "lib/environment.h"
+#include "util/folder.h"
 #include "util/path.h"
 #include "util/strings.h"
 #include "util/utf8.h"
@@ -27,10 +26,6 @@ constexpr std::uint64_t kWindowDays = 90;
 constexpr std::uint64_t kSamePanicMs = 300'000;
 constexpr size_t kMaxRecent = 8;
 constexpr size_t kMaxTopApps = 5;
-
-struct DirCloser {
-  void operator()(DIR* dir) const { closedir(dir); }
-};
 
 // File times are compared and converted in seconds and nanoseconds apart: a time far in the
 // future (which file systems allow) would not fit in one count of nanoseconds.
@@ -56,12 +51,9 @@ class Scan {
 
   // False when the folder cannot be listed.
   bool read_folder(const std::string& folder) {
-    const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
-    if (!dir) return false;
-    while (const dirent* entry = readdir(dir.get())) {
-      const std::string_view name = entry->d_name;
-      if (name != "." && name != "..") read_entry(join_path(folder, name), name);
-    }
+    const auto names = list_folder(folder);
+    if (!names) return false;
+    for (const std::string& name : *names) read_entry(join_path(folder, name), name);
     return true;
   }
 

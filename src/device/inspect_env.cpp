@@ -1,6 +1,8 @@
 #include "device/inspect_env.h"
 
 #include "device/management_hosts.h"
+#include "lib/environment.h"
+#include "util/path.h"
 #include "util/tool_runner.h"
 
 namespace pralix {
@@ -46,14 +48,23 @@ std::filesystem::path InspectEnv::file(std::string_view path) const {
                       : std::filesystem::path(best->second) / rest;
 }
 
+std::optional<std::string> InspectEnv::in_home(std::string_view relative) const {
+  if (!home || !home->starts_with('/')) return std::nullopt;
+  if (path_components(*home).size() == 1) return std::nullopt;  // "/", "//", "/." ...
+  return join_path(*home, relative);
+}
+
 std::optional<std::string> InspectEnv::run_tool(std::string_view program,
                                                 const std::vector<std::string>& args) const {
   return tool_output(run_tool_status(program, args));
 }
 
 SpawnResult InspectEnv::run_tool_status(std::string_view program,
-                                        const std::vector<std::string>& args) const {
-  return spawn_and_collect({.program = tool(program), .args = args});
+                                        const std::vector<std::string>& args,
+                                        std::optional<std::uint64_t> limit_secs) const {
+  SpawnRequest request{.program = tool(program), .args = args};
+  if (limit_secs) request.limit = tool_limit(*limit_secs);
+  return spawn_and_collect(request);
 }
 
 SpawnResult InspectEnv::run_update_tool(
@@ -66,7 +77,8 @@ InspectEnv mac_inspect_env() {
   return {.system = platform::make_system_facts(),
           .now = &std::chrono::system_clock::now,
           .boot_time_secs = &platform::boot_time_secs,
-          .management_hosts = management_hosts_setting()};
+          .management_hosts = management_hosts_setting(),
+          .home = nonempty_env("HOME")};
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

@@ -40,16 +40,27 @@ struct InspectEnv {
   std::vector<std::string> management_hosts;
   // The time limit of each tool run that looks for software updates.
   std::uint64_t update_limit_secs = 60;
+  // The user's home folder as the readers name it (HOME in the shipped program); none when HOME
+  // is unset or empty.
+  std::optional<std::string> home;
+  // The time limit of each tool run that reads the installed applications.
+  std::uint64_t apps_limit_secs = 40;
 
   // The program to run for `program` (a bare name or an absolute path).
   std::string tool(std::string_view program) const;
   // The path to read for `path`.
   std::filesystem::path file(std::string_view path) const;
+  // `relative` inside the home folder, as the readers name it. None without a home folder, and
+  // none for a home that is not an absolute path or is the root folder: the one would name a
+  // folder under the working folder, the other the machine's own folders, both read already.
+  std::optional<std::string> in_home(std::string_view relative) const;
   // `run_tool` of `tool(program)`.
   std::optional<std::string> run_tool(std::string_view program,
                                       const std::vector<std::string>& args) const;
-  // The same run with how it ended (`tool_output` gives what `run_tool` answers).
-  SpawnResult run_tool_status(std::string_view program, const std::vector<std::string>& args) const;
+  // The same run with how it ended (`tool_output` gives what `run_tool` answers); with a limit,
+  // the tool is killed when it runs past it.
+  SpawnResult run_tool_status(std::string_view program, const std::vector<std::string>& args,
+                              std::optional<std::uint64_t> limit_secs = std::nullopt) const;
   // `run_timed` of `tool(program)` with the update limit.
   SpawnResult run_update_tool(
       std::string_view program, const std::vector<std::string>& args,

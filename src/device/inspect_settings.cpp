@@ -78,6 +78,7 @@ InspectEnv inspect_env_from_settings(const json& settings) {
       if (!limit->is_number_unsigned()) throw std::runtime_error("update_limit_secs is no count");
       env.update_limit_secs = limit->get<std::uint64_t>();
     }
+    if (settings.contains("home")) env.home = optional_text(settings, "home");
     return env;
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("inspection settings: ") + e.what());

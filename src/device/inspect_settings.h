@@ -25,6 +25,7 @@ namespace pralix {
 //   "boot_time_secs": the fixed boot time, Unix seconds, or null for one that cannot be read
 //   "management_hosts": [text, ...], the host names the hosts-file check looks for
 //   "update_limit_secs": the time limit of each software-update tool run
+//   "home":        the user's home folder as the readers name it, or null for none
 //
 // Throws std::runtime_error naming the fault when the file cannot be read or is malformed.
 InspectEnv inspect_env_from_settings(const nlohmann::json& settings);

@@ -7,9 +7,11 @@
 #include "device/chip_board.h"
 #include "device/device_info.h"
 #include "device/hardware_details.h"
+#include "device/installed_apps.h"
 #include "device/machine_ids.h"
 #include "device/security_checks.h"
 #include "device/software_updates.h"
+#include "device/startup_items.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -72,6 +74,10 @@ CommandTable build_command_table(AppState& state) {
           "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
       pool_command(
           "system_crashes", [] { return to_json(system_crashes()); }, to_json(CrashSummary{})),
+      pool_command(
+          "startup_items", [&env] { return to_json(read_startup_items(env)); }, "[]"),
+      pool_command(
+          "list_apps", [&env] { return to_json(read_installed_apps(env)); }, "[]"),
       pool_command(
           "device_info", [&env] { return to_json(read_device_info(env)); }, to_json(DeviceInfo{})),
       pool_command(

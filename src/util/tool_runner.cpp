@@ -31,15 +31,18 @@ std::optional<std::string> timed_output(const SpawnResult& run) {
   return to_valid_utf8(run.out);
 }
 
+std::chrono::milliseconds tool_limit(std::uint64_t limit_secs) {
+  constexpr std::uint64_t kLongest = 100ull * 365 * 24 * 3600;
+  return std::chrono::seconds(std::min(limit_secs, kLongest));
+}
+
 SpawnResult run_timed(const std::string& program, const std::vector<std::string>& args,
                       std::uint64_t limit_secs, const std::vector<EnvPair>& extra_env) {
-  // Far beyond any tool's run; keeps the deadline arithmetic from overflowing.
-  constexpr std::uint64_t kLongest = 100ull * 365 * 24 * 3600;
   SpawnRequest request{.program = program, .args = args};
   if (!extra_env.empty()) request.extra_env = {extra_env.front()};
   request.in = Stream::Inherit;
   request.err = Stream::Null;
-  request.limit = std::chrono::seconds(std::min(limit_secs, kLongest));
+  request.limit = tool_limit(limit_secs);
   return spawn_and_collect(request);
 }
 

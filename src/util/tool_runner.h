@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,6 +32,10 @@ std::optional<std::string> run_with_time_limit(const std::string& program,
 // The run of `run_with_time_limit` with how it ended, for callers that need its exit status.
 SpawnResult run_timed(const std::string& program, const std::vector<std::string>& args,
                       std::uint64_t limit_secs, const std::vector<EnvPair>& extra_env = {});
+// A limit in whole seconds as the child runner takes it; a limit far beyond any tool's run is cut
+// down so that the deadline's arithmetic cannot overflow.
+std::chrono::milliseconds tool_limit(std::uint64_t limit_secs);
+
 // What `run_with_time_limit` answers for a finished timed run.
 std::optional<std::string> timed_output(const SpawnResult& run);
 

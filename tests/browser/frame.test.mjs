@@ -253,8 +253,11 @@ describe('start-up records', () => {
     const device = JSON.parse(calls.find((c) => c.cmd === 'device_info').text);
     const { platform, model, serial_masked, battery } = device;
     assert.deepEqual([platform, model, serial_masked, battery], ['macos', 'Mac', null, null]);
-    const missing = calls.filter((c) => c.status !== 200).map((c) => c.text);
-    assert.ok(missing.includes('Command list_apps not found'), missing.join('\n'));
+    // Every start-up load is built; of the commands, only the cable check that the root polls is
+    // still to come.
+    const unknown = () =>
+      new Set(calls.filter((c) => c.status !== 200 && c.text?.startsWith('Command ')).map((c) => c.text));
+    await waitForValue(unknown, new Set(['Command cable_peek not found']));
 
     // Every page holds its headings and fold buttons only: no error, nothing that pretends to work.
     const labels = await page.locator('nav.side .si').allTextContents();

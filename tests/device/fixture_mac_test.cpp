@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/json_records.h"
+
 namespace pralix {
 namespace {
 
 using testing::FixtureMac;
+using testing::in_answer_order;
 using testing::MacModel;
 
 TEST(AppleSiliconMac, SummaryIdsProcessorAndBattery) {
@@ -106,6 +109,68 @@ TEST(AppleSiliconMac, HardwareSecurityDeepDetailsAndUpdates) {
             R"~({"name":"Xcode","installed":"15.3","available":"15.4","source":"appstore"},)~"
             R"~({"name":"Keynote","installed":"13.2","available":"14.0","source":"appstore"}],)~"
             R"~("cli_packages":2,"sources":["softwareupdate","brew","appstore"]})~");
+}
+
+// Applications come in the order of the folder listings, which the file system decides.
+TEST(AppleSiliconMac, StartupItemsAndApplications) {
+  FixtureMac mac(MacModel::AppleSilicon);
+  mac.install();
+  EXPECT_EQ(mac.call("startup_items"),
+            R"([{"name":"com.docker.vmnetd","location":"system"},)"
+            R"({"name":"com.google.keystone.agent","location":"user"},)"
+            R"({"name":"com.google.keystone.agent","location":"all"},)"
+            R"({"name":"com.google.keystone.daemon","location":"system"},)"
+            R"({"name":"com.logi.optionsplus","location":"all"},)"
+            R"({"name":"com.spotify.webhelper","location":"user"}])");
+  const std::string apps = mac.call("list_apps");
+  EXPECT_EQ(
+      apps,
+      in_answer_order(
+          apps,
+          {R"({"id":"/Applications/Safari.app","name":"Safari","version":"17.5",)"
+           R"("publisher":null,"bytes":13631488,"last_used":1717957800,"installed":null,)"
+           R"("store":false,"system":true})",
+           R"({"id":"/Applications/Xcode.app","name":"Xcode","version":"15.4",)"
+           R"("publisher":null,"bytes":12884901888,"last_used":1714558830,"installed":null,)"
+           R"("store":true,"system":true})",
+           R"({"id":"/Applications/Magnet.app","name":"Magnet","version":"2.14.0",)"
+           R"("publisher":null,"bytes":14008320,"last_used":null,"installed":null,)"
+           R"("store":true,"system":false})",
+           R"({"id":"/Applications/Utilities/Blackmagic Disk Speed Test.app",)"
+           R"("name":"Blackmagic Disk Speed Test","version":"3.4.2","publisher":null,)"
+           R"("bytes":55296000,"last_used":1703404800,"installed":null,"store":true,)"
+           R"("system":false})",
+           R"({"id":"/Applications/Pralix.app","name":"Pralix","version":"0.3.3",)"
+           R"("publisher":null,"bytes":20971520,"last_used":1717995600,"installed":null,)"
+           R"("store":false,"system":true})",
+           R"~({"id":"/Applications/zoom.us.app","name":"zoom.us","version":"6.0.11 (35001)",)~"
+           R"("publisher":null,"bytes":512000000,"last_used":1709388916,"installed":null,)"
+           R"("store":false,"system":false})"},
+          {R"({"id":"/Users/pralix/Applications/Chrome Apps.localized/YouTube.app",)"
+           R"("name":"YouTube","version":"1.0","publisher":null,"bytes":1048576,)"
+           R"("last_used":null,"installed":null,"store":false,"system":false})"}));
+}
+
+TEST(IntelMac, StartupItemsAndApplications) {
+  FixtureMac mac(MacModel::Intel);
+  mac.install();
+  EXPECT_EQ(mac.call("startup_items"),
+            R"([{"name":"com.jamf.management.agent","location":"all"},)"
+            R"({"name":"com.jamf.management.daemon","location":"system"},)"
+            R"({"name":"com.microsoft.autoupdate.helper","location":"system"}])");
+  const std::string apps = mac.call("list_apps");
+  EXPECT_EQ(
+      apps,
+      in_answer_order(
+          apps, {R"({"id":"/Applications/Microsoft Word.app","name":"Microsoft Word",)"
+                 R"("version":"16.86","publisher":null,"bytes":2560000000,"last_used":1717750800,)"
+                 R"("installed":null,"store":false,"system":false})",
+                 R"({"id":"/Applications/Self Service.app","name":"Self Service",)"
+                 R"("version":"10.52.0","publisher":null,"bytes":153600000,"last_used":1705337100,)"
+                 R"("installed":null,"store":false,"system":false})",
+                 R"({"id":"/Applications/Safari.app","name":"Safari","version":"17.6",)"
+                 R"("publisher":null,"bytes":13312000,"last_used":1717918200,"installed":null,)"
+                 R"("store":false,"system":true})"}));
 }
 
 TEST(IntelMac, HardwareSecurityDeepDetailsAndUpdates) {
@@ -214,6 +279,8 @@ TEST(MacWithoutTools, EveryCommandAnswersItsEmptyForm) {
             R"~("ports":[],"soldered":false,"apple_silicon":false})~");
   EXPECT_EQ(mac.call("software_updates"),
             R"~({"os_updates":[],"apps":[],"cli_packages":0,"sources":[]})~");
+  EXPECT_EQ(mac.call("startup_items"), "[]");
+  EXPECT_EQ(mac.call("list_apps"), "[]");
 }
 
 }  // namespace

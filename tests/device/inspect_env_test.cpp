@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fake_tools.h"
+#include "support/scoped_env.h"
 
 namespace pralix {
 namespace {
@@ -30,6 +31,37 @@ TEST(InspectEnv, StandInsForProgramsAndFolders) {
       {"/Applications", "/Applications"},
   };
   for (const auto& c : cases) EXPECT_EQ(env.file(c.mac_path), c.read) << c.mac_path;
+}
+
+TEST(InspectEnv, FoldersInTheHomeFolder) {
+  struct Case {
+    std::optional<std::string> home;
+    std::optional<std::string> folder;
+  };
+  const Case cases[] = {
+      {"/Users/u", "/Users/u/Applications"},
+      {"/Users/u/", "/Users/u/Applications"},
+      {"/Users/\xff", "/Users/\xff/Applications"},  // any bytes
+      {std::nullopt, std::nullopt},
+      // Under the working folder, or the machine's own folders again.
+      {"Users/u", std::nullopt},
+      {"/", std::nullopt},
+      {"//.", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    InspectEnv env;
+    env.home = c.home;
+    EXPECT_EQ(env.in_home("Applications"), c.folder) << c.home.value_or("(none)");
+  }
+}
+
+TEST(InspectEnv, TheShippedHomeFolderIsHome) {
+  const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+      {"/Users/u", "/Users/u"}, {"", std::nullopt}, {std::nullopt, std::nullopt}};
+  for (const auto& [variable, home] : cases) {
+    const testing::ScopedEnv set("HOME", variable);
+    EXPECT_EQ(mac_inspect_env().home, home) << variable.value_or("(unset)");
+  }
 }
 
 TEST(InspectEnv, RunsTheStandInProgram) {

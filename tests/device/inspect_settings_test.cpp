@@ -22,7 +22,8 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
     "now_ms": 1718000000123,
     "boot_time_secs": null,
     "management_hosts": ["gdmf.apple.com"],
-    "update_limit_secs": 2
+    "update_limit_secs": 2,
+    "home": "/Users/pralix"
   })"));
   EXPECT_EQ(env.tool("/opt/homebrew/bin/brew"), "/tmp/fake/brew");
   EXPECT_EQ(env.file("/Library/Preferences"), "/tmp/root/Library/Preferences");
@@ -41,6 +42,8 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
   EXPECT_EQ(env.boot_time_secs(), std::nullopt);
   EXPECT_EQ(env.management_hosts, std::vector<std::string>{"gdmf.apple.com"});
   EXPECT_EQ(env.update_limit_secs, 2u);
+  EXPECT_EQ(env.home, "/Users/pralix");
+  EXPECT_EQ(inspect_env_from_settings(json{{"home", nullptr}}).home, std::nullopt);
 
   const InspectEnv booted = inspect_env_from_settings(json{{"boot_time_secs", 1717900000}});
   EXPECT_EQ(booted.boot_time_secs(), 1717900000);
@@ -55,6 +58,7 @@ TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
   EXPECT_LT(std::chrono::abs(env.now() - now), std::chrono::minutes(1));
   EXPECT_EQ(env.management_hosts, management_hosts_setting());
   EXPECT_EQ(env.update_limit_secs, 60u);
+  EXPECT_EQ(env.home, mac_inspect_env().home);
 }
 
 TEST(InspectSettings, TheBuildsManagementHostsAreLowerCaseNames) {

@@ -93,6 +93,8 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
       {"gpu_sample", "null"},
       {"win_extra", "null"},
       {"battery_sample", "null"},
+      {"startup_items", "[]"},
+      {"list_apps", "[]"},
       {"device_info",
        R"({"platform":"","model":"","serial_masked":null,"os_name":"","os_version":"",)"
        R"("cpu":"","cores":0,"ram_gb":0.0,"disks":[],"battery":null})"},

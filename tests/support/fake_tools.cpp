@@ -27,8 +27,7 @@ FakeTools::FakeTools() : bin_(dir_.path() / "bin"), path_("PATH", bin_.string())
 
 FakeTools& FakeTools::answer(const std::string& tool, std::vector<std::string> args,
                              std::string_view out, int exit_code) {
-  const auto file = dir_.write("out/" + std::to_string(outputs_++), out);
-  return add(tool, {std::move(args), file, exit_code});
+  return add(tool, {std::move(args), output_file(out), exit_code});
 }
 
 FakeTools& FakeTools::silent(const std::string& tool, std::vector<std::string> args,
@@ -38,6 +37,22 @@ FakeTools& FakeTools::silent(const std::string& tool, std::vector<std::string> a
 
 FakeTools& FakeTools::hang(const std::string& tool, std::vector<std::string> args) {
   return add(tool, {std::move(args), std::nullopt, 0});
+}
+
+FakeTools& FakeTools::per_argument(const std::string& tool, std::vector<std::string> leading,
+                                   const std::map<std::string, std::string>& answers,
+                                   std::optional<std::string_view> otherwise,
+                                   std::string_view separator) {
+  PerArgument each{.separator = output_file(separator)};
+  if (otherwise) each.otherwise = output_file(*otherwise);
+  for (const auto& [argument, text] : answers) {
+    each.answers.emplace_back(argument, output_file(text));
+  }
+  return add(tool, {.args = std::move(leading), .per_argument = std::move(each)});
+}
+
+std::filesystem::path FakeTools::output_file(std::string_view content) {
+  return dir_.write("out/" + std::to_string(outputs_++), content);
 }
 
 FakeTools& FakeTools::add(const std::string& tool, Case c) {
@@ -52,12 +67,21 @@ void FakeTools::write_script(const std::string& tool) const {
   body << "printf '%s\\n' " << shell_word(tool) << "\" $*\" >> "
        << shell_word((dir_.path() / "runs").string()) << "\n";
   for (const Case& c : cases_.at(tool)) {
-    body << "if [ \"$#\" -eq " << c.args.size() << " ]";
+    body << "if [ \"$#\" " << (c.per_argument ? "-ge " : "-eq ") << c.args.size() << " ]";
     for (size_t i = 0; i < c.args.size(); ++i) {
       body << " && [ \"${" << i + 1 << "}\" = " << shell_word(c.args[i]) << " ]";
     }
     body << "; then ";
-    if (c.out) {
+    if (const auto& each = c.per_argument) {
+      body << "shift " << c.args.size() << "; first=1; for a in \"$@\"; do case \"$a\" in ";
+      for (const auto& [argument, out] : each->answers) {
+        body << shell_word(argument) << ") out=" << shell_word(out.string()) << ";; ";
+      }
+      body << "*) out=" << (each->otherwise ? shell_word(each->otherwise->string()) : "")
+           << ";; esac; [ -n \"$out\" ] || continue; [ \"$first\" = 1 ] || /bin/cat "
+           << shell_word(each->separator.string())
+           << "; first=0; /bin/cat \"$out\"; done; exit 0; fi\n";
+    } else if (c.out) {
       body << "/bin/cat " << shell_word(c.out->string()) << "; exit " << c.exit_code << "; fi\n";
     } else {
       body << "exec /bin/sleep 3600; fi\n";

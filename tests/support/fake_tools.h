@@ -32,6 +32,15 @@ class FakeTools {
   FakeTools& silent(const std::string& tool, std::vector<std::string> args, int exit_code);
   // `tool` run with exactly `args` never ends by itself.
   FakeTools& hang(const std::string& tool, std::vector<std::string> args);
+  // `tool` run with `leading` and then any number of further arguments prints, for each further
+  // argument in turn, its text from `answers` (`otherwise` for one it does not list; without
+  // `otherwise`, nothing at all, as for a file the tool cannot find), with `separator` between
+  // two texts, and exits with 0: how `du -sk` and `mdls -raw` answer for several files, in
+  // whatever order the files come.
+  FakeTools& per_argument(const std::string& tool, std::vector<std::string> leading,
+                          const std::map<std::string, std::string>& answers,
+                          std::optional<std::string_view> otherwise,
+                          std::string_view separator = "");
 
   // The folder that is on PATH.
   const std::filesystem::path& folder() const { return bin_; }
@@ -41,12 +50,20 @@ class FakeTools {
   std::vector<std::string> runs() const;
 
  private:
+  struct PerArgument {
+    std::vector<std::pair<std::string, std::filesystem::path>> answers;
+    std::optional<std::filesystem::path> otherwise;
+    std::filesystem::path separator;
+  };
   struct Case {
-    std::vector<std::string> args;
-    std::optional<std::filesystem::path> out;  // none: hangs
+    std::vector<std::string> args;             // for a per-argument case, the leading ones
+    std::optional<std::filesystem::path> out;  // none: hangs, unless it answers per argument
     int exit_code = 0;
+    std::optional<PerArgument> per_argument;
   };
   FakeTools& add(const std::string& tool, Case c);
+  // A file holding `content`, for a script to print.
+  std::filesystem::path output_file(std::string_view content);
   void write_script(const std::string& tool) const;
 
   TempDir dir_;

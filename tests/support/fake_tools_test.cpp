@@ -31,6 +31,18 @@ TEST(FakeTools, AnswersExactArgumentListsOnly) {
                                       "ioreg -l", "ioreg -l", "sysctl -n hw.physicalcpu"}));
 }
 
+TEST(FakeTools, AnswersEachFurtherArgumentInTurn) {
+  using namespace std::string_literals;
+  FakeTools tools;
+  tools.per_argument("mdls", {"-raw"}, {{"/a b", "one"}, {"/c*", "two"}}, "(null)", "\0"s);
+  EXPECT_EQ(run_tool("mdls", {"-raw", "/c*", "/cx", "/a b"}), "two\0(null)\0one"s);
+  EXPECT_EQ(run_tool("mdls", {"-raw"}), "");
+  EXPECT_EQ(run_tool("mdls", {"/c*"}), std::nullopt);  // without the leading arguments
+  // Without a text for the others, they are left out, separator and all.
+  tools.per_argument("du", {"-sk"}, {{"/a", "1\t/a\n"}, {"/b", "2\t/b\n"}}, std::nullopt, "-");
+  EXPECT_EQ(run_tool("du", {"-sk", "/x", "/b", "/y", "/a", "/z"}), "2\t/b\n-1\t/a\n");
+}
+
 TEST(FakeTools, StandAloneOnPathUntilTheEnd) {
   const std::string before = std::getenv("PATH");
   {

@@ -1,5 +1,6 @@
 #include "support/fixture_mac.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "device/inspect_settings.h"
@@ -71,12 +72,15 @@ FixtureMac::FixtureMac(MacModel model) : model_(model) {
       {"file_roots",
        {{"/etc/hosts", (root() / "etc/hosts").string()},
         {"/var/db/ConfigurationProfiles", (root() / "var/db/ConfigurationProfiles").string()},
-        {"/Library", (root() / "Library").string()}}},
+        {"/Library", (root() / "Library").string()},
+        {"/Applications", (root() / "Applications").string()},
+        {"/Users/pralix", (root() / "Users/pralix").string()}}},
       {"system", json::parse(silicon ? kAppleSiliconSystem : kIntelSystem)},
       {"now_ms", 1718000000000},
       {"boot_time_secs", silicon ? 1717900000 : 1717000000},
       {"management_hosts",
        {"deviceenrollment.apple.com", "mdmenrollment.apple.com", "iprofiles.apple.com"}},
+      {"home", "/Users/pralix"},
   };
   write_file(settings_file(), settings.dump(2));
   std::filesystem::create_directories(root());
@@ -89,6 +93,29 @@ FixtureMac& FixtureMac::install() {
     install_intel();
   }
   return *this;
+}
+
+void FixtureMac::install_apps(const std::vector<App>& apps) {
+  std::map<std::string, std::string> sizes, dates;
+  for (const App& app : apps) {
+    const std::string plist = app.path + "/Contents/Info.plist";
+    dir_.write("root" + plist, "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict/></plist>");
+    if (app.store) dir_.write("root" + app.path + "/Contents/_MASReceipt/receipt", "receipt");
+    tools_.answer("defaults", {"read", plist, "CFBundleIdentifier"}, app.identifier + "\n")
+        .answer("defaults", {"read", plist, "CFBundleShortVersionString"}, app.version + "\n");
+    sizes[app.path] = app.kib + "\t" + app.path + "\n";
+    dates[app.path] = app.last_used;
+  }
+  tools_.per_argument("du", {"-sk"}, sizes, std::nullopt)
+      .per_argument("mdls", {"-name", "kMDItemLastUsedDate", "-raw"}, dates, "(null)",
+                    std::string_view("\0", 1));
+}
+
+void FixtureMac::install_launch_items(std::string_view folder,
+                                      const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    dir_.write("root" + std::string(folder) + "/" + name, "<?xml version=\"1.0\"?><plist/>");
+  }
 }
 
 std::string FixtureMac::call(const char* command) const {

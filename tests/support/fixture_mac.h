@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/fake_tools.h"
 #include "support/temp_dir.h"
@@ -13,10 +15,10 @@ enum class MacModel {
 };
 
 // A Mac for whole-command tests, read the way the test host reads one: fake tools, stand-in
-// folders for the Mac's files (the hosts file, the configuration-profile markers, /Library) and
-// an inspection-settings file with the Mac's system facts, fixed clock and boot time, and the
-// management host list "deviceenrollment.apple.com", "mdmenrollment.apple.com",
-// "iprofiles.apple.com".
+// folders for the Mac's files (the hosts file, the configuration-profile markers, /Library,
+// /Applications and the home folder "/Users/pralix") and an inspection-settings file with the
+// Mac's system facts, fixed clock and boot time, and the management host list
+// "deviceenrollment.apple.com", "mdmenrollment.apple.com", "iprofiles.apple.com".
 //
 // Until `install` it has no tools at all and empty folders.
 class FixtureMac {
@@ -31,10 +33,24 @@ class FixtureMac {
   FakeTools& tools() { return tools_; }
   // The inspection-settings file, as the test host takes it.
   std::filesystem::path settings_file() const { return dir_.path() / "inspect.json"; }
-  // The stand-in for the Mac's root folder: etc/hosts, var/db/ConfigurationProfiles, Library.
+  // The stand-in for the Mac's root folder: etc/hosts, var/db/ConfigurationProfiles, Library,
+  // Applications, Users/pralix.
   std::filesystem::path root() const { return dir_.path() / "root"; }
 
  private:
+  // An application bundle and what the Mac's tools tell of it, as they print it.
+  struct App {
+    std::string path;  // as the Mac names it
+    std::string identifier;
+    std::string version;
+    std::string kib;        // `du -sk`
+    std::string last_used;  // `mdls -raw`
+    bool store = false;     // holds the App Store's receipt
+  };
+  // The bundles with their property lists, and the tools that read them.
+  void install_apps(const std::vector<App>& apps);
+  // Property lists named `names` in a folder as the Mac names it.
+  void install_launch_items(std::string_view folder, const std::vector<std::string>& names);
   void install_apple_silicon();
   void install_intel();
 

@@ -503,6 +503,27 @@ void FixtureMac::install_apple_silicon() {
   dir_.write("root/etc/hosts", kHosts);
   std::filesystem::create_directories(root() / "var/db/ConfigurationProfiles/Settings");
   std::filesystem::create_directories(root() / "Library/Preferences");
+
+  install_apps({
+      {"/Applications/Safari.app", "com.apple.Safari", "17.5", "13312",
+       "2024-06-09 18:30:00 +0000"},
+      {"/Applications/Xcode.app", "com.apple.dt.Xcode", "15.4", "12582912",
+       "2024-05-01 10:20:30 +0000", true},
+      {"/Applications/Magnet.app", "com.crowdcafe.windowmagnet", "2.14.0", "13680", "(null)", true},
+      {"/Applications/Utilities/Blackmagic Disk Speed Test.app",
+       "com.blackmagic-design.DiskSpeedTest", "3.4.2", "54000", "2023-12-24 08:00:00 +0000", true},
+      {"/Applications/Pralix.app", "com.pralix.app", "0.3.3", "20480", "2024-06-10 05:00:00 +0000"},
+      {"/Applications/zoom.us.app", "us.zoom.xos", "6.0.11 (35001)", "500000",
+       "2024-03-02 14:15:16 +0700"},
+      {"/Users/pralix/Applications/Chrome Apps.localized/YouTube.app",
+       "com.google.Chrome.app.agimnkijcaahngcdmfeangaknmldooml", "1.0", "1024", "(null)"},
+  });
+  install_launch_items("/Users/pralix/Library/LaunchAgents",
+                       {"com.spotify.webhelper.plist", "com.google.keystone.agent.plist"});
+  install_launch_items("/Library/LaunchAgents",
+                       {"com.google.keystone.agent.plist", "com.logi.optionsplus.plist"});
+  install_launch_items("/Library/LaunchDaemons",
+                       {"com.google.keystone.daemon.plist", "com.docker.vmnetd.plist"});
 }
 
 }  // namespace pralix::testing

@@ -269,6 +269,19 @@ void FixtureMac::install_intel() {
   dir_.write("root/etc/hosts", kHosts);
   dir_.write("root/var/db/ConfigurationProfiles/Settings/.cloudConfigRecordFound", "");
   std::filesystem::create_directories(root() / "Library/Preferences");
+
+  // No Applications folder in the home folder, and no launch agent of the user.
+  install_apps({
+      {"/Applications/Microsoft Word.app", "com.microsoft.Word", "16.86", "2500000",
+       "2024-06-07 09:00:00 +0000"},
+      {"/Applications/Self Service.app", "com.jamfsoftware.selfservice.mac", "10.52.0", "150000",
+       "2024-01-15 16:45:00 +0000"},
+      {"/Applications/Safari.app", "com.apple.Safari", "17.6", "13000",
+       "2024-06-09 07:30:00 +0000"},
+  });
+  install_launch_items("/Library/LaunchAgents", {"com.jamf.management.agent.plist"});
+  install_launch_items("/Library/LaunchDaemons", {"com.microsoft.autoupdate.helper.plist",
+                                                  "com.jamf.management.daemon.plist"});
 }
 
 }  // namespace pralix::testing

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pralix {
+
+// The names of a folder's entries in the order the system lists them, without "." and "..";
+// nothing when the folder cannot be opened. A read error ends the listing early. Symbolic links
+// among the entries are listed as they are, whatever they point to.
+std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder);
+
+}  // namespace pralix
