@@ -8,12 +8,14 @@ namespace pralix {
 namespace {
 
 // Answers one script message on the main thread, as the object {ok, value} or {ok, error} that
-// the page's bridge object turns into a resolved or rejected promise.
+// the page's bridge object turns into a resolved or rejected promise. Once the shell is gone, a
+// late answer is dropped: its page no longer exists.
 class ScriptReply : public ReplyChannel {
  public:
-  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context, std::weak_ptr<bool> alive)
       : reply_(webkit_script_message_reply_ref(reply)),
-        context_(JSC_CONTEXT(g_object_ref(context))) {}
+        context_(JSC_CONTEXT(g_object_ref(context))),
+        alive_(std::move(alive)) {}
   ~ScriptReply() override {
     // The last reference may go on a worker thread; WebKit objects are released on the main one.
     on_main_thread([reply = reply_, context = context_] {
@@ -27,23 +29,26 @@ class ScriptReply : public ReplyChannel {
 
  private:
   void answer(bool ok, std::string text) {
-    on_main_thread([reply = reply_, context = context_, ok, text = std::move(text)] {
-      JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
-      JSCValue* flag = jsc_value_new_boolean(context, ok);
-      jsc_value_object_set_property(envelope, "ok", flag);
-      g_object_unref(flag);
-      JSCValue* payload = ok ? jsc_value_new_from_json(context, text.c_str())
-                             : jsc_value_new_string(context, text.c_str());
-      jsc_context_clear_exception(context);
-      jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
-      g_object_unref(payload);
-      webkit_script_message_reply_return_value(reply, envelope);
-      g_object_unref(envelope);
-    });
+    on_main_thread(
+        [reply = reply_, context = context_, alive = alive_, ok, text = std::move(text)] {
+          if (!alive.lock()) return;
+          JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
+          JSCValue* flag = jsc_value_new_boolean(context, ok);
+          jsc_value_object_set_property(envelope, "ok", flag);
+          g_object_unref(flag);
+          JSCValue* payload = ok ? jsc_value_new_from_json(context, text.c_str())
+                                 : jsc_value_new_string(context, text.c_str());
+          jsc_context_clear_exception(context);
+          jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
+          g_object_unref(payload);
+          webkit_script_message_reply_return_value(reply, envelope);
+          g_object_unref(envelope);
+        });
   }
 
   WebKitScriptMessageReply* reply_;
   JSCContext* context_;
+  std::weak_ptr<bool> alive_;
 };
 
 std::optional<std::string> window_label_error(const AppContext& context,
@@ -58,7 +63,7 @@ std::optional<std::string> window_label_error(const AppContext& context,
 }  // namespace
 
 gboolean LinuxShell::on_script_message(JSCValue* message, WebKitScriptMessageReply* reply) {
-  auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message));
+  auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), alive_);
   nlohmann::json parsed;
   if (gchar* text = jsc_value_to_json(message, 0)) {
     parsed = nlohmann::json::parse(text, nullptr, false);
