@@ -66,7 +66,8 @@ InspectEnv mac_inspect_env() {
   return {.system = platform::make_system_facts(),
           .now = &std::chrono::system_clock::now,
           .boot_time_secs = &platform::boot_time_secs,
-          .management_hosts = management_hosts_setting()};
+          .management_hosts = management_hosts_setting(),
+          .open_smc = &platform::open_smc};
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/smc.h"
 #include "platform/sysinfo.h"
 #include "util/spawn.h"
 
@@ -40,6 +41,8 @@ struct InspectEnv {
   std::vector<std::string> management_hosts;
   // The time limit of each tool run that looks for software updates.
   std::uint64_t update_limit_secs = 60;
+  // Opens the system management controller for the fan readings; none reads no controller.
+  std::function<std::unique_ptr<platform::SmcConnection>()> open_smc;
 
   // The program to run for `program` (a bare name or an absolute path).
   std::string tool(std::string_view program) const;

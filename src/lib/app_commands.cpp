@@ -6,6 +6,7 @@
 #include "device/battery_sample.h"
 #include "device/chip_board.h"
 #include "device/device_info.h"
+#include "device/fan_readings.h"
 #include "device/hardware_details.h"
 #include "device/machine_ids.h"
 #include "device/security_checks.h"
@@ -63,6 +64,8 @@ CommandTable build_command_table(AppState& state) {
           "full_serial", [&env] { return to_json(mac_model_and_serial(env).serial); }, null),
       pool_command(
           "cpuz_info", [&env] { return to_json(read_cpuz_info(env)); }, to_json(ChipBoardInfo{})),
+      pool_command(
+          "fan_speeds", [&env] { return to_json(read_fan_speeds(env)); }, null),
       // Samples that only other platforms of the product give.
       pool_command(
           "gpu_sample", [null] { return null; }, null),

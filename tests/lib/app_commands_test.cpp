@@ -90,6 +90,7 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
        R"("l2_kb":null,"e_l2_kb":null,"l3_kb":null,"board_maker":null,"board_model":null,)"
        R"("board_version":null,"ram_type":null,"ram_maker":null,"ram_speed":null,)"
        R"("ram_slots":null,"ram_slots_used":null,"ram_max_gb":null,"ram_soldered":false})"},
+      {"fan_speeds", "null"},
       {"gpu_sample", "null"},
       {"win_extra", "null"},
       {"battery_sample", "null"},
