@@ -14,6 +14,7 @@
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
+#include "storage/storage_scan.h"
 #include "stress/stress.h"
 #include "util/json_writer.h"
 
@@ -84,6 +85,9 @@ CommandTable build_command_table(AppState& state) {
           to_json(HardwareDetails{})),
       pool_command(
           "deep_info", [&env] { return to_json(read_deep_info(env)); }, to_json(DeepInfo{})),
+      pool_command(
+          "storage_scan", [&env] { return to_json(read_storage_scan(env)); },
+          to_json(StorageScan{})),
       pool_command(
           "software_updates", [&env] { return to_json(read_software_updates(env)); },
           to_json(SoftwareUpdates{})),

@@ -106,6 +106,8 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
        R"({"model_name":null,"vendor":null,"uptime_secs":0,"mem_total_gb":0.0,)"
        R"("mem_used_gb":0.0,"swap_used_gb":0.0,"power":null,"wifi":null,"bluetooth":null,)"
        R"("ports":[],"soldered":false,"apple_silicon":false})"},
+      {"storage_scan",
+       R"({"total_bytes":0,"free_bytes":0,"categories":[],"large_files":[],"ms":0})"},
       {"software_updates", R"({"os_updates":[],"apps":[],"cli_packages":0,"sources":[]})"},
   };
   for (const auto& [name, fallback] : commands) {
