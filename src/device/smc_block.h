@@ -11,7 +11,7 @@
 namespace pralix {
 
 // Where the fields of the controller's parameter block lie. Integers are in the processor's byte
-// order; every field that a field list here leaves out is sent as zero.
+// order; the bytes of a request that no field here names are sent as zero.
 namespace smc_field {
 inline constexpr std::size_t kKey = 0;        // u32, a packed four-character code
 inline constexpr std::size_t kDataSize = 28;  // u32, of the key's value in bytes
