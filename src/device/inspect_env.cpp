@@ -78,7 +78,8 @@ InspectEnv mac_inspect_env() {
           .now = &std::chrono::system_clock::now,
           .boot_time_secs = &platform::boot_time_secs,
           .management_hosts = management_hosts_setting(),
-          .home = nonempty_env("HOME")};
+          .home = nonempty_env("HOME"),
+          .open_smc = &platform::open_smc};
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/smc.h"
 #include "platform/sysinfo.h"
 #include "util/spawn.h"
 
@@ -45,6 +46,8 @@ struct InspectEnv {
   std::optional<std::string> home;
   // The time limit of each tool run that reads the installed applications.
   std::uint64_t apps_limit_secs = 40;
+  // Opens the system management controller for the fan readings; none reads no controller.
+  std::function<std::unique_ptr<platform::SmcConnection>()> open_smc;
 
   // The program to run for `program` (a bare name or an absolute path).
   std::string tool(std::string_view program) const;

@@ -6,6 +6,7 @@
 #include "device/battery_sample.h"
 #include "device/chip_board.h"
 #include "device/device_info.h"
+#include "device/fan_readings.h"
 #include "device/hardware_details.h"
 #include "device/installed_apps.h"
 #include "device/machine_ids.h"
@@ -15,6 +16,7 @@
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
+#include "storage/storage_scan.h"
 #include "stress/stress.h"
 #include "util/json_writer.h"
 
@@ -65,6 +67,8 @@ CommandTable build_command_table(AppState& state) {
           "full_serial", [&env] { return to_json(mac_model_and_serial(env).serial); }, null),
       pool_command(
           "cpuz_info", [&env] { return to_json(read_cpuz_info(env)); }, to_json(ChipBoardInfo{})),
+      pool_command(
+          "fan_speeds", [&env] { return to_json(read_fan_speeds(env)); }, null),
       // Samples that only other platforms of the product give.
       pool_command(
           "gpu_sample", [null] { return null; }, null),
@@ -87,6 +91,9 @@ CommandTable build_command_table(AppState& state) {
           to_json(HardwareDetails{})),
       pool_command(
           "deep_info", [&env] { return to_json(read_deep_info(env)); }, to_json(DeepInfo{})),
+      pool_command(
+          "storage_scan", [&env] { return to_json(read_storage_scan(env)); },
+          to_json(StorageScan{})),
       pool_command(
           "software_updates", [&env] { return to_json(read_software_updates(env)); },
           to_json(SoftwareUpdates{})),

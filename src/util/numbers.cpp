@@ -25,6 +25,11 @@ bool all_digits(std::string_view text) {
 
 }  // namespace
 
+std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t sum;
+  return __builtin_add_overflow(a, b, &sum) ? std::numeric_limits<std::uint64_t>::max() : sum;
+}
+
 std::optional<std::uint64_t> parse_u64(std::string_view text) {
   if (text.starts_with('+')) text.remove_prefix(1);
   if (!all_digits(text)) return std::nullopt;

@@ -6,6 +6,9 @@
 
 namespace pralix {
 
+// The sum, or the largest value when it would not fit.
+std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b);
+
 // Whole-text number parsers for figures that tools print. Each accepts the text only when all
 // of it is the number: no blanks, no trailing characters.
 

@@ -15,9 +15,9 @@ using testing::FixtureMac;
 using testing::MacModel;
 
 constexpr const char* kInspectionCommands[] = {
-    "this_ids",         "full_serial",   "cpuz_info",        "gpu_sample",  "win_extra",
-    "battery_sample",   "startup_items", "list_apps",        "device_info", "security_checks",
-    "hardware_details", "deep_info",     "software_updates",
+    "this_ids",        "full_serial",      "cpuz_info",     "fan_speeds",       "gpu_sample",
+    "win_extra",       "battery_sample",   "startup_items", "list_apps",        "device_info",
+    "security_checks", "hardware_details", "deep_info",     "software_updates",
 };
 
 void expect_host_answers_as_dispatcher(const FixtureMac& mac) {

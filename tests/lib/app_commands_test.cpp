@@ -90,6 +90,7 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
        R"("l2_kb":null,"e_l2_kb":null,"l3_kb":null,"board_maker":null,"board_model":null,)"
        R"("board_version":null,"ram_type":null,"ram_maker":null,"ram_speed":null,)"
        R"("ram_slots":null,"ram_slots_used":null,"ram_max_gb":null,"ram_soldered":false})"},
+      {"fan_speeds", "null"},
       {"gpu_sample", "null"},
       {"win_extra", "null"},
       {"battery_sample", "null"},
@@ -107,6 +108,8 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
        R"({"model_name":null,"vendor":null,"uptime_secs":0,"mem_total_gb":0.0,)"
        R"("mem_used_gb":0.0,"swap_used_gb":0.0,"power":null,"wifi":null,"bluetooth":null,)"
        R"("ports":[],"soldered":false,"apple_silicon":false})"},
+      {"storage_scan",
+       R"({"total_bytes":0,"free_bytes":0,"categories":[],"large_files":[],"ms":0})"},
       {"software_updates", R"({"os_updates":[],"apps":[],"cli_packages":0,"sources":[]})"},
   };
   for (const auto& [name, fallback] : commands) {

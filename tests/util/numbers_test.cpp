@@ -8,6 +8,21 @@
 namespace pralix {
 namespace {
 
+TEST(Numbers, SumsStopAtTheLargestValue) {
+  constexpr std::uint64_t kMax = std::numeric_limits<std::uint64_t>::max();
+  struct Case {
+    std::uint64_t a, b, sum;
+  };
+  const Case cases[] = {
+      {0, 0, 0},
+      {2, 3, 5},
+      {kMax - 1, 1, kMax},
+      {kMax, 1, kMax},
+      {kMax / 2 + 1, kMax / 2 + 1, kMax},
+  };
+  for (const auto& c : cases) EXPECT_EQ(add_saturated(c.a, c.b), c.sum) << c.a << " + " << c.b;
+}
+
 TEST(Numbers, UnsignedAndSigned) {
   struct Case {
     const char* text;

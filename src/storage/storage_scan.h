@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "device/inspect_env.h"
+#include "storage/storage_scan_record.h"
+#include "storage/storage_walk.h"
+
+namespace pralix {
+
+// The Mac's categories in the order the answer lists them, each with its budget: "apps"
+// ("/Applications", read through `env`, and the home's "Applications"), "caches", "trash",
+// "downloads", "desktop" and "documents". Without a home folder the categories under it have no
+// roots: relative paths would count whatever the working folder holds, which is "/" for a
+// program started from the Finder, and so the machine's own folders a second time.
+std::vector<CategoryPlan> mac_storage_plan(const InspectEnv& env,
+                                           const std::optional<std::string>& home);
+
+// The answer lists at most this many large files.
+inline constexpr std::size_t kMaxLargeFiles = 20;
+
+// Orders the files largest first, equal sizes in the order found, and keeps the first
+// `kMaxLargeFiles`.
+void keep_largest_files(std::vector<LargeFile>& files);
+
+struct DiskSpace {
+  std::uint64_t total_bytes = 0;
+  std::uint64_t free_bytes = 0;
+};
+
+// The disk mounted on "/", else the largest one (of equal ones the last listed); zeros when
+// there is none.
+DiskSpace system_disk_space(const std::vector<platform::DiskReading>& disks);
+
+// Walks the plan's categories one after the other, then reads the disks.
+StorageScan scan_storage(const std::vector<CategoryPlan>& plan, platform::SystemFacts& system,
+                         const MonotonicClock& clock);
+
+// The command's body: the Mac's plan for the home folder of HOME, on this machine's clock.
+StorageScan read_storage_scan(const InspectEnv& env);
+
+}  // namespace pralix
