@@ -1,6 +1,10 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
+import { CheckFlowPage } from '../../check/flow/CheckFlowPage';
+import { DeviceCheckPage } from '../../check/flow/DeviceCheckPage';
+import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
+import type { Report } from '../../check/report';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -34,24 +38,34 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   assistant: 'nav.assistant',
 };
 
-function tab_page(page: string): ReactNode {
-  return <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
+/** The pages built so far, each given the page context. */
+const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
+  deep: (view) => <DeviceCheckPage {...view} />,
+  tests: (view) => <HandsOnTestsPage {...view} />,
+};
+
+function tab_page(page: string, view: ViewContext): ReactNode {
+  const built = PAGES[page];
+  return built ? built(view) : <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
 }
 
-export interface SettingsHold {
+/** What the root hands the pages besides the page context. */
+export interface RootHandlers {
   settings: AppSettings;
   onSettings: (settings: AppSettings) => void;
+  /** Stores a finished check's report, makes it the newest and shows its result. */
+  onFinish: (report: Report) => void;
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
-function routed_content(page: string, { settings, onSettings }: SettingsHold): ReactNode {
+function routed_content(page: string, view: ViewContext, { settings, onSettings }: RootHandlers): ReactNode {
   const routed = routed_page(page);
   const group = group_of_page(routed);
   if (!group) return <SettingsPage settings={settings} onChange={onSettings} />;
-  if (group.tabs.length === 1) return tab_page(routed);
+  if (group.tabs.length === 1) return tab_page(routed, view);
   const parts = group.tabs.map((id) => {
     const fold = folded_tab_labels[id];
-    return { id, page: tab_page(id), fold: fold === undefined ? undefined : translate(fold) };
+    return { id, page: tab_page(id, view), fold: fold === undefined ? undefined : translate(fold) };
   });
   return <GroupPage focus={routed} parts={parts} />;
 }
@@ -64,10 +78,22 @@ export function entry_title(entry: HistoryEntry): string {
 }
 
 /** A guided check shows nothing until the device is read. */
-export function main_content(entry: HistoryEntry, view: ViewContext, hold: SettingsHold): ReactNode {
-  if (is_test_entry(entry)) return view.device ? <PendingPage title={entry_title(entry)} /> : null;
+export function main_content(entry: HistoryEntry, view: ViewContext, handlers: RootHandlers): ReactNode {
+  if (is_test_entry(entry)) {
+    if (!view.device) return null;
+    return (
+      <CheckFlowPage
+        device={view.device}
+        deep={view.deep}
+        purpose={entry.purpose}
+        reqCode={entry.reqCode}
+        onFinish={handlers.onFinish}
+        onCancel={() => view.nav('deep')}
+      />
+    );
+  }
   if (is_result_entry(entry)) return <PendingPage title={entry_title(entry)} />;
-  return routed_content(entry.page, hold);
+  return routed_content(entry.page, view, handlers);
 }
 
 /** The sidebar entry marked while an entry is shown. */
