@@ -167,6 +167,9 @@ describe('automatic phase', () => {
     expect(test_title(host)).toBeUndefined();
     await advance(1);
     expect([test_title(host), step(host)]).toEqual(['Display test', 'Step 2/6 · ~3 min left']);
+    const bar = host.querySelector('[role=progressbar]')!;
+    const fill = (bar.firstElementChild as HTMLElement).style.width;
+    expect([bar.getAttribute('aria-valuenow'), bar.getAttribute('aria-valuemin'), bar.getAttribute('aria-valuemax'), fill]).toEqual(['17', '0', '100', '17%']);
   });
 
   it('moves nowhere when the page is left during the pause', async () => {

@@ -64,6 +64,11 @@ describe('last report tile', () => {
     expect(tile(show(draft().device))).toBeNull();
   });
 
+  it('leaves out the age of a report whose time is no date', () => {
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ createdAt: 'yesterday', purpose: 'sell' })]));
+    expect(tile(show(draft().device))!.querySelector('.cap')!.textContent).toBe('Selling');
+  });
+
   it('shows the newest report and opens it by click or Enter', () => {
     vi.useFakeTimers({ now: Date.parse('2025-06-04T12:00:00.000Z') });
     const newest = report({ score: 81, grade: 'B', purpose: 'buy', createdAt: '2025-06-01T12:00:00.000Z' });

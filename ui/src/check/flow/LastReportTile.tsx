@@ -9,7 +9,9 @@ export function LastReportTile({ open }: { open: (report: Report) => void }) {
   const report = newest_stored_report();
   if (!report) return null;
   const color = `var(--g${report.grade})`;
-  const age = relative_age(Date.parse(report.createdAt) / 1000);
+  // A stored time that is no date shows no age rather than a broken one.
+  const at = Date.parse(report.createdAt);
+  const caption = [translate(`purpose.${report.purpose}`), ...(Number.isNaN(at) ? [] : [relative_age(at / 1000)])];
   return (
     <div
       role="button"
@@ -26,9 +28,7 @@ export function LastReportTile({ open }: { open: (report: Report) => void }) {
       </CircularGauge>
       <div className="grow">
         <div style={{ fontWeight: 700 }}>{translate('dc.last', { s: report.score })}</div>
-        <div className="cap">
-          {translate(`purpose.${report.purpose}`)} · {age}
-        </div>
+        <div className="cap">{caption.join(' · ')}</div>
       </div>
       <Icon name="chev" size={18} />
     </div>
