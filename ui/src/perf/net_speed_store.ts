@@ -1,6 +1,7 @@
 // The newest network measurement of the overview's tile, kept in local storage, and the record an
 // earlier version left, which is only read.
 
+import { is_json_object } from '../frame/is_json_object';
 import type { JsonObject, NetSpeedResult } from '../frame/records';
 
 export const NET_KEY = 'pralix.net.v1';
@@ -21,12 +22,10 @@ function read_json(key: string): unknown {
   }
 }
 
-const is_object = (value: unknown): value is JsonObject =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /** The value as a saved measurement, or null when it does not have that shape. */
 export function as_saved_net_speed(value: unknown): SavedNetSpeed | null {
-  if (!is_object(value) || !is_object(value.net) || typeof value.at !== 'string') return null;
+  if (!is_json_object(value) || !is_json_object(value.net) || typeof value.at !== 'string') return null;
   const { down_mbps, ping_ms } = value.net;
   if (typeof down_mbps !== 'number' || typeof ping_ms !== 'number') return null;
   return { net: { down_mbps, ping_ms }, at: value.at };
@@ -51,5 +50,5 @@ export function save_net_speed(net: NetSpeedResult, at: Date = new Date()): Save
 /** The earlier version's record, or null when it is absent or not a JSON object. */
 export function load_legacy_bench(): JsonObject | null {
   const value = read_json(LEGACY_BENCH_KEY);
-  return is_object(value) ? value : null;
+  return is_json_object(value) ? value : null;
 }

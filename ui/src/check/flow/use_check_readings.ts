@@ -2,8 +2,9 @@
 // network test after the benchmark, each answer kept as it arrives while the check is shown.
 
 import { useEffect, useRef, useState } from 'react';
+import { is_json_object } from '../../frame/is_json_object';
 import * as native from '../../frame/native_calls';
-import type { DeepInfo, JsonObject } from '../../frame/records';
+import type { DeepInfo } from '../../frame/records';
 import { run_net_speed_test } from '../../perf/net_speed';
 import { BENCH_FAILED, FALLBACK_DETAILS, type Readings } from './check_flow';
 
@@ -13,8 +14,6 @@ import { BENCH_FAILED, FALLBACK_DETAILS, type Readings } from './check_flow';
  */
 export const CALL_LIMIT_MS = 120_000;
 
-const is_object = (value: unknown): value is JsonObject =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
 
 /**
  * The call's answer when `accept` takes it; `failed` when the call rejects, answers something
@@ -32,7 +31,7 @@ function awaited<T>(ask: () => Promise<unknown>, accept: (answer: unknown) => bo
   });
 }
 
-const object_or_null = (answer: unknown) => answer === null || is_object(answer);
+const object_or_null = (answer: unknown) => answer === null || is_json_object(answer);
 
 export function use_check_readings(root_deep: DeepInfo | null): Readings {
   // The root's deep record as the check opened; one that arrives later changes nothing here.
@@ -45,19 +44,23 @@ export function use_check_readings(root_deep: DeepInfo | null): Readings {
       if (shown) setReadings((old) => ({ ...old, [key]: value }));
     };
 
-    native.software_updates().then((answer) => is_object(answer) && put('software')(answer as Readings['software']), () => {});
+    // Not awaited: a failure or an answer of another shape leaves the reading out.
+    const kept = <K extends 'software' | 'deep'>(key: K) => (answer: unknown) => {
+      if (is_json_object(answer)) put(key)(answer as unknown as Readings[K]);
+    };
+    native.software_updates().then(kept('software'), () => {});
     awaited<Readings['win']>(native.win_extra, object_or_null, null).then(put('win'));
-    awaited<Readings['crashes']>(native.system_crashes, is_object, null).then(put('crashes'));
+    awaited<Readings['crashes']>(native.system_crashes, is_json_object, null).then(put('crashes'));
     if (!opened_with.current) {
-      native.deep_info().then((answer) => is_object(answer) && put('deep')(answer as DeepInfo), () => {});
+      native.deep_info().then(kept('deep'), () => {});
     }
-    awaited<Readings['bench']>(native.run_benchmarks, is_object, BENCH_FAILED).then((bench) => {
+    awaited<Readings['bench']>(native.run_benchmarks, is_json_object, BENCH_FAILED).then((bench) => {
       put('bench')(bench);
       // A check left before its benchmark answered measures no network.
       if (!shown) return;
       void awaited<Readings['net']>(run_net_speed_test, object_or_null, null).then(put('net'));
     });
-    awaited<Readings['details']>(native.hardware_details, is_object, FALLBACK_DETAILS).then(put('details'));
+    awaited<Readings['details']>(native.hardware_details, is_json_object, FALLBACK_DETAILS).then(put('details'));
     awaited<Readings['checks']>(native.security_checks, Array.isArray, []).then(put('checks'));
 
     return () => {
