@@ -7,20 +7,27 @@ import type { TestId } from '../hands_on/test_ids';
 import type { TestOutcome } from '../report';
 import { AUTO_ITEMS, item_done, type Readings } from './check_flow';
 
-const DONE = { icon: 'check', style: { color: 'var(--accent)' } } as const;
-const WAITING = { icon: 'clock', style: { color: 'var(--muted)' } } as const;
-
-function test_mark(answer: TestOutcome | undefined, current: boolean): { icon: IconName; style: CSSProperties } {
-  if (answer === 'pass') return DONE;
-  if (answer === 'fail') return { icon: 'err', style: { color: 'var(--err)' } };
-  if (answer) return { icon: 'na', style: { color: 'var(--muted)' } };
-  return current ? { icon: 'chev', style: { fontWeight: 700 } } : WAITING;
+/** How one line is drawn: its icon, the icon's colour, and the line's own look. */
+interface Mark {
+  icon: IconName;
+  color?: string;
+  line?: CSSProperties;
 }
 
-function Line({ icon, style, label }: { icon: IconName; style: CSSProperties; label: string }) {
+const DONE: Mark = { icon: 'check', color: 'var(--accent)' };
+const WAITING: Mark = { icon: 'clock', line: { color: 'var(--muted)' } };
+
+function test_mark(answer: TestOutcome | undefined, current: boolean): Mark {
+  if (answer === 'pass') return DONE;
+  if (answer === 'fail') return { icon: 'err', color: 'var(--err)' };
+  if (answer) return { icon: 'na', color: 'var(--muted)' };
+  return current ? { icon: 'chev', line: { fontWeight: 700 } } : WAITING;
+}
+
+function Line({ mark, label }: { mark: Mark; label: string }) {
   return (
-    <div className="row gap8" style={style}>
-      <Icon name={icon} size={16} />
+    <div className="row gap8" style={mark.line}>
+      <Icon name={mark.icon} size={16} style={mark.color ? { color: mark.color } : undefined} />
       <span>{label}</span>
     </div>
   );
@@ -38,11 +45,11 @@ export function ProgressColumn({ readings, tests, answers, step }: ProgressColum
     <div className="stack gap8" style={{ width: 230, flexShrink: 0, fontSize: 13 }}>
       <h3 className="h2">{translate('flow.bg')}</h3>
       {AUTO_ITEMS.map((item) => (
-        <Line key={item} {...(item_done(item, readings) ? DONE : WAITING)} label={translate(`flow.auto.${item}`)} />
+        <Line key={item} mark={item_done(item, readings) ? DONE : WAITING} label={translate(`flow.auto.${item}`)} />
       ))}
       {tests.length > 0 && <h3 className="h2">{translate('flow.try')}</h3>}
       {tests.map((id, k) => (
-        <Line key={id} {...test_mark(answers[id], k === step)} label={translate(`t.${id}`)} />
+        <Line key={id} mark={test_mark(answers[id], k === step)} label={translate(`t.${id}`)} />
       ))}
     </div>
   );

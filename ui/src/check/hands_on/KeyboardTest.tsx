@@ -5,8 +5,13 @@ import { translate } from '../../frame/i18n/translate';
 import { key_label, key_width, keyboard_rows, mapped_codes } from './keyboard_map';
 import { TestFooter, TestHeading, type Done } from './TestParts';
 
+const KEY_MIN_WIDTH = 34;
+const KEY_GAP = 6;
+/** Every row is as wide as the longest one needs at least, so the rows line up. */
+const MAP_MIN_WIDTH = Math.max(...keyboard_rows.map((row) => row.length * (KEY_MIN_WIDTH + KEY_GAP) - KEY_GAP));
+
 const KEY_STYLE: CSSProperties = {
-  minWidth: 34,
+  minWidth: KEY_MIN_WIDTH,
   height: 38,
   display: 'flex',
   alignItems: 'center',
@@ -44,16 +49,19 @@ export function KeyboardTest({ mac, done }: { mac: boolean; done: Done }) {
   return (
     <div className="stack gap16">
       <TestHeading id="keyboard" />
-      <div className="stack card" style={{ padding: 14, borderRadius: 14, gap: 6 }}>
-        {keyboard_rows.map((row) => (
-          <div key={row[0]} className="row" style={{ gap: 6 }}>
-            {row.map((code) => (
-              <div key={code} data-code={code} style={key_style(code, pressed, last)}>
-                {key_label(code, mac)}
-              </div>
-            ))}
-          </div>
-        ))}
+      {/* Keys keep their least width; a narrow window scrolls the map rather than cutting it. */}
+      <div className="card" style={{ padding: 14, borderRadius: 14, overflowX: 'auto' }}>
+        <div className="stack" style={{ gap: KEY_GAP, minWidth: MAP_MIN_WIDTH }}>
+          {keyboard_rows.map((row) => (
+            <div key={row[0]} className="row" style={{ gap: KEY_GAP }}>
+              {row.map((code) => (
+                <div key={code} data-code={code} style={key_style(code, pressed, last)}>
+                  {key_label(code, mac)}
+                </div>
+              ))}
+            </div>
+          ))}
+        </div>
       </div>
       <div>
         <span className="chip">{translate('t.keyboard.count', { k: count, n: mapped_codes.size })}</span>
