@@ -259,7 +259,9 @@ describe('start-up records', () => {
       new Set(calls.filter((c) => c.status !== 200 && c.text?.startsWith('Command ')).map((c) => c.text));
     await waitForValue(unknown, new Set(['Command cable_peek not found']));
 
-    // Every page holds its headings and fold buttons only: no error, nothing that pretends to work.
+    // Every page still to come holds its headings and fold buttons only, and no page shows an
+    // error or pretends to work.
+    const built = ['Device check'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();
@@ -268,7 +270,7 @@ describe('start-up records', () => {
         buttons: document.querySelectorAll('main button:not([aria-expanded])').length,
         text: document.querySelector('main').innerText,
       }));
-      assert.equal(shown.buttons, 0, label);
+      if (!built.includes(label)) assert.equal(shown.buttons, 0, label);
       assert.doesNotMatch(shown.text, /command|not found|null|undefined|NaN/i, label);
     }
     assert.equal(await page.locator('.app.shell').getAttribute('class'), 'app shell mac');

@@ -49,8 +49,9 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
   };
 }
 
-// One Chromium with a fresh profile; `locale` is the language the browser prefers.
-export async function startBrowser({ locale } = {}) {
+// One Chromium with a fresh profile; `locale` is the language the browser prefers, `args` any
+// switches a file needs besides the standard ones.
+export async function startBrowser({ locale, args = [] } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'pralix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
@@ -63,6 +64,7 @@ export async function startBrowser({ locale } = {}) {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      ...args,
     ],
   });
   // Waits fail fast: everything a test waits for is on this machine.

@@ -8,6 +8,8 @@ import { vi } from 'vitest';
 
 export interface Mounted {
   host: HTMLElement;
+  /** Renders the element in place of the mounted one, as a parent's new render would. */
+  rerender(element: ReactElement): void;
   unmount(): void;
 }
 
@@ -21,6 +23,9 @@ export function mount(element: ReactElement): Mounted {
   });
   return {
     host,
+    rerender(next) {
+      act(() => root?.render(next));
+    },
     unmount() {
       act(() => root?.unmount());
       host.remove();

@@ -218,6 +218,32 @@ describe('page history', () => {
   });
 });
 
+describe('guided check', () => {
+  it('stores the finished report, makes it the newest and shows its result; Back checks afresh', async () => {
+    bridge
+      .answer('device_info', { platform: 'macos', battery: null })
+      .answer('hardware_details', { sections: [], disk_health: 'ok', disk_health_detail: '', driver_issues: [], has_camera: false, has_mic: false, has_speaker: false })
+      .answer('security_checks', [])
+      .answer('run_benchmarks', { disk_write_mbs: 900, disk_read_mbs: 1200, cpu_single: 800, cpu_multi: 4000, threads: 8, cpu_sustain_pct: 100 });
+    const host = await start();
+    expect(host.querySelector('.brand .cap')!.textContent).toBe('No report yet');
+    click(button(host, 'Device check'));
+    click(button(host, 'Start (~6 min)'));
+    await settle();
+    expect([title(host), host.querySelector('[aria-current="page"]')!.textContent]).toEqual(['My device', 'Device check']);
+    await advance(900);
+    for (const name of ['Skip', 'Skip', 'Has issues']) click(button(host, name));
+    click(button(host, 'SellingProve condition to a buyer'));
+    const stored = JSON.parse(localStorage.getItem(REPORTS_KEY)!);
+    expect(stored.map((r: { purpose: string; score: number; net: unknown }) => [r.purpose, r.score, r.net])).toEqual([['sell', 85, null]]);
+    expect([title(host), host.querySelector('[aria-current="page"]')!.textContent]).toEqual(['Check result', 'Report & share']);
+    expect(host.querySelector('.brand a')!.textContent).toBe('Last report: today · B 85');
+    click(button(host, 'Back'));
+    await settle();
+    expect([title(host), bridge.count('run_benchmarks'), JSON.parse(localStorage.getItem(REPORTS_KEY)!).length]).toEqual(['My device', 2, 1]);
+  });
+});
+
 describe('settings', () => {
   it('start in the stored language and theme', async () => {
     localStorage.setItem(SETTINGS_KEY, '{"lang":"vi","theme":"dark"}');

@@ -24,6 +24,7 @@ import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
 import { entry_title, main_content, selected_entry } from './routes';
 import type { Report } from '../../check/report';
+import { save_report } from '../../check/report_store';
 import { newest_stored_report } from './stored_reports';
 import { TopBar } from './TopBar';
 import { use_poll } from './use_poll';
@@ -47,7 +48,7 @@ export function AppRoot() {
   const [history, setHistory] = useState(first_history);
   const { records, put, refresh } = use_startup_records();
   const [scan, setScan] = useState<StorageScan | null>(null);
-  const [last] = useState(newest_stored_report);
+  const [last, setLast] = useState(newest_stored_report);
   const [live, setLive] = useState<LiveStats | null>(null);
   const [samples, setSamples] = useState<LiveSample[]>([]);
   const [updateVersion, setUpdateVersion] = useState<string | null>(null);
@@ -96,6 +97,11 @@ export function AppRoot() {
   const go = useCallback((entry: HistoryEntry) => setHistory((old) => go_to(old, entry)), []);
   const nav = useCallback((page: string) => go({ page }), [go]);
   const open = useCallback((report: Report) => go({ page: 'result', report }), [go]);
+  const finish_check = (report: Report) => {
+    save_report(report);
+    setLast(report);
+    open(report);
+  };
 
   const change_settings = (next: AppSettings) => {
     set_language(next.lang);
@@ -146,7 +152,7 @@ export function AppRoot() {
           onSettings={() => nav('settings')}
         />
         <main className="content" key={`${settings.lang}-${history.index}`}>
-          {main_content(entry, view, { settings, onSettings: change_settings })}
+          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check })}
         </main>
       </div>
       {notice && (

@@ -9,7 +9,7 @@ import type { ViewContext } from './view_context';
 
 let shown: Mounted | undefined;
 const view = (device: DeviceInfo | null = null) => ({ device }) as ViewContext;
-const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {} };
+const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
   shown = mount(<main>{main_content(entry, view(device), settings)}</main>);
@@ -64,13 +64,13 @@ describe('routing', () => {
     const host = await show({ page });
     expect(selected_entry({ page })).toBe(selected);
     expect(outline(host)).toEqual(expected);
-    // Nothing of a page still to come pretends to work: only fold buttons, and the settings page's.
-    if (selected !== 'settings') expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
+    // Nothing of a page still to come pretends to work: only fold buttons, and those of the pages built.
+    if (selected !== 'settings' && selected !== 'deep') expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
   });
 
   it.each([
     ['a check without a device record', { page: 'test', purpose: 'buy' }, null, 'Buying used', 'deep', []],
-    ['a check with one', { page: 'test', purpose: 'sell' }, { platform: 'macos' }, 'Selling', 'deep', ['H1: Selling']],
+    ['a check with one', { page: 'test', purpose: 'sell' }, { platform: 'macos' }, 'Selling', 'deep', ['H2: Reading device info']],
     ['a result', { page: 'result', report: { id: 'ZR-1' } }, null, 'Check result', 'reports', ['H1: Device is in good shape, nothing to flag']],
   ] as [string, HistoryEntry, DeviceInfo | null, string, string, string[]][])(
     '%s is titled %j under %s',

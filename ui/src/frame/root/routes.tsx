@@ -1,8 +1,12 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
+import { CheckFlowPage } from '../../check/flow/CheckFlowPage';
+import { DeviceCheckPage } from '../../check/flow/DeviceCheckPage';
+import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
 import { HistoryPage } from '../../check/HistoryPage';
 import { recheck_purpose } from '../../check/readable_report';
+import type { Report } from '../../check/report';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { translate } from '../i18n/translate';
@@ -36,24 +40,29 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   assistant: 'nav.assistant',
 };
 
-/** The pages that are built, by id. */
-const BUILT_PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
+/** The pages built so far, each given the page context. */
+const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
+  deep: (view) => <DeviceCheckPage {...view} />,
+  tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,
   history: (view) => <HistoryPage {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {
-  const built = BUILT_PAGES[page];
+  const built = PAGES[page];
   return built ? built(view) : <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
 }
 
-export interface SettingsHold {
+/** What the root hands the pages besides the page context. */
+export interface RootHandlers {
   settings: AppSettings;
   onSettings: (settings: AppSettings) => void;
+  /** Stores a finished check's report, makes it the newest and shows its result. */
+  onFinish: (report: Report) => void;
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
-function routed_content(page: string, view: ViewContext, { settings, onSettings }: SettingsHold): ReactNode {
+function routed_content(page: string, view: ViewContext, { settings, onSettings }: RootHandlers): ReactNode {
   const routed = routed_page(page);
   const group = group_of_page(routed);
   if (!group) return <SettingsPage settings={settings} onChange={onSettings} />;
@@ -73,8 +82,20 @@ export function entry_title(entry: HistoryEntry): string {
 }
 
 /** A guided check shows nothing until the device is read. */
-export function main_content(entry: HistoryEntry, view: ViewContext, hold: SettingsHold): ReactNode {
-  if (is_test_entry(entry)) return view.device ? <PendingPage title={entry_title(entry)} /> : null;
+export function main_content(entry: HistoryEntry, view: ViewContext, handlers: RootHandlers): ReactNode {
+  if (is_test_entry(entry)) {
+    if (!view.device) return null;
+    return (
+      <CheckFlowPage
+        device={view.device}
+        deep={view.deep}
+        purpose={entry.purpose}
+        reqCode={entry.reqCode}
+        onFinish={handlers.onFinish}
+        onCancel={() => view.nav('deep')}
+      />
+    );
+  }
   if (is_result_entry(entry)) {
     const { report } = entry;
     return (
@@ -86,7 +107,7 @@ export function main_content(entry: HistoryEntry, view: ViewContext, hold: Setti
       />
     );
   }
-  return routed_content(entry.page, view, hold);
+  return routed_content(entry.page, view, handlers);
 }
 
 /** The sidebar entry marked while an entry is shown. */

@@ -1,0 +1,36 @@
+// The newest stored report under the Start button, opened on its result page.
+
+import { translate } from '../../frame/i18n/translate';
+import { newest_stored_report } from '../../frame/root/stored_reports';
+import { CircularGauge, Icon, relative_age } from '../../frame/widgets';
+import type { Report } from '../report';
+
+export function LastReportTile({ open }: { open: (report: Report) => void }) {
+  const report = newest_stored_report();
+  if (!report) return null;
+  const color = `var(--g${report.grade})`;
+  // A stored time that is no date shows no age rather than a broken one.
+  const at = Date.parse(report.createdAt);
+  const caption = [translate(`purpose.${report.purpose}`), ...(Number.isNaN(at) ? [] : [relative_age(at / 1000)])];
+  return (
+    <div
+      role="button"
+      tabIndex={0}
+      className="card row gap12"
+      style={{ cursor: 'pointer' }}
+      onClick={() => open(report)}
+      onKeyDown={(event) => {
+        if (event.key === 'Enter') open(report);
+      }}
+    >
+      <CircularGauge value={report.score} size={56} stroke={6} color={color}>
+        <span style={{ fontWeight: 700, fontSize: 18, color }}>{report.grade}</span>
+      </CircularGauge>
+      <div className="grow">
+        <div style={{ fontWeight: 700 }}>{translate('dc.last', { s: report.score })}</div>
+        <div className="cap">{caption.join(' · ')}</div>
+      </div>
+      <Icon name="chev" size={18} />
+    </div>
+  );
+}

@@ -1,0 +1,56 @@
+// The left column of a running check: the automatic readings, then the tests, each with its state.
+
+import type { CSSProperties } from 'react';
+import { translate } from '../../frame/i18n/translate';
+import { Icon, type IconName } from '../../frame/widgets';
+import type { TestId } from '../hands_on/test_ids';
+import type { TestOutcome } from '../report';
+import { AUTO_ITEMS, item_done, type Readings } from './check_flow';
+
+/** How one line is drawn: its icon, the icon's colour, and the line's own look. */
+interface Mark {
+  icon: IconName;
+  color?: string;
+  line?: CSSProperties;
+}
+
+const DONE: Mark = { icon: 'check', color: 'var(--accent)' };
+const WAITING: Mark = { icon: 'clock', line: { color: 'var(--muted)' } };
+
+function test_mark(answer: TestOutcome | undefined, current: boolean): Mark {
+  if (answer === 'pass') return DONE;
+  if (answer === 'fail') return { icon: 'err', color: 'var(--err)' };
+  if (answer) return { icon: 'na', color: 'var(--muted)' };
+  return current ? { icon: 'chev', line: { fontWeight: 700 } } : WAITING;
+}
+
+function Line({ mark, label }: { mark: Mark; label: string }) {
+  return (
+    <div className="row gap8" style={mark.line}>
+      <Icon name={mark.icon} size={16} style={mark.color ? { color: mark.color } : undefined} />
+      <span>{label}</span>
+    </div>
+  );
+}
+
+export interface ProgressColumnProps {
+  readings: Readings;
+  tests: readonly TestId[];
+  answers: Readonly<Record<string, TestOutcome>>;
+  step: number;
+}
+
+export function ProgressColumn({ readings, tests, answers, step }: ProgressColumnProps) {
+  return (
+    <div className="stack gap8" style={{ width: 230, flexShrink: 0, fontSize: 13 }}>
+      <h3 className="h2">{translate('flow.bg')}</h3>
+      {AUTO_ITEMS.map((item) => (
+        <Line key={item} mark={item_done(item, readings) ? DONE : WAITING} label={translate(`flow.auto.${item}`)} />
+      ))}
+      {tests.length > 0 && <h3 className="h2">{translate('flow.try')}</h3>}
+      {tests.map((id, k) => (
+        <Line key={id} mark={test_mark(answers[id], k === step)} label={translate(`t.${id}`)} />
+      ))}
+    </div>
+  );
+}

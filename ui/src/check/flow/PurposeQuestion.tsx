@@ -1,0 +1,35 @@
+// The last step of a check started as "my device": what the result is for.
+
+import { translate } from '../../frame/i18n/translate';
+import type { Purpose } from '../../frame/root/history';
+import { Icon, type IconName } from '../../frame/widgets';
+
+const OPTIONS: readonly { purpose: Purpose; icon: IconName; color: string }[] = [
+  { purpose: 'deep', icon: 'check', color: '#16a34a' },
+  { purpose: 'buy', icon: 'sell', color: '#ea580c' },
+  { purpose: 'sell', icon: 'share', color: '#7c3aed' },
+];
+
+export function PurposeQuestion({ onChoose }: { onChoose: (purpose: Purpose) => void }) {
+  return (
+    <div className="stack gap16">
+      <div className="stack gap4">
+        <h2 className="h1" style={{ fontSize: 24 }}>
+          {translate('dc.useTitle')}
+        </h2>
+        <p className="muted">{translate('dc.useSub')}</p>
+      </div>
+      <div className="pp-grid">
+        {OPTIONS.map(({ purpose, icon, color }) => (
+          <button key={purpose} type="button" className="pp-opt" onClick={() => onChoose(purpose)}>
+            <span className="ico-sq" style={{ background: color }}>
+              <Icon name={icon} size={16} />
+            </span>
+            <span style={{ fontWeight: 700 }}>{translate(`dc.use.${purpose}`)}</span>
+            <span className="cap">{translate(`dc.use.${purpose}.sub`)}</span>
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,149 @@
+// The course of one guided check: what it waits for, which tests it asks, how far along it is,
+// and the report it ends in.
+
+import type {
+  BenchmarkResult,
+  CrashSummary,
+  DeepInfo,
+  DeviceInfo,
+  HardwareDetails,
+  JsonObject,
+  NetSpeedResult,
+  SecurityCheck,
+  SoftwareUpdates,
+} from '../../frame/records';
+import type { Purpose } from '../../frame/root/history';
+import type { TestId } from '../hands_on/test_ids';
+import type { Report, TestOutcome } from '../report';
+import { new_report_id } from '../report_store';
+import { score_report } from '../score';
+
+/** The benchmark's answer when it failed. */
+export const BENCH_FAILED: BenchmarkResult = {
+  disk_write_mbs: null,
+  disk_read_mbs: null,
+  cpu_single: null,
+  cpu_multi: null,
+  threads: 0,
+  cpu_sustain_pct: null,
+};
+
+/** The hardware sheet when it could not be read: storage unknown, every optional test asked. */
+export const FALLBACK_DETAILS: HardwareDetails = {
+  sections: [],
+  disk_health: 'unknown',
+  disk_health_detail: '',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+};
+
+/** What the check has read so far; a missing key has not answered yet, null answered nothing. */
+export interface Readings {
+  details?: HardwareDetails;
+  checks?: SecurityCheck[];
+  software?: SoftwareUpdates;
+  deep?: DeepInfo;
+  win?: JsonObject | null;
+  crashes?: CrashSummary | null;
+  bench?: BenchmarkResult;
+  net?: NetSpeedResult | null;
+}
+
+/** The tests of this machine, in order; none until the hardware sheet is in. */
+export function test_list(details: HardwareDetails | undefined): TestId[] {
+  if (!details) return [];
+  const tests: TestId[] = ['display', 'keyboard', 'pointer'];
+  if (details.has_speaker) tests.push('speaker');
+  if (details.has_mic) tests.push('mic');
+  if (details.has_camera) tests.push('camera');
+  return tests;
+}
+
+export const AUTO_ITEMS = ['config', 'battery', 'disk', 'lock', 'crash', 'conn', 'perf', 'net'] as const;
+export type AutoItem = (typeof AUTO_ITEMS)[number];
+
+export function item_done(item: AutoItem, readings: Readings): boolean {
+  switch (item) {
+    case 'config':
+    case 'battery':
+    case 'disk':
+      return readings.details !== undefined;
+    case 'lock':
+      return readings.checks !== undefined;
+    case 'crash':
+      return readings.crashes !== undefined;
+    case 'conn':
+      return readings.deep !== undefined;
+    case 'perf':
+      return readings.bench !== undefined;
+    case 'net':
+      return readings.net !== undefined;
+  }
+}
+
+/** Every awaited reading is in; software updates and deep details are not waited for. */
+export function is_settled(readings: Readings): boolean {
+  const { details, checks, bench, net, win, crashes } = readings;
+  return [details, checks, bench, net, win, crashes].every((r) => r !== undefined);
+}
+
+/** The minutes a round of `tests` hands-on tests takes, at 0.7 minute each, halves up. */
+const test_minutes = (tests: number) => Math.floor((tests * 7 + 5) / 10);
+
+/** The estimate of the device check page: two minutes of readings and the six tests. */
+export const CHECK_MINUTES = test_minutes(6) + 2;
+
+export interface StepCounter {
+  /** Step i of n. */
+  i: number;
+  n: number;
+  minutes: number;
+  /** The progress bar's fill, 0 to 1. */
+  value: number;
+}
+
+/** Where a check with `tests` tests is at `step` (−1 automatic, then the tests, then the question). */
+export function step_counter(tests: number, step: number, purpose: Purpose): StepCounter {
+  const n = tests + 1 + (purpose === 'deep' ? 1 : 0);
+  const i = step < 0 ? 1 : step + 2;
+  const minutes = Math.max(1, test_minutes(tests - Math.max(0, step)));
+  return { i, n, minutes, value: (i - 1) / n };
+}
+
+/** Where the check goes when it reaches step k: a test, the purpose question, or its end. */
+export function move_at(k: number, tests: number, purpose: Purpose): 'test' | 'question' | 'finish' {
+  if (k < tests) return 'test';
+  return purpose === 'deep' ? 'question' : 'finish';
+}
+
+export interface CheckEnd {
+  purpose: Purpose;
+  device: DeviceInfo;
+  readings: Readings;
+  manual: Record<string, TestOutcome>;
+  reqCode?: string;
+}
+
+/** The scored report, its fields in the order the store keeps them. */
+export function assemble_report({ purpose, device, readings, manual, reqCode }: CheckEnd, now = new Date()): Report {
+  const draft = {
+    id: new_report_id(),
+    createdAt: now.toISOString(),
+    purpose,
+    device,
+    details: readings.details ?? FALLBACK_DETAILS,
+    checks: readings.checks ?? [],
+    manual,
+    win: readings.win ?? null,
+    crashes: readings.crashes ?? null,
+  };
+  const report: Report = { ...draft, ...score_report(draft) };
+  if (readings.software) report.software = readings.software;
+  if (readings.deep) report.deep = readings.deep;
+  report.bench = readings.bench ?? BENCH_FAILED;
+  report.net = readings.net ?? null;
+  if (reqCode !== undefined) report.reqCode = reqCode;
+  return report;
+}

@@ -1,0 +1,88 @@
+// The camera's picture, with a switch between the back and the front camera where both exist.
+
+import { useEffect, useRef, useState } from 'react';
+import { translate } from '../../frame/i18n/translate';
+import { stop_stream } from './media';
+import { TestFooter, TestHeading, type Done } from './TestParts';
+
+type Facing = 'environment' | 'user';
+
+export function CameraTest({ done }: { done: Done }) {
+  const [facing, setFacing] = useState<Facing>('environment');
+  const [stream, setStream] = useState<MediaStream | null>(null);
+  const [failed, setFailed] = useState(false);
+  const [pictured, setPictured] = useState(false);
+  const [cameras, setCameras] = useState(0);
+  const video = useRef<HTMLVideoElement>(null);
+
+  useEffect(() => {
+    const media = navigator.mediaDevices;
+    if (typeof media?.getUserMedia !== 'function') return undefined;
+    let gone = false;
+    let mine: MediaStream | null = null;
+    media.getUserMedia({ video: { facingMode: facing }, audio: false }).then(
+      async (granted) => {
+        // The test went away, or the camera was switched, before this answer came.
+        if (gone) return stop_stream(granted);
+        mine = granted;
+        setStream(granted);
+        setFailed(false);
+        setPictured(true);
+        const devices = await media.enumerateDevices().catch(() => []);
+        if (!gone) setCameras(devices.filter((d) => d.kind === 'videoinput').length);
+      },
+      () => {
+        if (gone) return;
+        setStream(null);
+        setFailed(true);
+      },
+    );
+    return () => {
+      gone = true;
+      stop_stream(mine);
+    };
+  }, [facing]);
+
+  useEffect(() => {
+    if (video.current) video.current.srcObject = stream;
+  }, [stream]);
+
+  return (
+    <div className="stack gap16">
+      <TestHeading id="camera" />
+      {failed ? (
+        <div className="card warn">{translate('t.camera.denied')}</div>
+      ) : (
+        <>
+          <video
+            ref={video}
+            autoPlay
+            playsInline
+            muted
+            style={{
+              width: '100%',
+              maxWidth: 560,
+              borderRadius: 16,
+              background: '#000',
+              aspectRatio: '4 / 3',
+              objectFit: 'cover',
+              transform: facing === 'user' ? 'scaleX(-1)' : undefined,
+            }}
+          />
+          {cameras > 1 && (
+            <div>
+              <button
+                type="button"
+                className="btn"
+                onClick={() => setFacing(facing === 'environment' ? 'user' : 'environment')}
+              >
+                {translate(facing === 'environment' ? 't.camera.toFront' : 't.camera.toBack')}
+              </button>
+            </div>
+          )}
+        </>
+      )}
+      <TestFooter done={done} passReady={pictured} />
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+// Every key pressed lights up on a map of the keyboard.
+
+import { useEffect, useState, type CSSProperties } from 'react';
+import { translate } from '../../frame/i18n/translate';
+import { key_label, key_width, keyboard_rows, mapped_codes } from './keyboard_map';
+import { TestFooter, TestHeading, type Done } from './TestParts';
+
+const KEY_MIN_WIDTH = 34;
+const KEY_GAP = 6;
+/** Every row is as wide as the longest one needs at least, so the rows line up. */
+const MAP_MIN_WIDTH = Math.max(...keyboard_rows.map((row) => row.length * (KEY_MIN_WIDTH + KEY_GAP) - KEY_GAP));
+
+const KEY_STYLE: CSSProperties = {
+  minWidth: KEY_MIN_WIDTH,
+  height: 38,
+  display: 'flex',
+  alignItems: 'center',
+  justifyContent: 'center',
+  borderRadius: 7,
+  fontSize: 12,
+  fontWeight: 600,
+  border: '1px solid var(--line-2)',
+};
+
+function key_style(code: string, pressed: ReadonlySet<string>, last: string | null): CSSProperties {
+  const shape = { ...KEY_STYLE, flex: key_width(code) };
+  if (code === last) return { ...shape, background: 'var(--accent-fill)', color: '#fff', borderColor: 'var(--accent-fill)' };
+  if (pressed.has(code)) return { ...shape, background: 'var(--accent-soft)', color: 'var(--accent)', borderColor: 'var(--accent-fill)' };
+  return { ...shape, background: 'var(--surface)', color: 'var(--muted)' };
+}
+
+export function KeyboardTest({ mac, done }: { mac: boolean; done: Done }) {
+  const [pressed, setPressed] = useState<ReadonlySet<string>>(new Set());
+  const [last, setLast] = useState<string | null>(null);
+
+  useEffect(() => {
+    const on_key = (event: KeyboardEvent) => {
+      // With Command or Control held the system's shortcut still works.
+      if (!event.metaKey && !event.ctrlKey) event.preventDefault();
+      const { code } = event;
+      setLast(code);
+      setPressed((old) => (old.has(code) ? old : new Set(old).add(code)));
+    };
+    window.addEventListener('keydown', on_key);
+    return () => window.removeEventListener('keydown', on_key);
+  }, []);
+
+  const count = [...pressed].filter((code) => mapped_codes.has(code)).length;
+  return (
+    <div className="stack gap16">
+      <TestHeading id="keyboard" />
+      {/* Keys keep their least width; a narrow window scrolls the map rather than cutting it. */}
+      <div className="card" style={{ padding: 14, borderRadius: 14, overflowX: 'auto' }}>
+        <div className="stack" style={{ gap: KEY_GAP, minWidth: MAP_MIN_WIDTH }}>
+          {keyboard_rows.map((row) => (
+            <div key={row[0]} className="row" style={{ gap: KEY_GAP }}>
+              {row.map((code) => (
+                <div key={code} data-code={code} style={key_style(code, pressed, last)}>
+                  {key_label(code, mac)}
+                </div>
+              ))}
+            </div>
+          ))}
+        </div>
+      </div>
+      <div>
+        <span className="chip">{translate('t.keyboard.count', { k: count, n: mapped_codes.size })}</span>
+      </div>
+      <TestFooter done={done} passReady={count > 0} />
+    </div>
+  );
+}

@@ -1,0 +1,85 @@
+// A level bar that follows the microphone; nothing is recorded.
+
+import { useEffect, useState } from 'react';
+import { translate } from '../../frame/i18n/translate';
+import { Icon } from '../../frame/widgets';
+import { close_audio, HEARD_RMS, mic_level, new_audio_context, read_samples, rms, stop_stream } from './media';
+import { TestFooter, TestHeading, type Done } from './TestParts';
+
+const FFT_SIZE = 1024;
+
+export function MicTest({ done }: { done: Done }) {
+  const [denied, setDenied] = useState(false);
+  const [level, setLevel] = useState(0);
+  const [heard, setHeard] = useState(false);
+
+  useEffect(() => {
+    const media = navigator.mediaDevices;
+    // Without any media devices the test just waits.
+    if (typeof media?.getUserMedia !== 'function') return undefined;
+    let gone = false;
+    let stream: MediaStream | null = null;
+    let context: AudioContext | null = null;
+    let frame = 0;
+    media.getUserMedia({ audio: true, video: false }).then(
+      (granted) => {
+        // A stream granted after the test went away is closed at once.
+        if (gone) return stop_stream(granted);
+        stream = granted;
+        try {
+          context = new_audio_context();
+          if (!context) throw new Error('no audio context');
+          const analyser = context.createAnalyser();
+          analyser.fftSize = FFT_SIZE;
+          context.createMediaStreamSource(granted).connect(analyser);
+          const samples = new Float32Array(FFT_SIZE);
+          const tick = () => {
+            const loudness = rms(read_samples(analyser, samples));
+            setLevel(Math.round(mic_level(loudness) * 100));
+            if (loudness > HEARD_RMS) setHeard(true);
+            frame = requestAnimationFrame(tick);
+          };
+          frame = requestAnimationFrame(tick);
+        } catch {
+          setDenied(true);
+        }
+      },
+      () => !gone && setDenied(true),
+    );
+    return () => {
+      gone = true;
+      cancelAnimationFrame(frame);
+      stop_stream(stream);
+      close_audio(context);
+    };
+  }, []);
+
+  return (
+    <div className="stack gap16">
+      <TestHeading id="mic" />
+      {denied ? (
+        <div className="card warn">{translate('t.mic.denied')}</div>
+      ) : (
+        <div className="stack gap8">
+          <div style={{ height: 16, borderRadius: 8, background: 'var(--line)', overflow: 'hidden' }}>
+            <div
+              data-testid="mic-level"
+              style={{
+                height: 16,
+                borderRadius: 8,
+                width: `${level}%`,
+                background: 'var(--accent-fill)',
+                transition: 'width .08s',
+              }}
+            />
+          </div>
+          <div className={heard ? 'st ok' : 'st na'}>
+            <Icon name={heard ? 'check' : 'mic'} size={16} />
+            {translate(heard ? 't.mic.heard' : 't.mic.waiting')}
+          </div>
+        </div>
+      )}
+      <TestFooter done={done} passReady={heard} />
+    </div>
+  );
+}

@@ -1,0 +1,9 @@
+import { translate } from '../../frame/i18n/translate';
+import type { TestOutcome } from '../report';
+import { outcome_view } from './test_ids';
+
+/** An answer in its tone. */
+export function OutcomeChip({ outcome }: { outcome: TestOutcome }) {
+  const { tone, key } = outcome_view[outcome];
+  return <span className={`st ${tone}`}>{translate(key)}</span>;
+}

@@ -1,0 +1,48 @@
+// The heading and the answer buttons that every hands-on test shares.
+
+import { translate } from '../../frame/i18n/translate';
+import { Icon } from '../../frame/widgets';
+import type { TestOutcome } from '../report';
+import type { TestId } from './test_ids';
+
+export type Done = (outcome: TestOutcome) => void;
+
+export function TestHeading({ id }: { id: TestId }) {
+  return (
+    <div>
+      <h2 className="h1" style={{ fontSize: 24 }}>
+        {translate(`t.${id}.title`)}
+      </h2>
+      <p className="muted">{translate(`t.${id}.sub`)}</p>
+    </div>
+  );
+}
+
+export interface TestFooterProps {
+  done: Done;
+  passReady?: boolean;
+  absentAllowed?: boolean;
+}
+
+export function TestFooter({ done, passReady = true, absentAllowed = true }: TestFooterProps) {
+  return (
+    <div className="row gap8" style={{ justifyContent: 'flex-end', flexWrap: 'wrap' }}>
+      <button type="button" className="btn" onClick={() => done('skip')}>
+        {translate('flow.skip')}
+      </button>
+      {absentAllowed && (
+        <button type="button" className="btn" onClick={() => done('absent')}>
+          {translate('flow.absent')}
+        </button>
+      )}
+      <button type="button" className="btn" style={{ color: 'var(--err)' }} onClick={() => done('fail')}>
+        <Icon name="err" size={16} />
+        {translate('flow.fail')}
+      </button>
+      <button type="button" className="btn primary" disabled={!passReady} onClick={() => done('pass')}>
+        <Icon name="check" size={16} />
+        {translate('flow.pass')}
+      </button>
+    </div>
+  );
+}
