@@ -37,6 +37,9 @@ afterEach(() => {
   delete window.__PRALIX__;
 });
 
+/** Pages (or the groups they open) built with buttons of their own. */
+const WITH_BUTTONS = new Set(['settings', 'deep', 'security']);
+
 describe('routing', () => {
   it.each([
     ['overview', 'overview', ['H1: Overview']],
@@ -65,7 +68,9 @@ describe('routing', () => {
     expect(selected_entry({ page })).toBe(selected);
     expect(outline(host)).toEqual(expected);
     // Nothing of a page still to come pretends to work: only fold buttons, and those of the pages built.
-    if (selected !== 'settings' && selected !== 'deep') expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
+    if (!WITH_BUTTONS.has(selected) && !WITH_BUTTONS.has(page)) {
+      expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
+    }
   });
 
   it.each([

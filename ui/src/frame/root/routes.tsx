@@ -9,6 +9,8 @@ import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
+import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
+import { SecurityPage } from '../../mac/SecurityPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -46,6 +48,9 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,
   history: (view) => <HistoryPage {...view} />,
+  // The security page always heads its group page, above the locks page.
+  security: (view) => <SecurityPage {...view} merged />,
+  lock: (view) => <LocksWarrantyPage {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {

@@ -1,0 +1,223 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { check } from '../check/fixtures';
+import { set_language } from '../frame/i18n/translate';
+import type { DeepInfo, DeviceInfo, SecurityCheck } from '../frame/records';
+import { FakeBridge } from '../testing/fake_bridge';
+import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import { deep, device } from './fixtures';
+import { LocksWarrantyPage } from './LocksWarrantyPage';
+import { MAC_WARRANTY_URL } from './warranty';
+
+let shown: Mounted | undefined;
+let bridge: FakeBridge;
+let clipboard: string[];
+let refuse_clipboard: boolean;
+
+beforeEach(() => {
+  set_language('en');
+  bridge = new FakeBridge().install();
+  clipboard = [];
+  refuse_clipboard = false;
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: {
+      writeText: async (text: string) => {
+        if (refuse_clipboard) throw new Error('refused');
+        clipboard.push(text);
+      },
+    },
+  });
+});
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  delete window.__PRALIX__;
+  set_language('vi');
+  vi.useRealTimers();
+});
+
+interface Shown {
+  checks?: SecurityCheck[] | null;
+  device?: DeviceInfo | null;
+  deep?: DeepInfo | null;
+  mac?: boolean;
+}
+
+function show({ checks = null, device: d = device(), deep: dp = deep(), mac = true }: Shown = {}): HTMLElement {
+  shown = mount(<LocksWarrantyPage checks={checks} device={d} deep={dp} mac={mac} />);
+  return shown.host;
+}
+
+const mdm = (status: SecurityCheck['status'], detail: string) => ({ ...check('mdm', status), detail });
+const CLEAN = 'a=0;b=0;c=0;d=;e=0;f=';
+
+/** A state card: its tile colour, state text and colour, caption and signal lines. */
+function card(host: HTMLElement, index: number) {
+  const element = host.querySelectorAll('.card.stack.gap8')[index]!;
+  const [state, caption] = [...element.querySelectorAll<HTMLElement>(':scope > div:not(.row):not(.stack)')];
+  return {
+    tile: element.querySelector<HTMLElement>('.ico-sq')!.style.background,
+    title: element.querySelector('strong')!.textContent,
+    state: `${state!.textContent} (${state!.style.color})`,
+    caption: caption!.textContent,
+    signals: [...element.querySelectorAll('.stack.gap4 > .row')].map(
+      (row) =>
+        `${row.querySelector('strong')!.textContent}: ${row.querySelector('.cap')!.textContent} (${
+          row.querySelector<SVGElement>('svg')!.style.color
+        })`,
+    ),
+  };
+}
+
+const RED = 'rgb(220, 38, 38)';
+const GREEN = 'rgb(22, 163, 74)';
+const ERR = 'var(--err)';
+const ACCENT = 'var(--accent)';
+
+describe('management card', () => {
+  it.each([
+    ['no checks yet', null, [GREEN, `Reading… (${ACCENT})`, '']],
+    ['a failed reading', [], [GREEN, `Reading… (${ACCENT})`, '']],
+    [
+      'a managed Mac',
+      [mdm('detected', 'a=1;b=1;c=0;d=;e=0;f=')],
+      [RED, `Managed by a company (${ERR})`, 'The company can lock, erase or install apps. Ask them to release it.'],
+    ],
+    [
+      'a company Mac with its enrolment blocked',
+      [mdm('warn', 'a=0;b=1;c=1;d=deviceenrollment.apple.com;e=0;f=')],
+      [
+        RED,
+        `Company device (DEP/MDM) — enrollment blocked (${ERR})`,
+        'Apple still lists it as a company device. Reinstalling / updating macOS online may lock it again.',
+      ],
+    ],
+    ['an unreadable enrolment', [mdm('unknown', CLEAN)], [GREEN, `No signs of management (${ACCENT})`, 'No company record or management-blocking signs.']],
+    ['a clean Mac', [mdm('not_detected', CLEAN)], [GREEN, `No signs of management (${ACCENT})`, 'No company record or management-blocking signs.']],
+  ])('for %s', (_, checks, [tile, state, caption]) => {
+    const shown_card = card(show({ checks }), 0);
+    expect([shown_card.title, shown_card.tile, shown_card.state, shown_card.caption]).toEqual([
+      'Device management (MDM / DEP)',
+      tile,
+      state,
+      caption,
+    ]);
+    expect(shown_card.signals).toHaveLength(checks?.length ? 6 : 0);
+  });
+
+  it('lists each signal with its value, coloured by how much it weighs', () => {
+    const detail = 'a=1;b=1;c=1;d=deviceenrollment.apple.com,iprofiles.apple.com;e=0;f=';
+    expect(card(show({ checks: [mdm('warn', detail)] }), 0).signals).toEqual([
+      'A · macOS reports management: yes (var(--err))',
+      'B · Apple has a company record for this device: yes (var(--warn))',
+      'C · Company activation flag: yes (var(--err))',
+      'D · Hosts file blocks Apple enrollment addresses: deviceenrollment.apple.com, iprofiles.apple.com (var(--warn))',
+      'E · Pre-login enrollment reminder file: not found (var(--accent))',
+      'F · Apple management service disabled: not found (var(--accent))',
+    ]);
+  });
+
+  it('shows a company record alone on a clean Mac as the one warning, and a detail lacking letters as not found', () => {
+    const signals = card(show({ checks: [mdm('not_detected', 'b=1')] }), 0).signals;
+    expect(signals.map((s) => s.split(': ')[1])).toEqual([
+      'not found (var(--accent))',
+      'yes (var(--warn))',
+      'not found (var(--accent))',
+      'not found (var(--accent))',
+      'not found (var(--accent))',
+      'not found (var(--accent))',
+    ]);
+    shown!.unmount();
+    const missing = { id: 'mdm', status: 'not_detected' } as SecurityCheck;
+    expect(card(show({ checks: [missing] }), 0).signals.every((s) => s.endsWith('not found (var(--accent))'))).toBe(true);
+  });
+});
+
+describe('Activation Lock card', () => {
+  it.each([
+    ['on', [check('activation_lock', 'detected')], [RED, `On (${ERR})`]],
+    ['off', [check('activation_lock', 'not_detected')], [GREEN, `Not detected (${ACCENT})`]],
+    ['unreadable', [check('activation_lock', 'unknown')], [GREEN, `Couldn't read (${ACCENT})`]],
+    ['missing', [], [GREEN, `– (${ACCENT})`]],
+  ])('%s', (_, checks, [tile, state]) => {
+    const shown_card = card(show({ checks }), 1);
+    expect([shown_card.title, shown_card.tile, shown_card.state]).toEqual(['Activation Lock (iCloud)', tile, state]);
+  });
+});
+
+describe('warranty card', () => {
+  const serial_line = (host: HTMLElement) => [...host.querySelectorAll('div')].find((d) => d.textContent?.startsWith('Serial: '))?.textContent;
+
+  it('shows only the masked serial and copies the full one, reading "Copied" for two seconds', async () => {
+    vi.useFakeTimers();
+    bridge.answer('full_serial', 'C02ZK1ABD6T');
+    const host = show();
+    expect(serial_line(host)).toBe('Serial: C02Z••••D6T');
+    expect(host.textContent).not.toContain('C02ZK1ABD6T');
+    click(button(host, 'Copy serial'));
+    await settle();
+    expect(clipboard).toEqual(['C02ZK1ABD6T']);
+    expect(button(host, 'Copied')).toBeTruthy();
+    await advance(1999);
+    expect(button(host, 'Copied')).toBeTruthy();
+    await advance(1);
+    expect(button(host, 'Copy serial')).toBeTruthy();
+  });
+
+  it('still copies without a masked serial', async () => {
+    bridge.answer('full_serial', 'C02ZK1ABD6T');
+    const host = show({ device: device({ serial_masked: null }) });
+    expect(serial_line(host)).toBeUndefined();
+    click(button(host, 'Copy serial'));
+    await settle();
+    expect(clipboard).toEqual(['C02ZK1ABD6T']);
+  });
+
+  it.each([
+    ['a failed call', (b: FakeBridge) => b.fail('full_serial'), false],
+    ['no serial', (b: FakeBridge) => b.answer('full_serial', null), false],
+    ['an empty serial', (b: FakeBridge) => b.answer('full_serial', ''), false],
+    ['an answer that is no text', (b: FakeBridge) => b.answer('full_serial', 42), false],
+    ['a refused clipboard', (b: FakeBridge) => b.answer('full_serial', 'C02ZK1ABD6T'), true],
+  ])('does nothing visible after %s', async (_, answer, refuse) => {
+    answer(bridge);
+    refuse_clipboard = refuse;
+    const host = show();
+    click(button(host, 'Copy serial'));
+    await settle();
+    expect([clipboard, bridge.count('full_serial'), !!button(host, 'Copy serial')]).toEqual([[], 1, true]);
+  });
+
+  it.each([
+    ['a Mac', true, deep(), MAC_WARRANTY_URL],
+    ['a Mac without deep details', true, null, MAC_WARRANTY_URL],
+    ['another device, whatever its maker', false, deep({ vendor: 'HP Inc.' }), undefined],
+  ])('on %s opens %s', async (_, mac, record, want) => {
+    bridge.answer('plugin:opener|open_url', null);
+    const host = show({ mac, deep: record });
+    const open = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Open warranty lookup');
+    expect(open === undefined).toBe(want === undefined);
+    if (open) {
+      click(open);
+      await settle();
+      expect(bridge.calls.filter((c) => c.command === 'plugin:opener|open_url')).toEqual([
+        { command: 'plugin:opener|open_url', args: { url: want } },
+      ]);
+    }
+  });
+});
+
+describe('tips card', () => {
+  it('lists five reminders and opens the two settings panes, ignoring a refusal', async () => {
+    bridge.answer('open_system', false);
+    const host = show();
+    const tips = [...host.querySelectorAll('.card')].at(-1)!;
+    expect(tips.querySelector('strong')!.textContent).toBe('Buying used? Remember');
+    expect([...tips.querySelectorAll(':scope > div:not(.row)')].map((d) => d.textContent!.slice(0, 2))).toEqual(Array(5).fill('• '));
+    click(button(host, 'Open Device Management'));
+    click(button(host, 'Open Apple Account'));
+    await settle();
+    expect(bridge.calls.map((c) => c.args)).toEqual([{ target: 'devicemgmt' }, { target: 'appleid' }]);
+    expect(host.textContent).not.toMatch(/false|error/i);
+  });
+});

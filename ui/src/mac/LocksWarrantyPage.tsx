@@ -1,0 +1,174 @@
+// Company management, Activation Lock and the warranty lookup of this Mac; reads only, and opens
+// the system's own settings for anything to change.
+
+import { useEffect, useState, type ReactNode } from 'react';
+import { check_status_view } from '../check/result_rows';
+import { translate } from '../frame/i18n/translate';
+import { open_url } from '../frame/native_calls';
+import { PageHeader } from '../frame/nav/PageHeader';
+import type { ViewContext } from '../frame/root/view_context';
+import { Icon, type IconName } from '../frame/widgets';
+import { copy_full_serial } from './copy_serial';
+import {
+  MDM_LETTERS,
+  mdm_alarm,
+  mdm_signal_map,
+  mdm_state_key,
+  signal_caption,
+  signal_color,
+  signal_set,
+} from './mdm_signals';
+import { open_pane } from './open_pane';
+import { find_check } from './security_view';
+import { warranty_page_url } from './warranty';
+
+export type LocksWarrantyPageProps = Pick<ViewContext, 'checks' | 'device' | 'deep' | 'mac'>;
+
+const RED = '#dc2626';
+const GREEN = '#16a34a';
+const BLUE = '#2563eb';
+const COPIED_MS = 2000;
+
+const STATE_STYLE = { fontSize: 22, fontWeight: 800 } as const;
+
+interface StateCardProps {
+  icon: IconName;
+  alarm: boolean;
+  title: string;
+  children: ReactNode;
+}
+
+function StateCard({ icon, alarm, title, children }: StateCardProps) {
+  return (
+    <div className="card stack gap8" style={{ padding: 18 }}>
+      <div className="row gap8">
+        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: alarm ? RED : GREEN }}>
+          <Icon name={icon} size={16} />
+        </span>
+        <strong>{title}</strong>
+      </div>
+      {children}
+    </div>
+  );
+}
+
+function SignalList({ detail }: { detail: unknown }) {
+  const signals = mdm_signal_map(detail);
+  return (
+    <div className="stack gap4" style={{ marginTop: 4 }}>
+      {MDM_LETTERS.map((letter) => {
+        const value = signals.get(letter);
+        const set = signal_set(value);
+        return (
+          <div key={letter} className="row gap8" style={{ fontSize: 13 }}>
+            <Icon name={set ? 'warn' : 'check'} size={14} style={{ color: signal_color(letter, set), flexShrink: 0 }} />
+            <strong style={{ flexShrink: 0 }}>
+              {letter.toUpperCase()} · {translate(`lw.sig.${letter}`)}
+            </strong>
+            <span className="cap grow" style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+              {signal_caption(value)}
+            </span>
+          </div>
+        );
+      })}
+    </div>
+  );
+}
+
+function ManagementCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'>) {
+  const mdm = find_check(checks, 'mdm');
+  const alarm = mdm_alarm(mdm);
+  const state = mdm_state_key(mdm);
+  return (
+    <StateCard icon="lock" alarm={alarm} title={translate('lw.mdmMac')}>
+      <div style={{ ...STATE_STYLE, color: alarm ? 'var(--err)' : 'var(--accent)' }}>{translate(state)}</div>
+      <div className="cap">{translate(`${state}Sub`)}</div>
+      {mac && mdm && <SignalList detail={mdm.detail} />}
+    </StateCard>
+  );
+}
+
+function ActivationLockCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'>) {
+  const lock = find_check(checks, 'activation_lock');
+  const on = lock?.status === 'detected';
+  return (
+    <StateCard icon="shield" alarm={on} title="Activation Lock (iCloud)">
+      <div style={{ ...STATE_STYLE, color: on ? 'var(--err)' : 'var(--accent)' }}>
+        {lock ? check_status_view(lock, mac).text : '–'}
+      </div>
+      <div className="cap">{translate('lw.alSub')}</div>
+    </StateCard>
+  );
+}
+
+function WarrantyCard({ device, deep, mac }: Pick<LocksWarrantyPageProps, 'device' | 'deep' | 'mac'>) {
+  const [copied, setCopied] = useState(false);
+  useEffect(() => {
+    if (!copied) return undefined;
+    const timer = setTimeout(() => setCopied(false), COPIED_MS);
+    return () => clearTimeout(timer);
+  }, [copied]);
+  // Only the build's own lookup address is ever opened, never a text read from the machine.
+  const address = warranty_page_url(deep?.vendor, mac);
+  const serial = device?.serial_masked;
+  return (
+    <div className="card row" style={{ gap: 16, padding: 18, flexWrap: 'wrap' }}>
+      <span className="ico-sq" style={{ width: 40, height: 40, borderRadius: 10, background: BLUE }}>
+        <Icon name="shield" size={20} />
+      </span>
+      <div className="grow" style={{ minWidth: 260 }}>
+        <strong>{translate('lw.warranty')}</strong>
+        <div className="cap">{translate('lw.warrantySubMac')}</div>
+        {typeof serial === 'string' && serial !== '' && (
+          <div style={{ fontFamily: 'ui-monospace, Menlo, monospace', marginTop: 6 }}>Serial: {serial}</div>
+        )}
+      </div>
+      <button type="button" className="btn" onClick={() => copy_full_serial().then((ok) => ok && setCopied(true))}>
+        <Icon name="copy" size={14} />
+        {translate(copied ? 'share.copied' : 'lw.copySerial')}
+      </button>
+      {address && (
+        <button type="button" className="btn primary" onClick={() => open_url(address).catch(() => {})}>
+          {translate('lw.openWarranty')}
+        </button>
+      )}
+    </div>
+  );
+}
+
+const TIPS = ['lw.tipMac1', 'lw.tipMac2', 'lw.tipMac3', 'lw.tipMac4', 'lw.tipMac5'];
+
+function TipsCard() {
+  return (
+    <div className="card stack" style={{ gap: 6, padding: 18 }}>
+      <strong>{translate('lw.tipsTitle')}</strong>
+      {TIPS.map((key) => (
+        <div key={key} style={{ fontSize: 13 }}>
+          • {translate(key)}
+        </div>
+      ))}
+      <div className="row gap8" style={{ flexWrap: 'wrap', marginTop: 8 }}>
+        <button type="button" className="btn" onClick={open_pane('devicemgmt')}>
+          {translate('lw.openDM')}
+        </button>
+        <button type="button" className="btn" onClick={open_pane('appleid')}>
+          {translate('lw.openAppleId')}
+        </button>
+      </div>
+    </div>
+  );
+}
+
+export function LocksWarrantyPage({ checks, device, deep, mac }: LocksWarrantyPageProps) {
+  return (
+    <div className="stack gap16">
+      <PageHeader eyebrow={translate('lw.eyebrow')} title={translate('nav.lock')} />
+      <div style={{ display: 'grid', gridTemplateColumns: 'minmax(320px, 2fr) minmax(240px, 1fr)', gap: 14 }}>
+        <ManagementCard checks={checks} mac={mac} />
+        <ActivationLockCard checks={checks} mac={mac} />
+      </div>
+      <WarrantyCard device={device} deep={deep} mac={mac} />
+      <TipsCard />
+    </div>
+  );
+}
