@@ -38,7 +38,7 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'security']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'security', 'storage']);
 
 describe('routing', () => {
   it.each([

@@ -9,8 +9,10 @@ import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
+import { LargeFilesPage } from '../../mac/LargeFilesPage';
 import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
+import { StoragePage } from '../../mac/StoragePage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -51,6 +53,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   // The security page always heads its group page, above the locks page.
   security: (view) => <SecurityPage {...view} merged />,
   lock: (view) => <LocksWarrantyPage {...view} />,
+  storage: (view) => <StoragePage {...view} />,
+  large: (view) => <LargeFilesPage {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {

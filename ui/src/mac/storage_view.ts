@@ -1,0 +1,98 @@
+// The figures of the storage and large-files pages, computed from one storage scan.
+
+import { has_own } from '../frame/has_own';
+import type { DiskEntry, LargeFile, StorageScan } from '../frame/records';
+
+/** The colour of each category; a category of no known id is drawn like "other". */
+export const storage_category_colors: Readonly<Record<string, string>> = {
+  apps: '#2563eb',
+  documents: '#7c3aed',
+  downloads: '#0891b2',
+  desktop: '#db2777',
+  caches: '#d97706',
+  temp: '#d97706',
+  trash: '#64748b',
+  other: '#94a3b8',
+};
+
+export const category_color = (id: string): string =>
+  has_own(storage_category_colors, id) ? storage_category_colors[id]! : storage_category_colors.other!;
+
+/** A size read from a record; anything but a finite number counts as nothing. */
+const size = (n: unknown): number => (typeof n === 'number' && Number.isFinite(n) && n > 0 ? n : 0);
+
+export interface StorageRow {
+  id: string;
+  bytes: number;
+  /** The category's count stopped early: its size is a lower bound. */
+  partial: boolean;
+}
+
+export const used_bytes = (scan: StorageScan): number => Math.max(0, size(scan.total_bytes) - size(scan.free_bytes));
+
+/**
+ * The categories that hold anything, in the scan's order, then "other": the used space that no
+ * category explains, never below zero and listed even at zero.
+ */
+export function storage_rows(scan: StorageScan): StorageRow[] {
+  const categories = Array.isArray(scan.categories) ? scan.categories : [];
+  let counted = 0;
+  const rows: StorageRow[] = [];
+  for (const category of categories) {
+    const bytes = size(category?.bytes);
+    counted += bytes;
+    if (bytes > 0 && typeof category.id === 'string') {
+      rows.push({ id: category.id, bytes, partial: category.partial === true });
+    }
+  }
+  rows.push({ id: 'other', bytes: Math.max(0, used_bytes(scan) - counted), partial: false });
+  return rows;
+}
+
+/** A segment's share of the bar in percent; a disk of no known size draws none. */
+export function segment_percent(bytes: number, total: number): number {
+  return total > 0 ? (bytes / total) * 100 : 0;
+}
+
+/** The "trash" category could not be read fully (the system keeps it from other programs). */
+export const trash_unreadable = (scan: StorageScan | null): boolean =>
+  Array.isArray(scan?.categories) && scan.categories.some((c) => c?.id === 'trash' && c.partial === true);
+
+/** The size filters of the large-files page, in decimal megabytes. */
+export const LARGE_THRESHOLDS_MB: readonly number[] = [300, 1000, 5000];
+export const DEFAULT_THRESHOLD_MB = 300;
+
+export const threshold_label = (mb: number): string => (mb >= 1000 ? `${mb / 1000} GB` : `${mb} MB`);
+
+export const large_files = (scan: StorageScan | null): LargeFile[] =>
+  Array.isArray(scan?.large_files) ? scan.large_files.filter((f) => typeof f === 'object' && f !== null) : [];
+
+/** The large files of at least `mb` decimal megabytes, in the scan's order (largest first). */
+export function files_over(scan: StorageScan | null, mb: number): LargeFile[] {
+  return large_files(scan).filter((f) => size(f.bytes) >= mb * 1_000_000);
+}
+
+export const total_size = (files: readonly { bytes: unknown }[]): number =>
+  files.reduce((sum, f) => sum + size(f.bytes), 0);
+
+/** The folder of a path: everything before its last "/" or "\". */
+export function folder_of(path: unknown): string {
+  if (typeof path !== 'string') return '';
+  const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
+  return cut < 0 ? '' : path.slice(0, cut);
+}
+
+export interface DiskUse {
+  /** GB in use; absent when the free space or the disk's size is not known. */
+  used?: number;
+  /** Share of the disk in use, 0 to 100 (0 when unknown). */
+  share: number;
+}
+
+export function disk_use(disk: DiskEntry): DiskUse {
+  const total = size(disk.total_gb);
+  const avail = disk.avail_gb;
+  if (total === 0 || typeof avail !== 'number' || !Number.isFinite(avail)) return { share: 0 };
+  const used = total - avail;
+  return { used, share: (used / total) * 100 };
+}
