@@ -1,6 +1,6 @@
 // Small inspection records for the tests of this folder: each test lays over what it needs.
 
-import type { DeepInfo, DeviceInfo, DiskEntry, WifiInfo } from '../frame/records';
+import type { DeepInfo, DeviceInfo, DiskEntry, InstalledApp, WifiInfo } from '../frame/records';
 
 export const disk = (over: Partial<DiskEntry> = {}): DiskEntry => ({
   name: 'Macintosh HD',
@@ -53,5 +53,18 @@ export const deep = (over: Partial<DeepInfo> = {}): DeepInfo => ({
   ports: [],
   soldered: true,
   apple_silicon: true,
+  ...over,
+});
+
+export const installed_app = (over: Partial<InstalledApp> = {}): InstalledApp => ({
+  id: '/Applications/Example.app',
+  name: 'Example',
+  version: '1.0',
+  publisher: null,
+  bytes: 100_000_000,
+  last_used: null,
+  installed: null,
+  store: false,
+  system: false,
   ...over,
 });

@@ -38,7 +38,7 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'security', 'storage']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'security', 'storage', 'startup']);
 
 describe('routing', () => {
   it.each([

@@ -9,9 +9,11 @@ import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
+import { AppsPage } from '../../mac/AppsPage';
 import { LargeFilesPage } from '../../mac/LargeFilesPage';
 import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
+import { StartupItemsPage } from '../../mac/StartupItemsPage';
 import { StoragePage } from '../../mac/StoragePage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
@@ -55,6 +57,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   lock: (view) => <LocksWarrantyPage {...view} />,
   storage: (view) => <StoragePage {...view} />,
   large: (view) => <LargeFilesPage {...view} />,
+  apps: (view) => <AppsPage {...view} />,
+  startup: (view) => <StartupItemsPage {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {

@@ -1,0 +1,74 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { set_language } from '../frame/i18n/translate';
+import type { StartupItem } from '../frame/records';
+import { FakeBridge } from '../testing/fake_bridge';
+import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { StartupItemsPage } from './StartupItemsPage';
+
+let shown: Mounted | undefined;
+let bridge: FakeBridge;
+
+beforeEach(() => {
+  set_language('en');
+  bridge = new FakeBridge().install();
+});
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  delete window.__PRALIX__;
+  set_language('vi');
+});
+
+function show(startup: StartupItem[] | null): HTMLElement {
+  shown = mount(<StartupItemsPage startup={startup} />);
+  return shown.host;
+}
+
+const item = (name: string, location: StartupItem['location']): StartupItem => ({ name, location });
+
+/** Each group card as its heading line and item names. */
+const groups = (host: HTMLElement) =>
+  [...host.querySelectorAll('.card.stack')].map((card) => [
+    card.firstElementChild!.textContent,
+    ...[...card.querySelectorAll(':scope > .row:not(:first-child)')].map((r) => r.textContent),
+  ]);
+
+describe('start-up items page', () => {
+  it('groups the items by launch folder in a fixed order, in the order listed', () => {
+    const host = show([
+      item('com.example.agent', 'all'),
+      item('com.example.agent', 'user'),
+      item('com.vendor.helper', 'system'),
+      item('com.example.zeta', 'user'),
+    ]);
+    expect(host.querySelector('.eyebrow')!.textContent).toBe('4 items at startup · turn off in settings, nothing deleted');
+    expect(groups(host)).toEqual([
+      ['Yours (background agents) · 2Turn off in Login Items', 'com.example.agent', 'com.example.zeta'],
+      ['All users (LaunchAgents) · 1Needs admin rights · view only', 'com.example.agent'],
+      ['System services (LaunchDaemons) · 1Needs admin rights · view only', 'com.vendor.helper'],
+    ]);
+  });
+
+  it('leaves out empty groups and items of no known folder', () => {
+    const host = show([item('com.vendor.helper', 'system'), { name: 'stray' } as StartupItem, null as unknown as StartupItem]);
+    expect(groups(host)).toEqual([['System services (LaunchDaemons) · 1Needs admin rights · view only', 'com.vendor.helper']]);
+  });
+
+  it.each([
+    ['while loading', null, 'Reading device info…', false],
+    ['after a failed or empty reading', [], '0 items at startup · turn off in settings, nothing deleted', true],
+  ])('%s', (_, startup, eyebrow, none) => {
+    const host = show(startup);
+    expect(host.querySelector('.eyebrow')!.textContent).toBe(eyebrow);
+    expect(groups(host)).toEqual([]);
+    expect(host.textContent!.includes('No startup items found.')).toBe(none);
+    expect(host.textContent).toContain('Turn off in System Settings › General › Login Items.');
+  });
+
+  it('opens the login items settings', async () => {
+    bridge.answer('open_system', true);
+    click(button(show([]), 'Open startup settings'));
+    await settle();
+    expect(bridge.calls).toEqual([{ command: 'open_system', args: { target: 'startup' } }]);
+  });
+});

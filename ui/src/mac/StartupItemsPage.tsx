@@ -1,0 +1,54 @@
+// What starts by itself, by launch folder; nothing is turned off or deleted here.
+
+import { format_number, translate } from '../frame/i18n/translate';
+import { PageHeader } from '../frame/nav/PageHeader';
+import type { ViewContext } from '../frame/root/view_context';
+import { Icon } from '../frame/widgets';
+import { open_pane } from './open_pane';
+import { group_startup_items } from './startup_groups';
+
+export type StartupItemsPageProps = Pick<ViewContext, 'startup'>;
+
+const DOT = { width: 8, height: 8, borderRadius: '50%', background: '#22c55e', flexShrink: 0 } as const;
+
+export function StartupItemsPage({ startup }: StartupItemsPageProps) {
+  const eyebrow = startup ? translate('su.eyebrow', { n: format_number(startup.length) }) : translate('app.loading');
+  return (
+    <div className="stack gap16">
+      <PageHeader
+        eyebrow={eyebrow}
+        title={translate('nav.startup')}
+        right={
+          <button type="button" className="btn primary" onClick={open_pane('startup')}>
+            {translate('sto.openStartup')}
+          </button>
+        }
+      />
+      {group_startup_items(startup ?? []).map(({ group, items }) => (
+        <div key={group.location} className="card stack">
+          <div className="row gap8" style={{ flexWrap: 'wrap', marginBottom: 6 }}>
+            <strong className="grow">
+              {translate(group.heading)} · {format_number(items.length)}
+            </strong>
+            <span className="cap">{translate(group.note)}</span>
+          </div>
+          {items.map((item, i) => (
+            <div
+              key={`${i}:${item.name}`}
+              className="row gap8"
+              style={{ minHeight: 34, borderTop: '1px solid var(--line)', fontSize: 13 }}
+            >
+              <span style={DOT} />
+              <span style={{ overflowWrap: 'anywhere', minWidth: 0 }}>{item.name}</span>
+            </div>
+          ))}
+        </div>
+      ))}
+      {startup?.length === 0 && <div className="card soft cap">{translate('sto.noStartup')}</div>}
+      <div className="card row gap8">
+        <Icon name="info" size={18} style={{ color: 'var(--info)', flexShrink: 0 }} />
+        <span className="cap">{translate('sto.startupSubMac')}</span>
+      </div>
+    </div>
+  );
+}
