@@ -261,7 +261,7 @@ describe('start-up records', () => {
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.
-    const built = ['Device check'];
+    const built = ['Device check', 'Locks & security', 'Storage & USB'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();
@@ -271,7 +271,8 @@ describe('start-up records', () => {
         text: document.querySelector('main').innerText,
       }));
       if (!built.includes(label)) assert.equal(shown.buttons, 0, label);
-      assert.doesNotMatch(shown.text, /command|not found|null|undefined|NaN/i, label);
+      // The locks page says "not found" of a management signal; a failed command reads "Command … not found".
+      assert.doesNotMatch(shown.text, /command \S+ not found|\bnull\b|undefined|NaN/i, label);
     }
     assert.equal(await page.locator('.app.shell').getAttribute('class'), 'app shell mac');
     assert.deepEqual(await badges(page), []);

@@ -42,8 +42,9 @@ function AppLine({ app, selected, onPick }: { app: InstalledApp; selected: boole
       onClick={onPick}
       style={{
         width: '100%',
-        border: 0,
-        borderBottom: '1px solid var(--line)',
+        borderTop: 0,
+        borderLeft: 0,
+        borderRight: 0,
         background: selected ? 'var(--accent-soft)' : 'none',
         color: 'inherit',
         font: 'inherit',
@@ -61,6 +62,16 @@ function AppLine({ app, selected, onPick }: { app: InstalledApp; selected: boole
     </button>
   );
 }
+
+const SELECT_STYLE = {
+  minHeight: 32,
+  padding: '0 8px',
+  border: '1px solid var(--line-2)',
+  borderRadius: 8,
+  background: 'var(--surface)',
+  color: 'var(--ink)',
+  font: 'inherit',
+} as const;
 
 const CENTRED = { alignItems: 'center', justifyContent: 'center', textAlign: 'center' } as const;
 
@@ -174,7 +185,7 @@ export function AppsPage({ apps, setApps, mac }: AppsPageProps) {
         </div>
         <label className="row gap8 cap">
           {translate('sto.sort')}
-          <select value={sort} onChange={(e) => setSort(e.target.value as AppSort)}>
+          <select value={sort} onChange={(e) => setSort(e.target.value as AppSort)} style={SELECT_STYLE}>
             {APP_SORTS.map((key) => (
               <option key={key} value={key}>
                 {translate(APP_SORT_LABELS[key])}

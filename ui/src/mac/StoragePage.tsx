@@ -119,7 +119,7 @@ export function StoragePage({ scan, setScan, device, details, mac }: StoragePage
         title={translate('sto.title')}
         right={<StorageScanButton scan={scan} setScan={setScan} busy={busy} setBusy={setBusy} />}
       />
-      <div style={{ columns: '320px 2', columnGap: 14 }}>
+      <div className="masonry" style={{ columns: '320px 2', columnGap: 14 }}>
         <DiskCard device={device} details={details} />
       </div>
       <div style={SPACE_GRID}>
