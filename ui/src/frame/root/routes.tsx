@@ -9,6 +9,8 @@ import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
+import { ThermalTestPage } from '../../perf/ThermalTestPage';
+import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -46,6 +48,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,
   history: (view) => <HistoryPage {...view} />,
+  usb: (view) => <UsbDrivesPage mac={view.mac} />,
+  thermal: () => <ThermalTestPage />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {
