@@ -24,6 +24,13 @@ const volume_card = (host: HTMLElement, title: string) =>
 const next_frame = () => act(() => new Promise<void>((resolve) => requestAnimationFrame(() => resolve())));
 const panel = (card: HTMLElement) => card.querySelector<HTMLElement>('div[style*="border-top"]');
 
+/** Opens the stick's confirmation and starts its capacity test. */
+async function start_verify(host: HTMLElement): Promise<void> {
+  click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
+  click(button(volume_card(host, 'STICK'), 'Start verification'));
+  await settle();
+}
+
 beforeEach(() => {
   set_language('en');
   bridge = new FakeBridge().answer('usb_list', [usb_volume()]).answer('usb_verify_status', NOT_RUNNING).install();
@@ -147,9 +154,7 @@ describe('capacity test', () => {
     bridge.answer('usb_verify_start', true);
     const host = await show();
     bridge.answer('usb_verify_status', writing);
-    click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
-    click(button(volume_card(host, 'STICK'), 'Start verification'));
-    await settle();
+    await start_verify(host);
     expect(bridge.calls.find((c) => c.command === 'usb_verify_start')!.args).toEqual({ mount: '/Volumes/STICK', maxGb: 0 });
 
     let card = volume_card(host, 'STICK');
@@ -197,9 +202,7 @@ describe('capacity test', () => {
   ])('calls a drive with $what fake', async ({ status, text }) => {
     bridge.answer('usb_verify_start', true).answer('usb_verify_status', status);
     const host = await show();
-    click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
-    click(button(volume_card(host, 'STICK'), 'Start verification'));
-    await settle();
+    await start_verify(host);
     const shown_panel = panel(volume_card(host, 'STICK'))!;
     expect(shown_panel.textContent).toContain('FAKE drive — real capacity is smaller than claimed');
     expect(shown_panel.textContent).toContain(text);
@@ -216,9 +219,7 @@ describe('capacity test', () => {
   ])('ends $what without a verdict', async ({ status, text }) => {
     bridge.answer('usb_verify_start', true).answer('usb_verify_status', status);
     const host = await show();
-    click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
-    click(button(volume_card(host, 'STICK'), 'Start verification'));
-    await settle();
+    await start_verify(host);
     expect(panel(volume_card(host, 'STICK'))!.textContent).toBe(text);
   });
 
@@ -226,9 +227,7 @@ describe('capacity test', () => {
     for (const refuse of [(b: FakeBridge) => b.answer('usb_verify_start', false), (b: FakeBridge) => b.fail('usb_verify_start')]) {
       refuse(bridge);
       const host = await show();
-      click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
-      click(button(volume_card(host, 'STICK'), 'Start verification'));
-      await settle();
+      await start_verify(host);
       expect(panel(volume_card(host, 'STICK'))).toBeNull();
       expect(bridge.count('usb_verify_status')).toBe(bridge.count('usb_list'));
       shown!.unmount();
