@@ -2,6 +2,7 @@
 
 #include "device/management_hosts.h"
 #include "lib/environment.h"
+#include "platform/updater.h"
 #include "util/path.h"
 #include "util/tool_runner.h"
 
@@ -79,7 +80,10 @@ InspectEnv mac_inspect_env() {
           .boot_time_secs = &platform::boot_time_secs,
           .management_hosts = management_hosts_setting(),
           .home = nonempty_env("HOME"),
-          .open_smc = &platform::open_smc};
+          .open_smc = &platform::open_smc,
+          .executable = running_executable().empty()
+                            ? std::nullopt
+                            : std::optional<std::string>(running_executable())};
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

@@ -48,6 +48,8 @@ struct InspectEnv {
   std::uint64_t apps_limit_secs = 40;
   // Opens the system management controller for the fan readings; none reads no controller.
   std::function<std::unique_ptr<platform::SmcConnection>()> open_smc;
+  // The running program's own path as the readers name it; none when it cannot be read.
+  std::optional<std::string> executable;
 
   // The program to run for `program` (a bare name or an absolute path).
   std::string tool(std::string_view program) const;

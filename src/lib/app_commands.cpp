@@ -16,8 +16,12 @@
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
+#include "stockusb/usb_stock.h"
 #include "storage/storage_scan.h"
 #include "stress/stress.h"
+#include "usb/usb_speed.h"
+#include "usb/usb_verify.h"
+#include "usb/usb_volume.h"
 #include "util/json_writer.h"
 
 namespace pralix {
@@ -40,6 +44,7 @@ CommandTable build_command_table(AppState& state) {
   const Opener& opener = state.opener;
   const InspectEnv& env = state.inspect;
   const std::string null = to_json(nullptr);
+  const std::shared_ptr<UsbVerifyState> verify = state.usb_verify;
   return CommandTable({
       {"live_stats",
        Mode::Inline,
@@ -105,6 +110,42 @@ CommandTable build_command_table(AppState& state) {
        {{"secs", ArgKind::U64}},
        [](const Args& a) { return to_json(run_cpu_stress(a.u64(0))); },
        "[]"},
+      pool_command(
+          "usb_list", [&env] { return to_json(list_volumes(env)); }, "[]"),
+      {"usb_speed",
+       Mode::TaskPool,
+       {{"mount", ArgKind::Text}},
+       [&env](const Args& a) { return to_json(measure_usb_speed(env, a.text(0))); },
+       to_json(usb_speed_error("io"))},
+      {"usb_stock_add",
+       Mode::TaskPool,
+       {{"key", ArgKind::Text}, {"header", ArgKind::Text}, {"row", ArgKind::Text}},
+       [&env](const Args& a) {
+         return to_json(append_stock_row(env, a.text(0), a.text(1), a.text(2)));
+       },
+       null},
+      pool_command(
+          "usb_stock_file", [&env] { return to_json(locate_stock_csv(env)); }, null),
+      {"usb_verify_start",
+       Mode::Inline,
+       {{"mount", ArgKind::Text}, {"maxGb", ArgKind::U64}},
+       [&env, verify](const Args& a) {
+         return to_json(verify_start(env, verify, a.text(0), a.u64(1)));
+       },
+       "false"},
+      {"usb_verify_status",
+       Mode::Inline,
+       {},
+       [verify](const Args&) { return to_json(verify->snapshot()); },
+       to_json(UsbVerifyStatus{})},
+      {"usb_verify_cancel",
+       Mode::Inline,
+       {},
+       [verify, null](const Args&) {
+         verify->cancel();
+         return null;
+       },
+       null},
   });
 }
 

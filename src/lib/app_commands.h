@@ -4,6 +4,7 @@
 #include "lib/dispatch.h"
 #include "live/live_state.h"
 #include "platform/opener.h"
+#include "usb/usb_verify_status.h"
 
 namespace pralix {
 
@@ -13,6 +14,8 @@ struct AppState {
   Opener opener;
   // What the Mac inspections read; only tests and the test host put another in its place.
   InspectEnv inspect = mac_inspect_env();
+  // The drive test's status; the process has one, whatever the number of command tables.
+  std::shared_ptr<UsbVerifyState> usb_verify = process_usb_verify_state();
 };
 
 // The application's command table, in the order of the bridge's contract with the page.

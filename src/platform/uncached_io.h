@@ -15,6 +15,12 @@ bool bypass_file_cache(int fd);
 // on the medium (after `flush_to_medium`).
 void drop_file_cache(int fd);
 
+// For reading data already on the medium: turns the cache off for the file, and where the file
+// system refuses, empties it instead.
+inline void keep_out_of_cache(int fd) {
+  if (!bypass_file_cache(fd)) drop_file_cache(fd);
+}
+
 // Forces the file's data onto the medium, as far as the system can, retrying when a signal
 // interrupts it. False on any other failure.
 bool flush_to_medium(int fd);

@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <memory>
 
 #include "platform/uncached_io.h"
+#include "util/fd_io.h"
 #include "util/unique_fd.h"
 
 namespace pralix {
@@ -45,22 +45,6 @@ class CreatedFile {
   dev_t dev_;
   ino_t ino_;
 };
-
-bool write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Turns the cache off for the file; where the file system refuses, empties it instead.
-void keep_out_of_cache(int fd) {
-  if (!platform::bypass_file_cache(fd)) platform::drop_file_cache(fd);
-}
 
 }  // namespace
 
@@ -112,7 +96,7 @@ std::optional<DiskTiming> time_file_write_read(const std::string& path, std::uin
   const bool uncached = platform::bypass_file_cache(out.get());
   const auto write_start = Clock::now();
   while (timing.bytes_written < *bytes) {
-    if (!write_all(out.get(), chunk, kSpeedChunkBytes)) return std::nullopt;
+    if (!write_all(out.get(), {chunk, kSpeedChunkBytes})) return std::nullopt;
     timing.bytes_written += kSpeedChunkBytes;
   }
   if (!platform::flush_to_medium(out.get())) return std::nullopt;
@@ -124,7 +108,7 @@ std::optional<DiskTiming> time_file_write_read(const std::string& path, std::uin
   if (!in) return std::nullopt;
   struct stat reopened;
   if (fstat(in.get(), &reopened) != 0 || !cleanup.is(reopened)) return std::nullopt;
-  keep_out_of_cache(in.get());
+  platform::keep_out_of_cache(in.get());
   const auto read_start = Clock::now();
   while (timing.bytes_read < *bytes) {
     const ssize_t n = read(in.get(), chunk, kSpeedChunkBytes);

@@ -1,21 +1,15 @@
 #include "util/speed_test_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cmath>
-#include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 
+#include "support/file_size_limit.h"
+#include "support/immutable_folder.h"
 #include "support/temp_dir.h"
 
 namespace pralix {
@@ -33,23 +27,6 @@ std::string read_file(const fs::path& p) {
 
 bool is_empty_folder(const fs::path& p) {
   return fs::is_empty(p);
-}
-
-// Sets or clears the immutable attribute of a folder: nobody, root included, can then create
-// files in it. Answers the error text when the system refuses.
-std::string set_immutable(const fs::path& folder, bool on) {
-  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::strerror(errno);
-  int flags = 0;
-  std::string error;
-  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
-    error = std::strerror(errno);
-  } else {
-    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-    if (ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0) error = std::strerror(errno);
-  }
-  close(fd);
-  return error;
 }
 
 TEST(SpeedTestBytes, RoundsUpToWholeChunksInRange) {
@@ -118,12 +95,8 @@ TEST(SpeedTestFile, AnswersNothingWhereNoFileCanBeMade) {
   dir.write("plain", "x");
   const fs::path locked = dir.path() / "locked";
   fs::create_directory(locked);
-  const std::string refused = set_immutable(locked, true);
-  ASSERT_EQ(refused, "") << "cannot set up a folder that refuses new files: " << refused;
-  struct Unlock {
-    fs::path p;
-    ~Unlock() { set_immutable(p, false); }
-  } unlock{locked};
+  const testing::ImmutableFolder refusing(locked);
+  ASSERT_EQ(refusing.error(), "") << "cannot set up a folder that refuses new files";
 
   for (const fs::path& path : {dir.path() / "absent" / "speed.tmp",
                                dir.path() / "plain" / "speed.tmp", locked / "speed.tmp"}) {
@@ -163,19 +136,13 @@ TEST(SpeedTestFile, LeavesATakenNameAndWhatItLeadsToAlone) {
 
 TEST(SpeedTestFile, WriteFailureMidwayAnswersNothingAndLeavesNoFile) {
   testing::TempDir dir;
-  // Files of this process may not grow past 12 MiB: the second chunk fails.
-  rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old_limit), 0);
-  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-  rlimit small = old_limit;
-  small.rlim_cur = 12 * kMiB;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0)
-      << "cannot limit the file size: " << std::strerror(errno);
-
-  const auto timing = time_file_write_read((dir.path() / "speed.tmp").string(), 16);
-
-  setrlimit(RLIMIT_FSIZE, &old_limit);
-  std::signal(SIGXFSZ, old_handler);
+  std::optional<DiskTiming> timing;
+  {
+    // Files of this process may not grow past 12 MiB: the second chunk fails.
+    const testing::FileSizeLimit limit(12 * kMiB);
+    ASSERT_EQ(limit.error(), "") << "cannot limit the file size";
+    timing = time_file_write_read((dir.path() / "speed.tmp").string(), 16);
+  }
   EXPECT_FALSE(timing);
   EXPECT_TRUE(is_empty_folder(dir.path()));
 }

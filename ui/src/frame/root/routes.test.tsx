@@ -8,6 +8,8 @@ import { entry_title, main_content, selected_entry } from './routes';
 import type { ViewContext } from './view_context';
 
 let shown: Mounted | undefined;
+/** The built pages that are parts of a group page still partly to come. */
+const BUILT_PARTS = '#part-usb, #part-thermal';
 const view = (device: DeviceInfo | null = null) => ({ device }) as ViewContext;
 const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {} };
 
@@ -68,9 +70,8 @@ describe('routing', () => {
     expect(selected_entry({ page })).toBe(selected);
     expect(outline(host)).toEqual(expected);
     // Nothing of a page still to come pretends to work: only fold buttons, and those of the pages built.
-    if (!WITH_BUTTONS.has(selected) && !WITH_BUTTONS.has(page)) {
-      expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
-    }
+    const pending = [...host.querySelectorAll('button:not([aria-expanded])')].filter((b) => !b.closest(BUILT_PARTS));
+    if (!WITH_BUTTONS.has(selected) && !WITH_BUTTONS.has(page)) expect(pending).toHaveLength(0);
   });
 
   it.each([

@@ -15,6 +15,8 @@ import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
 import { StartupItemsPage } from '../../mac/StartupItemsPage';
 import { StoragePage } from '../../mac/StoragePage';
+import { ThermalTestPage } from '../../perf/ThermalTestPage';
+import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -59,6 +61,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   large: (view) => <LargeFilesPage {...view} />,
   apps: (view) => <AppsPage {...view} />,
   startup: (view) => <StartupItemsPage {...view} />,
+  usb: (view) => <UsbDrivesPage mac={view.mac} />,
+  thermal: () => <ThermalTestPage />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {

@@ -1,0 +1,278 @@
+#include "usb/usb_verify.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+#include <system_error>
+#include <vector>
+
+#include "platform/uncached_io.h"
+#include "usb/usb_volume.h"
+#include "usb/verify_block.h"
+#include "util/os_error.h"
+#include "util/speed_test_file.h"
+#include "util/unique_fd.h"
+
+namespace pralix {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::uint64_t kFreeReserve = 64 * kVerifyBlockBytes;
+// Progress is published after every 64th block of a file, to keep the lock quiet.
+constexpr std::uint64_t kPublishEvery = 64;
+constexpr std::size_t kAlignment = 4096;
+
+// The rate of `bytes` since `start`, timed as at least a millisecond.
+double rate_since(std::uint64_t bytes, Clock::time_point start) {
+  const std::chrono::duration<double> elapsed = Clock::now() - start;
+  return rate_mbs(bytes, std::max(elapsed.count(), 0.001));
+}
+
+std::uint64_t files_for(std::uint64_t bytes) {
+  return (bytes + kVerifyFileBytes - 1) / kVerifyFileBytes;
+}
+
+// One zero-filled block, aligned for uncached transfers.
+class BlockBuffer {
+ public:
+  BlockBuffer()
+      : memory_(static_cast<std::uint8_t*>(std::aligned_alloc(kAlignment, kVerifyBlockBytes))) {
+    if (!memory_) throw std::bad_alloc();
+    std::memset(memory_.get(), 0, kVerifyBlockBytes);
+  }
+  std::span<std::uint8_t> span() { return {memory_.get(), kVerifyBlockBytes}; }
+
+ private:
+  struct Free {
+    void operator()(std::uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<std::uint8_t, Free> memory_;
+};
+
+struct ReadTally {
+  std::uint64_t verified = 0;
+  std::uint64_t bad = 0;
+  std::optional<std::uint64_t> first_bad_at;
+
+  void add_bad(std::uint64_t bytes, std::uint64_t at) {
+    bad += bytes;
+    if (!first_bad_at) first_bad_at = at;
+  }
+};
+
+// One run of the test. Files are made inside the folder it created, through that folder's
+// descriptor, so that nothing it writes or removes can lie outside it.
+class VerifyRun {
+ public:
+  VerifyRun(UsbVerifyState& state, const BlockIo& io) : state_(state), io_(io) {}
+
+  // The ending text: none for a test that ran to its end.
+  std::optional<std::string> run(const std::string& volume_root) {
+    const std::uint64_t target = state_.snapshot().target_bytes;
+    if (target < kVerifyBlockBytes) return "no_space";
+    if (auto failed = make_folder(volume_root)) return failed;
+
+    BlockBuffer out;
+    std::uint64_t written = 0;
+    const auto write_start = Clock::now();
+    if (auto ended = write_files(target, out, written, write_start)) return ended;
+
+    state_.update([&](UsbVerifyStatus& s) {
+      s.written_bytes = written;
+      s.write_mbs = rate_since(written, write_start);
+      s.phase = "read";
+    });
+    return read_files(written);
+  }
+
+  // Removes the files and the folder that this run created; what fails to go stays.
+  void remove_created() {
+    for (const auto& name : files_) unlinkat(folder_.get(), name.c_str(), 0);
+    if (made_folder_) unlinkat(root_.get(), std::string(kVerifyFolder).c_str(), AT_REMOVEDIR);
+  }
+
+ private:
+  std::optional<std::string> make_folder(const std::string& volume_root) {
+    root_.reset(open(volume_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!root_) return "mkdir:" + os_error_text(errno);
+    const std::string name(kVerifyFolder);
+    if (mkdirat(root_.get(), name.c_str(), 0777) != 0) return "mkdir:" + os_error_text(errno);
+    made_folder_ = true;
+    folder_.reset(
+        openat(root_.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!folder_) return "mkdir:" + os_error_text(errno);
+    return std::nullopt;
+  }
+
+  // A block that cannot be written ends the writing but not the test: what was written is read
+  // back.
+  std::optional<std::string> write_files(std::uint64_t target, BlockBuffer& out,
+                                         std::uint64_t& written, Clock::time_point start) {
+    const std::uint64_t blocks = target / kVerifyBlockBytes;
+    for (std::uint64_t f = 0; f < files_for(target); ++f) {
+      std::string name = verify_file_name(f);
+      UniqueFd fd(openat(folder_.get(), name.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+      if (!fd) return "open:" + os_error_text(errno);
+      files_.push_back(std::move(name));
+      const bool uncached = platform::bypass_file_cache(fd.get());
+      for (std::uint64_t h = 0; h < kVerifyBlocksPerFile; ++h) {
+        const std::uint64_t l = f * kVerifyBlocksPerFile + h;
+        if (l >= blocks) break;
+        if (state_.cancelled()) return "cancelled";
+        fill_verify_block(l, out.span());
+        if (!io_.write(fd.get(), l, out.span())) {
+          state_.update([&](UsbVerifyStatus& s) {
+            s.error = "write_error_at:" + std::to_string(l * kVerifyBlockBytes);
+          });
+          return std::nullopt;
+        }
+        written += kVerifyBlockBytes;
+        if (h % kPublishEvery == 0) {
+          state_.update([&](UsbVerifyStatus& s) {
+            s.written_bytes = written;
+            s.write_mbs = rate_since(written, start);
+          });
+        }
+      }
+      platform::flush_to_medium(fd.get());
+      if (!uncached) platform::drop_file_cache(fd.get());
+    }
+    return std::nullopt;
+  }
+
+  std::optional<std::string> read_files(std::uint64_t written) {
+    BlockBuffer in;
+    BlockBuffer expected;
+    ReadTally tally;
+    const auto start = Clock::now();
+    const auto publish = [&] {
+      state_.update([&](UsbVerifyStatus& s) {
+        s.verified_bytes = tally.verified;
+        s.bad_bytes = tally.bad;
+        s.first_bad_at = tally.first_bad_at;
+        s.read_mbs = rate_since(tally.verified + tally.bad, start);
+      });
+    };
+    const std::uint64_t blocks = written / kVerifyBlockBytes;
+    for (std::uint64_t f = 0; f < files_for(written); ++f) {
+      const std::uint64_t first = f * kVerifyBlocksPerFile;
+      UniqueFd fd(
+          openat(folder_.get(), verify_file_name(f).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+      if (!fd) {
+        tally.add_bad(std::min(blocks - first, kVerifyBlocksPerFile) * kVerifyBlockBytes,
+                      f * kVerifyFileBytes);
+        continue;
+      }
+      platform::keep_out_of_cache(fd.get());
+      for (std::uint64_t h = 0; h < kVerifyBlocksPerFile && first + h < blocks; ++h) {
+        const std::uint64_t l = first + h;
+        if (state_.cancelled()) return "cancelled";
+        bool good = io_.read(fd.get(), l, in.span());
+        if (good) {
+          fill_verify_block(l, expected.span());
+          good = std::memcmp(in.span().data(), expected.span().data(), kVerifyBlockBytes) == 0;
+        }
+        if (good) {
+          tally.verified += kVerifyBlockBytes;
+        } else {
+          tally.add_bad(kVerifyBlockBytes, l * kVerifyBlockBytes);
+        }
+        if (h % kPublishEvery == 0) publish();
+      }
+    }
+    publish();
+    return std::nullopt;
+  }
+
+  UsbVerifyState& state_;
+  const BlockIo& io_;
+  UniqueFd root_;
+  UniqueFd folder_;
+  bool made_folder_ = false;
+  std::vector<std::string> files_;
+};
+
+void end_record(UsbVerifyState& state, const std::optional<std::string>& ending) {
+  state.update([&](UsbVerifyStatus& s) {
+    s.running = false;
+    if (!ending) {
+      s.phase = "done";
+    } else if (*ending == "cancelled") {
+      s.phase = "cancelled";
+    } else {
+      s.phase = "error";
+      s.error = *ending;
+    }
+  });
+}
+
+}  // namespace
+
+std::uint64_t verify_target(std::uint64_t free_bytes, std::uint64_t max_gb) {
+  std::uint64_t target = free_bytes > kFreeReserve ? free_bytes - kFreeReserve : 0;
+  if (max_gb != 0) {
+    // A cap too large to count in bytes caps nothing.
+    const std::uint64_t cap = max_gb > (std::numeric_limits<std::uint64_t>::max() >> 30)
+                                  ? std::numeric_limits<std::uint64_t>::max()
+                                  : max_gb << 30;
+    target = std::min(target, cap);
+  }
+  return target / kVerifyBlockBytes * kVerifyBlockBytes;
+}
+
+bool verify_start(const InspectEnv& env, const std::shared_ptr<UsbVerifyState>& state,
+                  std::string_view mount, std::uint64_t max_gb, const VerifyOptions& options) {
+  const auto volume = find_volume(env, mount);
+  if (!volume) return false;
+  bool started = false;
+  state->update([&](UsbVerifyStatus& s) {
+    if (s.running) return;
+    s = {.running = true,
+         .mount = volume->mount,
+         .phase = "write",
+         .target_bytes = verify_target(volume->free_bytes, max_gb)};
+    started = true;
+  });
+  if (!started) return false;
+  state->clear_cancel();
+  try {
+    options
+        .start([state, root = env.file(volume->mount).string(), io = options.io] {
+          usb_verify_worker(state, root, io);
+        })
+        .detach();
+  } catch (const std::system_error& e) {
+    end_record(*state, "thread:" + os_error_text(e.code().value()));
+    return false;
+  }
+  return true;
+}
+
+void usb_verify_worker(std::shared_ptr<UsbVerifyState> state, std::string volume_root, BlockIo io) {
+  VerifyRun run(*state, io);
+  std::optional<std::string> ending;
+  try {
+    ending = run.run(volume_root);
+  } catch (const std::exception& e) {
+    ending = std::string("worker:") + e.what();
+  }
+  run.remove_created();
+  try {
+    end_record(*state, ending);
+  } catch (...) {
+    // The record is broken now; its readers get the initial record.
+  }
+}
+
+}  // namespace pralix

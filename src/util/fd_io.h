@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace pralix {
+
+// Writes every byte, continuing short writes and retrying interrupted ones. False on an error or
+// a write that takes nothing.
+bool write_all(int fd, std::span<const std::uint8_t> bytes);
+
+// Fills the whole buffer, continuing short reads. False when a read fails (an interrupted one
+// too) or the file ends first.
+bool read_full(int fd, std::span<std::uint8_t> out);
+
+}  // namespace pralix

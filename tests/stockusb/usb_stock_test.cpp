@@ -1,0 +1,198 @@
+#include "stockusb/usb_stock.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "lib/app_commands.h"
+#include "support/dispatch_call.h"
+#include "support/fake_volumes.h"
+#include "support/file_size_limit.h"
+#include "support/immutable_folder.h"
+#include "support/recording_reply.h"
+
+namespace pralix {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+const std::string kBom = "\xEF\xBB\xBF";
+const std::string kFromStick = "/Volumes/Stick/Pralix.app/Contents/MacOS/Pralix";
+const std::string kInstalled = "/Applications/Pralix.app/Contents/MacOS/Pralix";
+
+std::vector<std::string> entries(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> executable;
+    std::function<void(testing::FakeVolumes&)> plug;
+    std::optional<std::string> path;
+  };
+  const auto plain_stick = [](testing::FakeVolumes& v) {
+    testing::write_file(v.add("Stick", 0) / "notes.txt", "x");
+  };
+  const Case cases[] = {
+      {"run from the stick", kFromStick, plain_stick, "/Volumes/Stick/Pralix-kiem-kho.csv"},
+      {"installed, a stick without a mark", kInstalled, plain_stick, std::nullopt},
+      {"no program path", std::nullopt, plain_stick, std::nullopt},
+      {"a stick holding the file", kInstalled,
+       [](testing::FakeVolumes& v) {
+         testing::write_file(v.add("Shop", 0) / "Pralix-kiem-kho.csv", "H\r\n");
+       },
+       "/Volumes/Shop/Pralix-kiem-kho.csv"},
+      {"a folder named in capitals", kInstalled,
+       [](testing::FakeVolumes& v) { fs::create_directory(v.add("Shop", 0) / "PRALIX backup"); },
+       "/Volumes/Shop/Pralix-kiem-kho.csv"},
+      {"a program path that climbs out of /Volumes", "/Volumes/../Users/pralix/Pralix", plain_stick,
+       std::nullopt},
+      {"no /Volumes at all", kInstalled, [](testing::FakeVolumes& v) { fs::remove(v.root()); },
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    testing::FakeVolumes volumes;
+    c.plug(volumes);
+    EXPECT_EQ(locate_stock_csv(volumes.env(c.executable)), c.path) << c.name;
+    if (fs::exists(volumes.root())) {
+      for (const auto& volume : fs::directory_iterator(volumes.root())) {
+        EXPECT_FALSE(fs::exists(volume.path() / ".pralix-write-test")) << c.name;
+      }
+    }
+  }
+}
+
+TEST(LocateStockCsv, PassesOverVolumesThatCannotBeWritten) {
+  testing::FakeVolumes volumes;
+  const fs::path locked = volumes.add("Locked", 0);
+  testing::write_file(locked / "Pralix-kiem-kho.csv", "H\r\n");
+  const testing::ImmutableFolder read_only(locked);
+  ASSERT_EQ(read_only.error(), "") << "cannot set up a read-only volume";
+  EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), std::nullopt);
+
+  fs::create_directory(volumes.add("Second", 0) / "pralix.app");
+  EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), "/Volumes/Second/Pralix-kiem-kho.csv");
+}
+
+TEST(LocateStockCsv, TheProbeNeverFollowsALinkOfItsName) {
+  testing::FakeVolumes volumes;
+  const fs::path stick = volumes.add("Stick", 0);
+  const fs::path elsewhere = volumes.root().parent_path() / "precious.txt";
+  testing::write_file(elsewhere, "keep me");
+  fs::create_symlink(elsewhere, stick / ".pralix-write-test");
+
+  EXPECT_EQ(locate_stock_csv(volumes.env(kFromStick)), std::nullopt);
+  EXPECT_EQ(testing::read_file(elsewhere), "keep me");
+  EXPECT_TRUE(fs::is_symlink(stick / ".pralix-write-test"));
+}
+
+class AppendStockRow : public ::testing::Test {
+ protected:
+  AppendStockRow() : stick_(volumes_.add("Stick", 0)), env_(volumes_.env(kFromStick)) {}
+  fs::path csv() const { return stick_ / "Pralix-kiem-kho.csv"; }
+
+  testing::FakeVolumes volumes_;
+  fs::path stick_;
+  InspectEnv env_;
+};
+
+TEST_F(AppendStockRow, WritesANewFileThenReplacesTheRowOfTheSameDevice) {
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "=\"K1\",first"),
+            "/Volumes/Stick/Pralix-kiem-kho.csv");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K1\",first\r\n");
+  append_stock_row(env_, "K2", "other header", "=\"K2\",b");
+  append_stock_row(env_, "K1", "other header", "=\"K1\",a");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K2\",b\r\n=\"K1\",a\r\n");
+  append_stock_row(env_, "K1", "H", "=\"K1\",again");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K2\",b\r\n=\"K1\",again\r\n");
+  EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+TEST_F(AppendStockRow, LeavesAFileItCannotReadUntouched) {
+  const fs::path elsewhere = volumes_.root().parent_path() / "elsewhere.csv";
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    fs::path unchanged;
+    std::string content;
+  };
+  const Case cases[] = {
+      {"not UTF-8", [&] { testing::write_file(csv(), "H\r\n\xff\xfe\r\n"); }, csv(),
+       "H\r\n\xff\xfe\r\n"},
+      {"a link to a file elsewhere",
+       [&] {
+         testing::write_file(elsewhere, "H\r\n");
+         fs::create_symlink(elsewhere, csv());
+       },
+       elsewhere, "H\r\n"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(csv());
+    c.make();
+    EXPECT_EQ(append_stock_row(env_, "K1", "H", "R"), std::nullopt) << c.name;
+    EXPECT_EQ(testing::read_file(c.unchanged), c.content) << c.name;
+  }
+  EXPECT_TRUE(fs::is_symlink(csv()));
+}
+
+TEST_F(AppendStockRow, AFullDriveKeepsTheOldFile) {
+  std::string old = kBom + "H\r\n";
+  for (int i = 0; i < 200; ++i) old += "=\"SERIAL" + std::to_string(i) + "\",row\r\n";
+  testing::write_file(csv(), old);
+  std::optional<std::string> answer;
+  {
+    const testing::FileSizeLimit full(1024);
+    ASSERT_EQ(full.error(), "");
+    answer = append_stock_row(env_, "SERIAL7", "H", "=\"SERIAL7\",new");
+  }
+  EXPECT_EQ(answer, std::nullopt);
+  EXPECT_EQ(testing::read_file(csv()), old);
+  EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+TEST(UsbStockCommands, FindAndWriteTheFileOnTheStick) {
+  testing::FakeVolumes volumes;
+  const fs::path stick = volumes.add("Stick", 0);
+  AppState state;
+  state.inspect = volumes.env(kFromStick);
+  const CommandTable table = build_command_table(state);
+  EXPECT_EQ(testing::call_command(table, "usb_stock_file"),
+            "\"/Volumes/Stick/Pralix-kiem-kho.csv\"");
+
+  struct Case {
+    json args;
+    bool ok;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {{{"key", "K1"}, {"header", "H"}},
+       false,
+       "invalid args `row` for command `usb_stock_add`: command usb_stock_add missing required "
+       "key row"},
+      {{{"key", "K1"}, {"header", "H"}, {"row", "R"}},
+       true,
+       "\"/Volumes/Stick/Pralix-kiem-kho.csv\""},
+  };
+  for (const Case& c : cases) {
+    auto [call, reply] = testing::make_call("usb_stock_add", c.args);
+    ASSERT_TRUE(dispatch_command(table, call));
+    const auto answer = reply->wait();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->ok, c.ok) << c.args;
+    EXPECT_EQ(answer->text, c.answer) << c.args;
+  }
+  EXPECT_EQ(testing::read_file(stick / "Pralix-kiem-kho.csv"), kBom + "H\r\nR\r\n");
+
+  state.inspect = volumes.env(kInstalled);
+  fs::remove(stick / "Pralix-kiem-kho.csv");
+  EXPECT_EQ(testing::call_command(build_command_table(state), "usb_stock_file"), "null");
+}
+
+}  // namespace
+}  // namespace pralix

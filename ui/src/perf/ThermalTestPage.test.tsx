@@ -1,0 +1,163 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FanReadings } from '../frame/records';
+import { set_language } from '../frame/i18n/translate';
+import { FakeBridge } from '../testing/fake_bridge';
+import { advance, click, mount, settle, type Mounted } from '../testing/render';
+import { run_of } from './fixtures';
+import { ThermalTestPage } from './ThermalTestPage';
+
+let shown: Mounted | undefined;
+let bridge: FakeBridge;
+
+const fans = (...rpm: number[]): FanReadings => ({ fans: rpm.map((r) => ({ rpm: r, min: 1200, max: 6000 })) });
+
+function show(): HTMLElement {
+  shown = mount(<ThermalTestPage />);
+  return shown.host;
+}
+
+const header_button = (host: HTMLElement) => host.querySelector<HTMLButtonElement>('.pghead button')!;
+const gauge_text = (host: HTMLElement) => host.querySelector('svg + div')!.textContent;
+const cpu_card = (host: HTMLElement) => host.querySelectorAll<HTMLElement>('.card')[1]!;
+const fan_card = (host: HTMLElement) =>
+  [...host.querySelectorAll<HTMLElement>('.card')].find((card) => card.firstElementChild?.textContent === 'Fan');
+const last_caption = (host: HTMLElement) => [...host.querySelectorAll('.cap')].at(-1)!.textContent;
+const canvas = (host: HTMLElement) => host.querySelector('canvas')!;
+
+/** Starts the test and lets the stress command answer `series` after `ticks` fan readings. */
+async function run_test(host: HTMLElement, series: number[] | 'fail', ticks = 2): Promise<void> {
+  click(header_button(host));
+  await settle();
+  await advance(2000 * ticks);
+  bridge.settle('stress_cpu', series === 'fail' ? 'broken' : series, series === 'fail');
+  await settle();
+}
+
+beforeEach(() => {
+  set_language('en');
+  vi.useFakeTimers({ now: Date.parse('2025-06-04T09:30:00') });
+  // No WebGL in the test's document: the processor load runs alone.
+  vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
+  bridge = new FakeBridge().hold('stress_cpu').answer('fan_speeds', fans(1800)).install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  set_language('vi');
+  vi.useRealTimers();
+  vi.restoreAllMocks();
+  delete window.__PRALIX__;
+});
+
+describe('thermal test page', () => {
+  it('has not run yet when it opens', () => {
+    const host = show();
+    expect(host.querySelector('.eyebrow')!.textContent).toBe('Heavy CPU load for 45 s: does it overheat or throttle');
+    expect(host.querySelector('h1')!.textContent).toBe('Thermals & performance');
+    expect(header_button(host).textContent).toBe('Start thermal test');
+    expect(host.querySelector('.card.soft')!.textContent).toBe(
+      "Macs don't expose temperatures reliably: Pralix measures the performance drop.",
+    );
+    expect(gauge_text(host)).toBe('–');
+    expect(cpu_card(host).textContent).toContain('Not run yet');
+    expect(fan_card(host)).toBeUndefined();
+    expect(canvas(host).style.display).toBe('none');
+    expect(last_caption(host)).toBe(
+      'Compute only for 45 s, no overclocking, no settings changed.',
+    );
+    expect(bridge.calls).toEqual([]);
+  });
+
+  it('counts down the load while it reads the fans every 2 s, then judges the cooling', async () => {
+    const host = show();
+    click(header_button(host));
+    await settle();
+    expect(bridge.calls.find((c) => c.command === 'stress_cpu')!.args).toEqual({ secs: 45 });
+    expect(header_button(host).disabled).toBe(true);
+    expect(header_button(host).textContent).toBe('Running heavy load… 45s left');
+    expect(gauge_text(host)).toBe('0s');
+    expect(fan_card(host)!.textContent).toBe('Fan–Measuring…');
+    expect(canvas(host).style.display).toBe('block');
+
+    await advance(2000);
+    expect(bridge.count('fan_speeds')).toBe(1);
+    expect(header_button(host).textContent).toBe('Running heavy load… 43s left');
+    expect(gauge_text(host)).toBe('2s');
+    expect(fan_card(host)!.textContent).toBe('Fan1,800 RPMMeasuring…');
+
+    bridge.answer('fan_speeds', fans(1200));
+    await advance(2000);
+    expect(fan_card(host)!.textContent).toContain('1,800 RPM');
+
+    bridge.settle('stress_cpu', run_of(45, 1000, 800));
+    await settle();
+    expect(gauge_text(host)).toBe('80%');
+    expect(host.querySelector('svg circle + circle')!.getAttribute('stroke')).toBe('var(--warn)');
+    expect(cpu_card(host).textContent).toContain('Throttles when hot');
+    expect(fan_card(host)!.textContent).toBe('Fan1,800 RPMThe fan spun up under load: it works.');
+    expect(host.textContent).toContain('CPU score per second');
+    expect(header_button(host).disabled).toBe(false);
+    expect(header_button(host).textContent).toBe('Run again');
+    expect(canvas(host).style.display).toBe('none');
+    expect(last_caption(host)).toBe(
+      'Compute only for 45 s, no overclocking, no settings changed. · Measured 06/04/2025, 09:30 AM',
+    );
+
+    const readings = bridge.count('fan_speeds');
+    await advance(10_000);
+    expect(bridge.count('fan_speeds')).toBe(readings);
+  });
+
+  it.each([
+    {
+      what: 'a throttling Mac whose fans never turn',
+      fan: () => bridge.answer('fan_speeds', fans(0, 0)),
+      card: 'Fan0 RPMThe CPU throttled from heat but the fan never spun: the fan may be broken or stuck, get it checked.',
+      warn: true,
+    },
+    {
+      what: 'a fanless Mac',
+      fan: () => bridge.answer('fan_speeds', fans()),
+      card: 'FanNo fanNo fan (passive cooling).',
+      warn: false,
+    },
+  ])('judges $what', async ({ fan, card, warn }) => {
+    fan();
+    const host = show();
+    await run_test(host, run_of(45, 1000, 800));
+    expect(fan_card(host)!.textContent).toBe(card);
+    expect(fan_card(host)!.classList.contains('warn')).toBe(warn);
+  });
+
+  it.each([
+    { what: 'null', fan: () => bridge.answer('fan_speeds', null) },
+    { what: 'a failure', fan: () => bridge.fail('fan_speeds') },
+  ])('drops the fan card after the run when the fans answer $what', async ({ fan }) => {
+    fan();
+    const host = show();
+    await run_test(host, run_of(45, 1000, 1000));
+    expect(fan_card(host)).toBeUndefined();
+    expect(cpu_card(host).textContent).toContain('No thermal throttling');
+  });
+
+  it('shows no figure and no chart when the load fails', async () => {
+    const host = show();
+    await run_test(host, 'fail');
+    expect(gauge_text(host)).toBe('–');
+    expect(cpu_card(host).textContent).toContain('Not run yet');
+    expect(host.textContent).not.toContain('CPU score per second');
+    expect(header_button(host).textContent).toBe('Run again');
+  });
+
+  it('stops reading the fans when the page is left during a run', async () => {
+    const host = show();
+    click(header_button(host));
+    await advance(2000);
+    shown!.unmount();
+    shown = undefined;
+    const readings = bridge.count('fan_speeds');
+    await advance(10_000);
+    expect(bridge.count('fan_speeds')).toBe(readings);
+  });
+});

@@ -1,0 +1,130 @@
+import { useEffect, useRef, useState } from 'react';
+import { format_date_time, format_number, translate } from '../frame/i18n/translate';
+import { fan_speeds, stress_cpu } from '../frame/native_calls';
+import { PageHeader } from '../frame/nav/PageHeader';
+import { CircularGauge, LineChart } from '../frame/widgets';
+import { start_gpu_load } from './gpu_load';
+import { fan_verdict, sustain_pct, SUSTAIN_OK_PCT, THERMAL_TEST_SECS, top_fan_speed } from './thermal';
+
+const TICK_MS = 2000;
+const CHART_COLOR = '#2563eb';
+
+interface Load {
+  timer?: ReturnType<typeof setInterval>;
+  stop_gpu?: () => void;
+}
+
+/** Stops what the page runs itself; the processor load of a started command runs to its end. */
+function stop_load(load: Load): void {
+  clearInterval(load.timer);
+  load.stop_gpu?.();
+  load.timer = undefined;
+  load.stop_gpu = undefined;
+}
+
+/** 45 s of heavy load, judged by how much speed the processor keeps and what the fans do. */
+export function ThermalTestPage() {
+  const [running, setRunning] = useState(false);
+  const [elapsed, setElapsed] = useState(0);
+  const [series, setSeries] = useState<number[] | null>(null);
+  const [fanCount, setFanCount] = useState<number | null>(null);
+  const [top, setTop] = useState<number | null>(null);
+  const canvas = useRef<HTMLCanvasElement>(null);
+  const load = useRef<Load>({});
+
+  useEffect(() => () => stop_load(load.current), []);
+
+  const start = async () => {
+    setRunning(true);
+    setSeries(null);
+    setFanCount(null);
+    setTop(null);
+    setElapsed(0);
+    load.current.stop_gpu = start_gpu_load(canvas.current);
+    const started = Date.now();
+    load.current.timer = setInterval(() => {
+      setElapsed(Math.round((Date.now() - started) / 1000));
+      fan_speeds().then(
+        (readings) => {
+          if (!readings) return;
+          setFanCount(readings.fans.length);
+          setTop((previous) => top_fan_speed(previous, readings));
+        },
+        () => {},
+      );
+    }, TICK_MS);
+    const answer = await stress_cpu(THERMAL_TEST_SECS).catch((): number[] => []);
+    stop_load(load.current);
+    setSeries(answer);
+    setRunning(false);
+  };
+
+  const pct = sustain_pct(series);
+  const verdict = fan_verdict(fanCount, top, series);
+  const stuck = verdict === 'stuck';
+  const throttles = pct !== null && pct < SUSTAIN_OK_PCT;
+  let gauge_text = '–';
+  if (pct !== null) gauge_text = `${pct}%`;
+  else if (running) gauge_text = `${elapsed}s`;
+  let cpu_text = running ? 'th.measuring' : 'th.notRun';
+  if (pct !== null) cpu_text = throttles ? 'th.cpuDrop' : 'th.cpuOk';
+  let fan_figure = top === null ? '–' : translate('fan.rpm', { n: format_number(top) });
+  if (verdict === 'none') fan_figure = translate('fan.noneBig');
+  let button_text = series ? translate('th.again') : translate('th.start');
+  if (running) button_text = translate('th.running', { s: THERMAL_TEST_SECS - elapsed });
+
+  return (
+    <>
+      <PageHeader
+        eyebrow={translate('th.eyebrow', { s: THERMAL_TEST_SECS, gpu: '' })}
+        title={translate('nav.thermal')}
+        right={
+          <button type="button" className="btn primary lg" disabled={running} onClick={start}>
+            {button_text}
+          </button>
+        }
+      />
+      <div className="card soft">{translate('th.noteMac')}</div>
+      <div style={{ display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(260px, 1fr))', gap: 14 }}>
+        <div className="card row gap16">
+          <CircularGauge
+            value={pct ?? (running ? (elapsed / THERMAL_TEST_SECS) * 100 : 0)}
+            size={100}
+            stroke={10}
+            color={throttles ? 'var(--warn)' : 'var(--accent)'}
+          >
+            <span style={{ fontWeight: 700, fontSize: 24 }}>{gauge_text}</span>
+          </CircularGauge>
+          <div className="stack gap4 grow">
+            <div style={{ fontWeight: 600 }}>{translate('th.cpuSustain')}</div>
+            <div style={{ fontWeight: 700 }}>{translate(cpu_text)}</div>
+            <div className="cap">{translate('th.cpuSub')}</div>
+          </div>
+        </div>
+        {(running || fanCount !== null) && (
+          <div className={stuck ? 'card warn stack gap4' : 'card stack gap4'}>
+            <div style={{ fontWeight: 600 }}>{translate('fan.title')}</div>
+            <div style={{ fontWeight: 700, fontSize: 22, color: stuck ? 'var(--err)' : undefined }}>{fan_figure}</div>
+            <div className="cap">{translate(verdict ? `th.fan.${verdict}` : 'th.measuring')}</div>
+          </div>
+        )}
+      </div>
+      {series && series.length > 0 && (
+        <div className="card stack gap8">
+          <div style={{ fontWeight: 600 }}>{translate('th.cpuChart')}</div>
+          <LineChart series={[{ values: series, color: CHART_COLOR }]} height={130} />
+        </div>
+      )}
+      <canvas
+        ref={canvas}
+        width={640}
+        height={360}
+        style={{ display: running ? 'block' : 'none', width: '100%', maxWidth: 640, borderRadius: 16 }}
+      />
+      <div className="cap">
+        {translate('th.safety', { s: THERMAL_TEST_SECS })}
+        {series && ` · ${translate('perf.measuredAt', { d: format_date_time(Date.now()) })}`}
+      </div>
+    </>
+  );
+}

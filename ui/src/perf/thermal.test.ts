@@ -1,0 +1,49 @@
+import { describe, expect, it } from 'vitest';
+import { run_of } from './fixtures';
+import { fan_verdict, sustain_pct, top_fan_speed } from './thermal';
+
+describe('sustain_pct', () => {
+  it.each([
+    { what: 'no run', series: null, pct: null },
+    { what: 'an empty run', series: [], pct: null },
+    { what: '12 seconds', series: run_of(12, 1000, 800), pct: null },
+    { what: '13 seconds', series: run_of(13, 1000, 800), pct: 80 },
+    { what: 'a slowing run', series: run_of(45, 1000, 800), pct: 80 },
+    { what: 'a steady run', series: run_of(45, 1000, 1000), pct: 100 },
+    { what: 'a faster end', series: run_of(45, 1000, 1200), pct: 120 },
+    { what: 'a half rounds up', series: run_of(45, 1000, 845), pct: 85 },
+    { what: 'an idle start counts as 1', series: run_of(45, 0.5, 3), pct: 300 },
+  ])('$what: $pct', ({ series, pct }) => {
+    expect(sustain_pct(series)).toBe(pct);
+  });
+});
+
+describe('fan_verdict', () => {
+  const slowing = run_of(45, 1000, 800);
+  const steady = run_of(45, 1000, 1000);
+  it.each([
+    { what: 'fans not read', fans: null, top: null, series: slowing, verdict: null },
+    { what: 'no run yet', fans: 2, top: 1800, series: null, verdict: null },
+    { what: 'a fanless Mac', fans: 0, top: null, series: slowing, verdict: 'none' },
+    { what: 'fans that spun up', fans: 1, top: 1800, series: slowing, verdict: 'spun' },
+    { what: 'throttling with still fans', fans: 1, top: 0, series: slowing, verdict: 'stuck' },
+    { what: 'throttling with no fan speed seen', fans: 1, top: null, series: slowing, verdict: 'stuck' },
+    { what: 'a cool machine', fans: 1, top: 0, series: steady, verdict: 'quiet' },
+    { what: 'a failed run', fans: 1, top: 0, series: [], verdict: 'quiet' },
+  ])('$what: $verdict', ({ fans, top, series, verdict }) => {
+    expect(fan_verdict(fans, top, series)).toBe(verdict);
+  });
+});
+
+describe('top_fan_speed', () => {
+  const fan = (rpm: number | null) => ({ rpm, min: 1200, max: 6000 });
+  it.each([
+    { what: 'the first reading', previous: null, fans: [fan(1200), fan(1800)], top: 1800 },
+    { what: 'a slower later reading', previous: 2400, fans: [fan(1800)], top: 2400 },
+    { what: 'fans standing still', previous: null, fans: [fan(0), fan(null)], top: 0 },
+    { what: 'a reading without fans', previous: 2400, fans: [], top: 2400 },
+    { what: 'no fans ever', previous: null, fans: [], top: null },
+  ])('$what: $top', ({ previous, fans, top }) => {
+    expect(top_fan_speed(previous, { fans })).toBe(top);
+  });
+});
