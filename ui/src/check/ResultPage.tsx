@@ -9,7 +9,7 @@ import { readable_report, readable_software } from './readable_report';
 import type { Report } from './report';
 import { save_report } from './report_store';
 import { ConnectivityBlock, InsightsBlock, PerformanceBlock } from './result_blocks';
-import { build_result_rows, type ResultRow } from './result_rows';
+import { build_result_rows, sell_row } from './result_rows';
 import { ResultRowList } from './ResultRowList';
 import { headline_text, score_note_text } from './score';
 
@@ -22,18 +22,6 @@ export interface ResultPageProps {
 }
 
 const is_phone = (r: Report) => r.device.platform === 'ios' || r.device.platform === 'android';
-
-/** The one line of an older selling check's clean-up list. */
-function sell_row(sell: NonNullable<Report['sell']>): ResultRow {
-  const all_done = sell.done.length >= sell.total;
-  return {
-    key: 'sell',
-    name: translate('sell.doneOf', { d: sell.done.length, n: sell.total }),
-    tone: all_done ? 'ok' : 'na',
-    icon: all_done ? 'check' : 'na',
-    text: '',
-  };
-}
 
 function Heading({ r }: { r: Report }) {
   const color = `var(--g${r.grade})`;
