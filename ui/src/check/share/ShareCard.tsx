@@ -1,6 +1,7 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { copy_text } from '../../frame/clipboard';
 import { format_date_time, translate } from '../../frame/i18n/translate';
+import { use_brief } from '../../frame/use_brief';
 import { open_url, share_airdrop } from '../../frame/native_calls';
 import { Icon } from '../../frame/widgets';
 import { readable_report } from '../readable_report';
@@ -26,25 +27,12 @@ const CHANNELS: readonly [Channel, string][] = [
   ['sms', 'sh.sms'],
 ];
 
-/** True for a while after `mark` was called. */
-export function use_brief_flag(ms: number): [boolean, () => void] {
-  const [on, setOn] = useState(false);
-  const timer = useRef<ReturnType<typeof setTimeout>>(undefined);
-  useEffect(() => () => clearTimeout(timer.current), []);
-  const mark = () => {
-    clearTimeout(timer.current);
-    setOn(true);
-    timer.current = setTimeout(() => setOn(false), ms);
-  };
-  return [on, mark];
-}
-
 /** A report's public link: made on the first use, then handed to chat, mail, AirDrop, a QR code. */
 export function ShareCard({ report, onShared }: ShareCardProps) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   const [notice, setNotice] = useState('');
-  const [copied, markCopied] = use_brief_flag(COPIED_MS);
+  const [copied, markCopied] = use_brief<true>(COPIED_MS);
   const r = readable_report(report);
   const valid = share_link_valid(report);
 
@@ -81,7 +69,7 @@ export function ShareCard({ report, onShared }: ShareCardProps) {
   }
 
   async function copy_link() {
-    if (report.share && (await copy_text(report.share.url))) markCopied();
+    if (report.share && (await copy_text(report.share.url))) markCopied(true);
   }
 
   const channel_block = (

@@ -54,7 +54,7 @@ describe('routing', () => {
     ['iosdev', 'iosdev', ['H1: Check phones & iPads']],
     ['vrdev', 'vrdev', ['H1: VR headsets (Meta Quest)']],
     ['stock', 'stock', ['H1: Inventory']],
-    ['remote', 'remote', ['H1: Remote check']],
+    ['remote', 'remote', ['H1: Remote check', 'H2: How it works']],
     ['reports', 'reports', ['H1: Reports', 'H2: History']],
     ['history', 'reports', ['H1: Reports', 'H2: History']],
     ['assistant', 'assistant', ['H1: AI assistant']],
@@ -65,7 +65,8 @@ describe('routing', () => {
     expect(selected_entry({ page })).toBe(selected);
     expect(outline(host)).toEqual(expected);
     // Nothing of a page still to come pretends to work: only fold buttons, and those of the pages built.
-    if (selected !== 'settings' && selected !== 'deep') expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
+    const built = ['settings', 'deep', 'remote', 'assistant'];
+    if (!built.includes(selected)) expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
   });
 
   it.each([

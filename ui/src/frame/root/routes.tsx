@@ -7,6 +7,8 @@ import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
 import { HistoryPage } from '../../check/HistoryPage';
 import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
+import { AssistantPage } from '../../check/assistant/AssistantPage';
+import { RemoteCheckPage } from '../../check/remote/RemoteCheckPage';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { translate } from '../i18n/translate';
@@ -36,8 +38,6 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   iosdev: 'nav.iosdev',
   vrdev: 'nav.vrdev',
   stock: 'nav.stock',
-  remote: 'nav.remote',
-  assistant: 'nav.assistant',
 };
 
 /** The pages built so far, each given the page context. */
@@ -46,6 +46,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,
   history: (view) => <HistoryPage {...view} />,
+  remote: (view) => <RemoteCheckPage {...view} />,
+  assistant: (view) => <AssistantPage {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {
