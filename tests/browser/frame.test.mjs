@@ -261,7 +261,7 @@ describe('start-up records', () => {
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.
-    const built = ['Device check'];
+    const built = ['Device check', 'Remote check', 'AI assistant'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();
