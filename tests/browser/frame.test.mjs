@@ -94,7 +94,7 @@ describe('navigation', () => {
     ['iosdev', 'iosdev', ['H1: Check phones & iPads']],
     ['vrdev', 'vrdev', ['H1: VR headsets (Meta Quest)']],
     ['stock', 'stock', ['H1: Inventory']],
-    ['remote', 'remote', ['H1: Remote check']],
+    ['remote', 'remote', ['H1: Remote check', 'H2: How it works']],
     ['reports', 'reports', ['H1: Reports', 'H2: History']],
     ['history', 'reports', ['H1: Reports', 'H2: History']],
     ['assistant', 'assistant', ['H1: AI assistant']],

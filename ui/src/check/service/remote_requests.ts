@@ -76,8 +76,9 @@ export async function create_remote_request(note: string): Promise<RemoteRequest
   if (typeof code !== 'string' || !CODE.test(code) || !is_https_url(url) || typeof token !== 'string') {
     throw new RemoteError('server');
   }
-  const trimmed = note.trim();
-  const request: RemoteRequest = { ...reply, code, url, token, note: trimmed || null, createdAt: new Date().toISOString() };
+  // The client's two fields come last, in place of any the service sent under their names.
+  const { note: _note, createdAt: _created, ...fields } = reply;
+  const request: RemoteRequest = { ...fields, code, url, token, note: note.trim() || null, createdAt: new Date().toISOString() };
   save_remote_requests([request, ...load_remote_requests()]);
   return request;
 }

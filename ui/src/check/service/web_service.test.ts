@@ -101,7 +101,7 @@ describe('share_link_valid', () => {
   });
 });
 
-const REQUEST = { code: 'K7Q2XM', url: 'https://pralix.app/q/K7Q2XM', token: 't/1+?', ttlDays: 7, note: 'theirs' };
+const REQUEST = { code: 'K7Q2XM', note: 'theirs', url: 'https://pralix.app/q/K7Q2XM', token: 't/1+?', ttlDays: 7 };
 
 describe('create_remote_request', () => {
   it('sends the note as typed, stores it trimmed in front of the list, at most 30', async () => {
