@@ -19,10 +19,12 @@ file(GLOB ui_config CONFIGURE_DEPENDS ${ui_dir}/index.html ${ui_dir}/package.jso
 # The page's own build settings reach Vite through the environment; the file changes only when a
 # value does, and rebuilds the page then.
 set(ui_settings ${CMAKE_BINARY_DIR}/ui-settings.txt)
-file(CONFIGURE OUTPUT ${ui_settings} CONTENT "PRALIX_MAC_WARRANTY_URL=${PRALIX_MAC_WARRANTY_URL}\n")
+file(CONFIGURE OUTPUT ${ui_settings} CONTENT
+  "PRALIX_MAC_WARRANTY_URL=${PRALIX_MAC_WARRANTY_URL}\nPRALIX_WEB_SERVICE_URL=${PRALIX_WEB_SERVICE_URL}\n")
 
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/ui-dist.stamp
   COMMAND ${CMAKE_COMMAND} -E env PRALIX_MAC_WARRANTY_URL=${PRALIX_MAC_WARRANTY_URL}
+    PRALIX_WEB_SERVICE_URL=${PRALIX_WEB_SERVICE_URL}
     ${NPM} run --silent build -- --outDir ${ui_dist} --emptyOutDir --logLevel warn
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/ui-dist.stamp
   WORKING_DIRECTORY ${ui_dir}

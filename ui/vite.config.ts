@@ -3,9 +3,24 @@ import { defineConfig } from 'vitest/config';
 /** Apple's coverage check page, unless the build names another (an HTTPS address). */
 const MAC_WARRANTY_URL = process.env.PRALIX_MAC_WARRANTY_URL || 'https://checkcoverage.apple.com/';
 
+/**
+ * The maker's web service behind share links, remote checks and the assistant: an HTTPS address,
+ * kept without a trailing slash because every call appends its own path.
+ */
+function web_service_url(): string {
+  const url = (process.env.PRALIX_WEB_SERVICE_URL || 'https://api.pralix.app').replace(/\/+$/, '');
+  if (!/^https:\/\/[^/?#]+(\/[^?#]*)?$/.test(url)) {
+    throw new Error(`PRALIX_WEB_SERVICE_URL must be an HTTPS address without query or fragment: ${url}`);
+  }
+  return url;
+}
+
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
-  define: { __PRALIX_MAC_WARRANTY_URL__: JSON.stringify(MAC_WARRANTY_URL) },
+  define: {
+    __PRALIX_MAC_WARRANTY_URL__: JSON.stringify(MAC_WARRANTY_URL),
+    __PRALIX_WEB_SERVICE_URL__: JSON.stringify(web_service_url()),
+  },
   build: {
     outDir: 'dist',
     // The web view of the oldest supported macOS (10.15) is Safari 13's WebKit.

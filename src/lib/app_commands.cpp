@@ -16,6 +16,8 @@
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
+#include "lib/share_airdrop.h"
+#include "platform/main_thread.h"
 #include "stockusb/usb_stock.h"
 #include "storage/storage_scan.h"
 #include "stress/stress.h"
@@ -66,6 +68,13 @@ CommandTable build_command_table(AppState& state) {
        {{"name", ArgKind::Text}, {"content", ArgKind::Text}},
        [](const Args& a) { return to_json(save_to_downloads(a.text(0), a.text(1))); },
        "null"},
+      {"share_airdrop",
+       Mode::Inline,
+       {{"url", ArgKind::Text}},
+       [](const Args& a) {
+         return to_json(share_airdrop(a.text(0), platform::run_on_main_thread));
+       },
+       "false"},
       pool_command(
           "this_ids", [&env] { return to_json(device_ids_to_value(read_this_ids(env))); }, null),
       pool_command(

@@ -18,7 +18,7 @@ class ScriptReply : public ReplyChannel {
         alive_(std::move(alive)) {}
   ~ScriptReply() override {
     // The last reference may go on a worker thread; WebKit objects are released on the main one.
-    on_main_thread([reply = reply_, context = context_] {
+    platform::queue_on_main_thread([reply = reply_, context = context_] {
       webkit_script_message_reply_unref(reply);
       g_object_unref(context);
     });
@@ -29,7 +29,7 @@ class ScriptReply : public ReplyChannel {
 
  private:
   void answer(bool ok, std::string text) {
-    on_main_thread(
+    platform::queue_on_main_thread(
         [reply = reply_, context = context_, alive = alive_, ok, text = std::move(text)] {
           if (!alive.lock()) return;
           JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
@@ -117,7 +117,7 @@ void LinuxShell::add_facilities() {
   facilities_.merge(updater_facilities(
       std::move(updater),
       [this, alive = std::weak_ptr<bool>(alive_)](std::uint64_t channel, std::string text) {
-        on_main_thread([this, alive, channel, text = std::move(text)]() mutable {
+        platform::queue_on_main_thread([this, alive, channel, text = std::move(text)]() mutable {
           if (alive.lock()) send_channel_message(channel, std::move(text));
         });
       }));
@@ -128,17 +128,18 @@ void LinuxShell::add_facilities() {
 }
 
 void LinuxShell::send_channel_message(std::uint64_t channel, std::string json_text) {
-  on_main_thread([this, alive = std::weak_ptr<bool>(alive_), channel, text = std::move(json_text)] {
-    const auto still = alive.lock();
-    if (!still || !view_ || !shows_own_origin()) return;
-    GVariantDict arguments;
-    g_variant_dict_init(&arguments, nullptr);
-    g_variant_dict_insert(&arguments, "id", "t", guint64(channel));
-    g_variant_dict_insert(&arguments, "message", "s", text.c_str());
-    webkit_web_view_call_async_javascript_function(
-        view_, "window.__PRALIX__.__deliver(id, JSON.parse(message))", -1,
-        g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
-  });
+  platform::queue_on_main_thread(
+      [this, alive = std::weak_ptr<bool>(alive_), channel, text = std::move(json_text)] {
+        const auto still = alive.lock();
+        if (!still || !view_ || !shows_own_origin()) return;
+        GVariantDict arguments;
+        g_variant_dict_init(&arguments, nullptr);
+        g_variant_dict_insert(&arguments, "id", "t", guint64(channel));
+        g_variant_dict_insert(&arguments, "message", "s", text.c_str());
+        webkit_web_view_call_async_javascript_function(
+            view_, "window.__PRALIX__.__deliver(id, JSON.parse(message))", -1,
+            g_variant_dict_end(&arguments), nullptr, nullptr, nullptr, nullptr, nullptr);
+      });
 }
 
 }  // namespace pralix

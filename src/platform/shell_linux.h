@@ -13,7 +13,7 @@
 
 #include "lib/bridge.h"
 #include "platform/shell.h"
-#include "platform/shell_main_thread.h"
+#include "platform/main_thread.h"
 
 namespace pralix {
 

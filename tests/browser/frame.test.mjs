@@ -94,7 +94,7 @@ describe('navigation', () => {
     ['iosdev', 'iosdev', ['H1: Check phones & iPads']],
     ['vrdev', 'vrdev', ['H1: VR headsets (Meta Quest)']],
     ['stock', 'stock', ['H1: Inventory']],
-    ['remote', 'remote', ['H1: Remote check']],
+    ['remote', 'remote', ['H1: Remote check', 'H2: How it works']],
     ['reports', 'reports', ['H1: Reports', 'H2: History']],
     ['history', 'reports', ['H1: Reports', 'H2: History']],
     ['assistant', 'assistant', ['H1: AI assistant']],
@@ -261,7 +261,7 @@ describe('start-up records', () => {
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.
-    const built = ['Device check', 'Locks & security', 'Storage & USB', 'Stability & performance'];
+    const built = ['Device check', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Remote check', 'AI assistant'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();

@@ -25,7 +25,7 @@
 #include "lib/bridge.h"
 #include "lib/bridge_key.h"
 #include "lib/bridge_script.h"
-#include "platform/shell_main_thread.h"
+#include "platform/main_thread.h"
 #include "util/json_writer.h"
 
 namespace pralix::testing {
@@ -53,7 +53,7 @@ class HttpReply : public ReplyChannel {
 
  private:
   void finish(int status, const char* type, std::string body) {
-    on_main_thread([msg = msg_, status, type, body = std::move(body)] {
+    platform::queue_on_main_thread([msg = msg_, status, type, body = std::move(body)] {
       answer(msg, status, type, body);
       soup_server_message_unpause(msg);
       g_object_unref(msg);

@@ -189,8 +189,17 @@ describe('ResultPage of a Mac report', () => {
       click(button(host, label));
       expect(handler).toHaveBeenCalledTimes(1);
     }
-    // Sharing and sending to a buyer are not offered yet: the aside holds exactly these four.
-    expect(texts(host, 'aside button')).toEqual(['Print / save PDF', 'Ask the AI assistant', 'Check again', 'Home']);
+    // Then the share card; a report checked for no buyer has no send card.
+    expect(texts(host, 'aside button')).toEqual([
+      'Print / save PDF', 'Ask the AI assistant', 'Check again', 'Home',
+      'Zalo', 'WhatsApp', 'Email', 'Messages', 'AirDrop', 'Share 7-day link',
+    ]);
+  });
+
+  it('puts the send card of a buyer\'s request above the share card', async () => {
+    const host = await show(mac_report({ reqCode: 'K7Q2XM' }));
+    const cards = [...host.querySelectorAll('aside > section')].map((c) => c.querySelector('button')?.textContent);
+    expect(cards).toEqual(['Send to buyer', 'Zalo']);
   });
 
   it('lays the aside beside the main column', async () => {

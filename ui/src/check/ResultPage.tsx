@@ -8,10 +8,12 @@ import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
 import { readable_report, readable_software } from './readable_report';
 import type { Report } from './report';
 import { save_report } from './report_store';
+import { SendToBuyerCard } from './remote/SendToBuyerCard';
 import { ConnectivityBlock, InsightsBlock, PerformanceBlock } from './result_blocks';
-import { build_result_rows, type ResultRow } from './result_rows';
+import { build_result_rows, sell_row } from './result_rows';
 import { ResultRowList } from './ResultRowList';
 import { headline_text, score_note_text } from './score';
+import { ShareCard } from './share/ShareCard';
 
 export interface ResultPageProps {
   /** The report as stored (or as the check just made it). */
@@ -22,18 +24,6 @@ export interface ResultPageProps {
 }
 
 const is_phone = (r: Report) => r.device.platform === 'ios' || r.device.platform === 'android';
-
-/** The one line of an older selling check's clean-up list. */
-function sell_row(sell: NonNullable<Report['sell']>): ResultRow {
-  const all_done = sell.done.length >= sell.total;
-  return {
-    key: 'sell',
-    name: translate('sell.doneOf', { d: sell.done.length, n: sell.total }),
-    tone: all_done ? 'ok' : 'na',
-    icon: all_done ? 'check' : 'na',
-    text: '',
-  };
-}
 
 function Heading({ r }: { r: Report }) {
   const color = `var(--g${r.grade})`;
@@ -136,12 +126,17 @@ function use_shown_report(report: Report) {
       showing = false;
     };
   }, [id]);
-  return { shown, software };
+  // The share and send cards hand back the copy they have stored.
+  const replace = (next: Report) => {
+    latest.current = next;
+    setCurrent(next);
+  };
+  return { current, shown, software, replace };
 }
 
 /** One stored report: grade, score, verdict, findings, the unscored blocks and what to do next. */
 export function ResultPage({ report, onRecheck, onHome, onAi }: ResultPageProps) {
-  const { shown: r, software } = use_shown_report(report);
+  const { current, shown: r, software, replace } = use_shown_report(report);
   const phone = is_phone(r);
   return (
     <div
@@ -181,7 +176,8 @@ export function ResultPage({ report, onRecheck, onHome, onAi }: ResultPageProps)
         <button type="button" className="btn block" onClick={onHome}>
           {translate('res.home')}
         </button>
-        {/* Sending to the buyer who asked for this check, and sharing a link, join here. */}
+        {r.reqCode && <SendToBuyerCard report={current} onSent={replace} />}
+        <ShareCard report={current} onShared={replace} />
       </aside>
     </div>
   );

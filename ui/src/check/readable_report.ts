@@ -8,6 +8,7 @@ import type {
   CheckStatus,
   CrashSummary,
   DeepInfo,
+  DetailRow,
   DetailSection,
   DeviceInfo,
   DiskEntry,
@@ -88,9 +89,17 @@ export const readable_device = (f: Fields): DeviceInfo => ({
   android: is_fields(f.android) ? f.android : null,
 });
 
+/** A row keeps its format and arguments only when they can be filled in. */
+function detail_row(f: Fields): DetailRow {
+  const row: DetailRow = { key: text(f.key), value: text(f.value) };
+  if (typeof f.fmt === 'string' && f.fmt !== '') row.fmt = f.fmt;
+  if (Array.isArray(f.args)) row.args = texts(f.args);
+  return row;
+}
+
 const section = (f: Fields): DetailSection => ({
   id: text(f.id),
-  rows: records(f.rows, (r) => ({ key: text(r.key), value: text(r.value) })),
+  rows: records(f.rows, detail_row),
 });
 
 const details = (f: Fields): HardwareDetails => ({
@@ -131,7 +140,7 @@ const crashes = (f: Fields): CrashSummary | null =>
         power: number_or_null(f.power),
         hw: number_or_null(f.hw),
         app: number(f.app),
-        recent: [],
+        recent: records(f.recent, (e) => ({ kind: text(e.kind), at_ms: number(e.at_ms), detail: text_or_null(e.detail) })),
         top_apps: [],
       };
 

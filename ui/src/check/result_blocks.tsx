@@ -10,7 +10,7 @@ import { connectivity_lines } from './connectivity_lines';
 import type { Report } from './report';
 
 /** Below this share of its first seconds' work, a processor is taken to slow down when hot. */
-const SUSTAIN_FLOOR_PCT = 85;
+export const SUSTAIN_FLOOR_PCT = 85;
 
 /** The speed that fills a drive bar: the fastest drives of the day. */
 const DISK_BAR_MAX_MBS = 7000;

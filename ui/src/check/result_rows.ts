@@ -186,3 +186,15 @@ export function build_result_rows(report: Report): ResultGroups {
   }
   return groups;
 }
+
+/** The one line of an older selling check's clean-up list. */
+export function sell_row(sell: NonNullable<Report['sell']>): ResultRow {
+  const all_done = sell.done.length >= sell.total;
+  return {
+    key: 'sell',
+    name: translate('sell.doneOf', { d: sell.done.length, n: sell.total }),
+    tone: all_done ? 'ok' : 'na',
+    icon: all_done ? 'check' : 'na',
+    text: '',
+  };
+}

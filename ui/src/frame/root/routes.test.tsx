@@ -40,7 +40,7 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'security', 'storage', 'startup']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'security', 'storage', 'startup', 'remote', 'assistant']);
 
 describe('routing', () => {
   it.each([
@@ -59,7 +59,7 @@ describe('routing', () => {
     ['iosdev', 'iosdev', ['H1: Check phones & iPads']],
     ['vrdev', 'vrdev', ['H1: VR headsets (Meta Quest)']],
     ['stock', 'stock', ['H1: Inventory']],
-    ['remote', 'remote', ['H1: Remote check']],
+    ['remote', 'remote', ['H1: Remote check', 'H2: How it works']],
     ['reports', 'reports', ['H1: Reports', 'H2: History']],
     ['history', 'reports', ['H1: Reports', 'H2: History']],
     ['assistant', 'assistant', ['H1: AI assistant']],

@@ -7,6 +7,8 @@ import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
 import { HistoryPage } from '../../check/HistoryPage';
 import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
+import { AssistantPage } from '../../check/assistant/AssistantPage';
+import { RemoteCheckPage } from '../../check/remote/RemoteCheckPage';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { AppsPage } from '../../mac/AppsPage';
@@ -44,8 +46,6 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   iosdev: 'nav.iosdev',
   vrdev: 'nav.vrdev',
   stock: 'nav.stock',
-  remote: 'nav.remote',
-  assistant: 'nav.assistant',
 };
 
 /** The pages built so far, each given the page context. */
@@ -63,6 +63,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   startup: (view) => <StartupItemsPage {...view} />,
   usb: (view) => <UsbDrivesPage mac={view.mac} />,
   thermal: () => <ThermalTestPage />,
+  remote: (view) => <RemoteCheckPage {...view} />,
+  assistant: (view) => <AssistantPage {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {
