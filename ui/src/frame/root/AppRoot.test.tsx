@@ -65,9 +65,9 @@ describe('start-up', () => {
 
   it('stores answers as they arrive and keeps old ones on refresh until the new ones land', async () => {
     bridge
-      .answer('system_crashes', { system: 2 })
+      .answer('system_crashes', { ok: true, system: 2 })
       .answer('security_checks', [{ id: 'sip', status: 'off', detail: '', source: '' }])
-      .answer('device_info', { platform: 'macos', battery: { grade: 'replace' } });
+      .answer('device_info', { platform: 'macos', battery: { health_pct: 64, grade: 'replace' } });
     const host = await start();
     expect(badges(host)).toEqual([
       ['Overview', '!'],
@@ -84,7 +84,7 @@ describe('start-up', () => {
       ['Overview', '!'],
       ['Stability & performance', '2'],
     ]);
-    bridge.settle('system_crashes', { system: 7 });
+    bridge.settle('system_crashes', { ok: true, system: 7 });
     await settle();
     expect(badges(host)).toEqual([
       ['Overview', '!'],
