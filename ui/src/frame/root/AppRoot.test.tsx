@@ -55,11 +55,14 @@ afterEach(() => {
 describe('start-up', () => {
   it('issues the eight loads at once, starts both polls and the update check', async () => {
     const host = await start();
-    expect(bridge.commands().slice(0, 8)).toEqual(STARTUP_LOADS);
-    expect(bridge.commands().slice(8).sort()).toEqual(['cable_peek', 'live_stats', 'plugin:updater|check']);
+    // The overview page, shown first, reads the fans itself.
+    const root_calls = bridge.commands().filter((command) => command !== 'fan_speeds');
+    expect(root_calls.slice(0, 8)).toEqual(STARTUP_LOADS);
+    expect(root_calls.slice(8).sort()).toEqual(['cable_peek', 'live_stats', 'plugin:updater|check']);
+    expect(bridge.count('fan_speeds')).toBe(1);
     expect(bridge.calls.every((call) => JSON.stringify(call.args) === '{}')).toBe(true);
     // Every command is missing here: the frame stands, empty, in the stored language's default.
-    expect([title(host), heading(host), badges(host)]).toEqual(['Overview', 'Overview', []]);
+    expect([title(host), heading(host), badges(host)]).toEqual(['Overview', 'Your device', []]);
     expect(host.querySelector('.topbar .btn.primary')).toBeNull();
   });
 

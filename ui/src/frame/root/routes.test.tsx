@@ -8,7 +8,10 @@ import { entry_title, main_content, selected_entry } from './routes';
 import type { ViewContext } from './view_context';
 
 let shown: Mounted | undefined;
-const view = (device: DeviceInfo | null = null) => ({ device }) as ViewContext;
+// The records of a Mac whose readings are all still loading, but for its crash summary.
+const crashes = { days: 90, ok: true, since_ms: null, system: 0, power: null, hw: null, app: 0, recent: [], top_apps: [] };
+const view = (device: DeviceInfo | null = null) =>
+  ({ device, deep: null, details: null, checks: null, live: null, hist: [], last: null, crashes }) as unknown as ViewContext;
 const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
@@ -39,7 +42,7 @@ afterEach(() => {
 
 describe('routing', () => {
   it.each([
-    ['overview', 'overview', ['H1: Overview']],
+    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
     ['specs', 'specs', ['H1: Detailed specs']],
     ['security', 'security', ['H1: Security', 'H2: Locks & warranty']],
@@ -65,7 +68,7 @@ describe('routing', () => {
     expect(selected_entry({ page })).toBe(selected);
     expect(outline(host)).toEqual(expected);
     // Nothing of a page still to come pretends to work: only fold buttons, and those of the pages built.
-    if (selected !== 'settings' && selected !== 'deep') expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
+    if (!['settings', 'deep', 'overview', 'specs'].includes(selected)) expect(host.querySelectorAll('button:not([aria-expanded])')).toHaveLength(0);
   });
 
   it.each([
