@@ -10,6 +10,7 @@ import type { Report } from '../../check/report';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { OverviewPage } from '../../mac/OverviewPage';
+import { SpecsPage } from '../../mac/SpecsPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -44,6 +45,7 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
 /** The pages built so far, each given the page context. */
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
+  specs: (view) => <SpecsPage {...view} />,
   deep: (view) => <DeviceCheckPage {...view} />,
   tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,

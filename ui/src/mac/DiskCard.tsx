@@ -1,0 +1,55 @@
+import { detail_row_text, format_number, translate } from '../frame/i18n/translate';
+import type { DeviceInfo, HardwareDetails } from '../frame/records';
+import { BarMeter, CardPanel, KeyValueRow } from '../frame/widgets';
+import { system_disk } from './overview_tiles';
+
+/** The rows the card shows above its list: size, kind and health. */
+const SHOWN_ABOVE = new Set(['d.diskSize', 'd.diskType', 'd.smart']);
+
+export interface DiskCardProps {
+  device: DeviceInfo | null;
+  details: HardwareDetails | null;
+}
+
+/** The system disk: its size, kind, use and health, and the sheet's other storage rows. */
+export function DiskCard({ device, details }: DiskCardProps) {
+  const disk = system_disk(device);
+  if (!disk) return null;
+  // Without the free space there is no use to draw, rather than a bar of nothing.
+  const used = disk.avail_gb === null ? undefined : disk.total_gb - disk.avail_gb;
+  const share = used === undefined || disk.total_gb === 0 ? 0 : (used / disk.total_gb) * 100;
+  const health = details?.disk_health;
+  const rows = (details?.sections ?? [])
+    .filter((s) => s.id === 'storage')
+    .flatMap((s) => s.rows.filter((r) => !SHOWN_ABOVE.has(r.key)));
+  return (
+    <CardPanel
+      icon="disk"
+      title={translate('item.disk')}
+      right={
+        health &&
+        health !== 'unknown' && (
+          <span className={`st ${health === 'ok' ? 'ok' : 'warn'}`} style={{ fontSize: 13 }}>
+            {`SMART · ${translate(`disk.${health}`)}`}
+          </span>
+        )
+      }
+    >
+      <div className="row gap8">
+        <b style={{ fontSize: 24 }}>{`${format_number(disk.total_gb)} GB`}</b>
+        <span className="chip">{disk.kind.toUpperCase()}</span>
+      </div>
+      {used !== undefined && disk.avail_gb !== null && (
+        <>
+          <BarMeter value={share} height={10} color={share > 90 ? 'var(--warn)' : 'var(--accent)'} />
+          <div className="cap">
+            {translate('disk.usage', { used: format_number(used), free: format_number(disk.avail_gb) })}
+          </div>
+        </>
+      )}
+      {rows.map((row, i) => (
+        <KeyValueRow key={i} k={translate(row.key)} v={detail_row_text(row)} />
+      ))}
+    </CardPanel>
+  );
+}
