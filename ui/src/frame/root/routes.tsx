@@ -11,6 +11,7 @@ import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { OverviewPage } from '../../mac/OverviewPage';
 import { SpecsPage } from '../../mac/SpecsPage';
+import { StabilityPage } from '../../mac/StabilityPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -46,6 +47,7 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
   specs: (view) => <SpecsPage {...view} />,
+  crashes: (view) => <StabilityPage {...view} />,
   deep: (view) => <DeviceCheckPage {...view} />,
   tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,
