@@ -1,4 +1,4 @@
-// The detailed specification sheet: the hardware sections with the processor and board sheet, the
+// The detailed hardware sheet: its sections with the processor and board sheet, the
 // software, the connectivity, advice, and pending updates on request.
 
 import { useEffect, useState } from 'react';
