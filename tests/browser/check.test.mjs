@@ -45,7 +45,20 @@ const details = {
 const check = (id, status) => ({ id, status, detail: '', source: 'test' });
 const checks = [check('activation_lock', 'not_detected'), check('mdm', 'not_detected'), check('sip', 'off')];
 const crashes = { days: 90, ok: true, since_ms: null, system: 3, power: null, hw: null, app: 0, recent: [], top_apps: [] };
-const deep = { model_name: 'MacBook Pro', vendor: 'Apple', uptime_secs: 3600, ports: [], wifi: null, bluetooth: null };
+const deep = {
+  model_name: 'MacBook Pro',
+  vendor: 'Apple',
+  uptime_secs: 3600,
+  mem_total_gb: 16,
+  mem_used_gb: 8.5,
+  swap_used_gb: 0,
+  power: null,
+  wifi: null,
+  bluetooth: null,
+  ports: [],
+  soldered: false,
+  apple_silicon: false,
+};
 const software = { os_updates: ['macOS Ventura 13.7'], apps: [], cli_packages: 0, sources: ['softwareupdate'] };
 const bench = { disk_write_mbs: 2100, disk_read_mbs: 2800, cpu_single: 1400, cpu_multi: 9100, threads: 12, cpu_sustain_pct: 97 };
 

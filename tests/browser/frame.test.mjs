@@ -78,7 +78,7 @@ describe('navigation', () => {
   ];
   // Page id, the sidebar entry it selects (whose label is also the title), the main area.
   const routes = [
-    ['overview', 'overview', ['H1: Overview']],
+    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
     ['tests', 'deep', ['H1: Device check', 'H2: Tests']],
     ['specs', 'specs', ['H1: Detailed specs']],
@@ -177,7 +177,11 @@ describe('settings', () => {
 
   test('the language follows the browser first, then the settings page at once', async (t) => {
     const { page } = await app(t);
-    const overview = { title: 'Tổng quan', selected: 'Tổng quan', main: ['H1: Tổng quan'] };
+    const overview = {
+      title: 'Tổng quan',
+      selected: 'Tổng quan',
+      main: ['H1: Máy của bạn', 'H2: Ứng dụng dùng nhiều nhất'],
+    };
     await waitForValue(() => frame(page), overview);
     await sidebarEntry(page, 'Cài đặt').click();
     await waitForValue(() => texts(page), vietnamese);
@@ -261,7 +265,7 @@ describe('start-up records', () => {
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.
-    const built = ['Device check', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Remote check', 'AI assistant'];
+    const built = ['Overview', 'Device check', 'Detailed specs', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Remote check', 'AI assistant'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();

@@ -46,7 +46,9 @@ test('a device plugged in after start is announced, leads to its page and clears
     canned: { cable_peek: polls.map(([devices]) => ({ ok: devices })) },
     prepare: async (p) => {
       await p.clock.install({ time: start });
-      await p.clock.pauseAt(start + 1);
+      // The installed clock runs until paused; a busy machine can take a while between the two
+      // calls, and the pause must lie ahead of it. The page has not loaded yet, so no timer fires.
+      await p.clock.pauseAt(start + 60_000);
     },
   });
   const notice = page.getByRole('status');

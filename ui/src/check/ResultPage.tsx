@@ -1,11 +1,12 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { format_date_time, translate } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
+import { readable_software } from '../frame/readable_records';
 import type { SoftwareUpdates } from '../frame/records';
 import { CircularGauge, Icon } from '../frame/widgets';
 import { joined } from '../mac/connectivity_text';
 import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
-import { readable_report, readable_software } from './readable_report';
+import { readable_report } from './readable_report';
 import type { Report } from './report';
 import { save_report } from './report_store';
 import { SendToBuyerCard } from './remote/SendToBuyerCard';

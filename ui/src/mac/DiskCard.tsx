@@ -1,45 +1,54 @@
 import { detail_row_text, format_number, translate } from '../frame/i18n/translate';
-import type { ViewContext } from '../frame/root/view_context';
+import type { DeviceInfo, HardwareDetails } from '../frame/records';
 import { BarMeter, CardPanel, KeyValueRow } from '../frame/widgets';
-import { disk_use } from './storage_view';
+import { system_disk } from './overview_tiles';
 
-/** Rows the card already shows in its own way. */
+/** The rows the card shows above its list: size, kind and health. */
 const SHOWN_ABOVE = new Set(['d.diskSize', 'd.diskType', 'd.smart']);
 
-/** A share of the disk above this is drawn as a warning. */
-const NEARLY_FULL_PCT = 90;
+export interface DiskCardProps {
+  device: DeviceInfo | null;
+  details: HardwareDetails | null;
+}
 
-/** The system disk: size, kind, use, SMART health and the storage rows of the hardware sheet. */
-export function DiskCard({ device, details }: Pick<ViewContext, 'device' | 'details'>) {
-  const disk = Array.isArray(device?.disks) ? device.disks[0] : undefined;
+/** The system disk: its size, kind, use and health, and the sheet's other storage rows. */
+export function DiskCard({ device, details }: DiskCardProps) {
+  const disk = system_disk(device);
   if (!disk) return null;
-  const { used, share } = disk_use(disk);
+  // Without the free space there is no use to draw, rather than a bar of nothing.
+  const used = disk.avail_gb === null ? undefined : disk.total_gb - disk.avail_gb;
+  const share = used === undefined || disk.total_gb === 0 ? 0 : (used / disk.total_gb) * 100;
   const health = details?.disk_health;
-  const section = Array.isArray(details?.sections) ? details.sections.find((s) => s?.id === 'storage') : undefined;
-  const rows = (Array.isArray(section?.rows) ? section.rows : []).filter(
-    (row) => typeof row?.key === 'string' && !SHOWN_ABOVE.has(row.key),
-  );
-  const status = health && health !== 'unknown' && (
-    <span className={`st ${health === 'ok' ? 'ok' : 'warn'}`} style={{ fontSize: 13 }}>
-      SMART · {translate(`disk.${health}`)}
-    </span>
-  );
+  const rows = (details?.sections ?? [])
+    .filter((s) => s.id === 'storage')
+    .flatMap((s) => s.rows.filter((r) => !SHOWN_ABOVE.has(r.key)));
   return (
-    <CardPanel icon="disk" title={translate('item.disk')} right={status}>
+    <CardPanel
+      icon="disk"
+      title={translate('item.disk')}
+      right={
+        health &&
+        health !== 'unknown' && (
+          <span className={`st ${health === 'ok' ? 'ok' : 'warn'}`} style={{ fontSize: 13 }}>
+            {`SMART · ${translate(`disk.${health}`)}`}
+          </span>
+        )
+      }
+    >
       <div className="row gap8">
-        <span style={{ fontSize: 24, fontWeight: 700 }}>{format_number(disk.total_gb ?? 0)} GB</span>
-        <span className="chip">{String(disk.kind ?? 'unknown').toUpperCase()}</span>
+        <b style={{ fontSize: 24 }}>{`${format_number(disk.total_gb)} GB`}</b>
+        <span className="chip">{disk.kind.toUpperCase()}</span>
       </div>
-      {used !== undefined && (
+      {used !== undefined && disk.avail_gb !== null && (
         <>
-          <BarMeter value={share} height={10} color={share > NEARLY_FULL_PCT ? 'var(--warn)' : 'var(--accent)'} />
+          <BarMeter value={share} height={10} color={share > 90 ? 'var(--warn)' : 'var(--accent)'} />
           <div className="cap">
-            {translate('disk.usage', { used: format_number(used), free: format_number(disk.avail_gb ?? 0) })}
+            {translate('disk.usage', { used: format_number(used), free: format_number(disk.avail_gb) })}
           </div>
         </>
       )}
-      {rows.map((row) => (
-        <KeyValueRow key={row.key} k={translate(row.key)} v={detail_row_text(row)} />
+      {rows.map((row, i) => (
+        <KeyValueRow key={i} k={translate(row.key)} v={detail_row_text(row)} />
       ))}
     </CardPanel>
   );

@@ -1,5 +1,5 @@
 import { translate } from '../i18n/translate';
-import { relative_age } from '../widgets/format';
+import { iso_seconds, relative_age } from '../widgets/format';
 import { Icon } from '../widgets/Icon';
 import { settings_entry, type NavGroup, type NavSection } from './nav_groups';
 
@@ -44,11 +44,6 @@ function Entry({ item, selected, badge, navigate }: EntryProps) {
   );
 }
 
-function seconds_of(iso: string): number | null {
-  const ms = Date.parse(iso);
-  return Number.isFinite(ms) ? ms / 1000 : null;
-}
-
 export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
   const { sections, selected, navigate, badges, last, open } = props;
   const entry = (item: NavGroup) => (
@@ -84,7 +79,7 @@ export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
               open(last);
             }}
           >
-            {`${translate('sb.last', { ago: relative_age(seconds_of(last.createdAt)) })} · `}
+            {`${translate('sb.last', { ago: relative_age(iso_seconds(last.createdAt)) })} · `}
             {`${last.grade} ${last.score}`}
           </a>
         ) : (

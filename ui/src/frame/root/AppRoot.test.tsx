@@ -55,19 +55,22 @@ afterEach(() => {
 describe('start-up', () => {
   it('issues the eight loads at once, starts both polls and the update check', async () => {
     const host = await start();
-    expect(bridge.commands().slice(0, 8)).toEqual(STARTUP_LOADS);
-    expect(bridge.commands().slice(8).sort()).toEqual(['cable_peek', 'live_stats', 'plugin:updater|check']);
+    // The overview page, shown first, reads the fans itself.
+    const root_calls = bridge.commands().filter((command) => command !== 'fan_speeds');
+    expect(root_calls.slice(0, 8)).toEqual(STARTUP_LOADS);
+    expect(root_calls.slice(8).sort()).toEqual(['cable_peek', 'live_stats', 'plugin:updater|check']);
+    expect(bridge.count('fan_speeds')).toBe(1);
     expect(bridge.calls.every((call) => JSON.stringify(call.args) === '{}')).toBe(true);
     // Every command is missing here: the frame stands, empty, in the stored language's default.
-    expect([title(host), heading(host), badges(host)]).toEqual(['Overview', 'Overview', []]);
+    expect([title(host), heading(host), badges(host)]).toEqual(['Overview', 'Your device', []]);
     expect(host.querySelector('.topbar .btn.primary')).toBeNull();
   });
 
   it('stores answers as they arrive and keeps old ones on refresh until the new ones land', async () => {
     bridge
-      .answer('system_crashes', { system: 2 })
+      .answer('system_crashes', { ok: true, system: 2 })
       .answer('security_checks', [{ id: 'sip', status: 'off', detail: '', source: '' }])
-      .answer('device_info', { platform: 'macos', battery: { grade: 'replace' } });
+      .answer('device_info', { platform: 'macos', battery: { health_pct: 64, grade: 'replace' } });
     const host = await start();
     expect(badges(host)).toEqual([
       ['Overview', '!'],
@@ -84,7 +87,7 @@ describe('start-up', () => {
       ['Overview', '!'],
       ['Stability & performance', '2'],
     ]);
-    bridge.settle('system_crashes', { system: 7 });
+    bridge.settle('system_crashes', { ok: true, system: 7 });
     await settle();
     expect(badges(host)).toEqual([
       ['Overview', '!'],

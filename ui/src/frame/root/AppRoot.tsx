@@ -1,6 +1,8 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { set_language } from '../i18n/translate';
+import { is_json_object } from '../is_json_object';
 import * as native from '../native_calls';
+import { readable_live } from '../readable_records';
 import { Sidebar } from '../nav/Sidebar';
 import { nav_groups } from '../nav/nav_groups';
 import type { CableDevice, LiveStats, StorageScan } from '../records';
@@ -61,8 +63,9 @@ export function AppRoot() {
   use_poll(
     native.live_stats,
     LIVE_EVERY_MS,
-    (stats) => {
-      if (typeof stats !== 'object' || stats === null) return;
+    (answer) => {
+      if (!is_json_object(answer)) return;
+      const stats = readable_live(answer);
       setLive(stats);
       setSamples((old) => append_sample(old, live_sample(stats)));
     },

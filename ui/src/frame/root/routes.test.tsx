@@ -10,7 +10,10 @@ import type { ViewContext } from './view_context';
 let shown: Mounted | undefined;
 /** The built pages that are parts of a group page still partly to come. */
 const BUILT_PARTS = '#part-usb, #part-thermal';
-const view = (device: DeviceInfo | null = null) => ({ device }) as ViewContext;
+// The records of a Mac whose readings are all still loading, but for its crash summary.
+const crashes = { days: 90, ok: true, since_ms: null, system: 0, power: null, hw: null, app: 0, recent: [], top_apps: [] };
+const view = (device: DeviceInfo | null = null) =>
+  ({ device, deep: null, details: null, checks: null, live: null, hist: [], last: null, crashes }) as unknown as ViewContext;
 const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
@@ -40,11 +43,11 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'security', 'storage', 'startup', 'remote', 'assistant']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'remote', 'assistant']);
 
 describe('routing', () => {
   it.each([
-    ['overview', 'overview', ['H1: Overview']],
+    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
     ['specs', 'specs', ['H1: Detailed specs']],
     ['security', 'security', ['H1: Security', 'H2: Locks & warranty']],

@@ -19,6 +19,9 @@ import { StartupItemsPage } from '../../mac/StartupItemsPage';
 import { StoragePage } from '../../mac/StoragePage';
 import { ThermalTestPage } from '../../perf/ThermalTestPage';
 import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
+import { OverviewPage } from '../../mac/OverviewPage';
+import { SpecsPage } from '../../mac/SpecsPage';
+import { StabilityPage } from '../../mac/StabilityPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
@@ -50,6 +53,9 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
 
 /** The pages built so far, each given the page context. */
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
+  overview: (view) => <OverviewPage {...view} />,
+  specs: (view) => <SpecsPage {...view} />,
+  crashes: (view) => <StabilityPage {...view} />,
   deep: (view) => <DeviceCheckPage {...view} />,
   tests: (view) => <HandsOnTestsPage {...view} />,
   reports: (view) => <ReportsPage onOpen={view.open} />,

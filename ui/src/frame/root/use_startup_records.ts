@@ -1,5 +1,14 @@
 import { useCallback, useEffect, useState } from 'react';
+import { is_json_object } from '../is_json_object';
 import * as native from '../native_calls';
+import {
+  readable_checks,
+  readable_crashes,
+  readable_deep,
+  readable_details,
+  readable_device,
+  type Fields,
+} from '../readable_records';
 import type {
   CrashSummary,
   DeepInfo,
@@ -34,24 +43,31 @@ const nothing_loaded: StartupRecords = {
 };
 
 type Key = keyof StartupRecords;
-type Load = [Key, () => Promise<unknown>, StartupRecords[Key]];
+type Load = [Key, () => Promise<unknown>, StartupRecords[Key], (answer: unknown) => StartupRecords[Key]];
 
-/** The eight loads in the order they are issued, each with its value on failure. */
+/** An object answer read field by field; anything else counts as the load failing. */
+const object_read =
+  <T>(read: (f: Fields) => T) =>
+  (answer: unknown): T | null =>
+    is_json_object(answer) ? read(answer) : null;
+
+/** A list answer as it stands; anything else counts as the load failing. */
+const list_read = <T>(answer: unknown): T[] => (Array.isArray(answer) ? (answer as T[]) : []);
+
+/**
+ * The eight loads in the order they are issued, each with its value on failure and the reader
+ * that gives every field of its answer the type the pages draw it as.
+ */
 const LOADS: Load[] = [
-  ['device', native.device_info, null],
-  ['checks', native.security_checks, []],
-  ['deep', native.deep_info, null],
-  ['details', native.hardware_details, null],
-  ['win', native.win_extra, null],
-  ['crashes', native.system_crashes, null],
-  ['apps', native.list_apps, []],
-  ['startup', native.startup_items, []],
+  ['device', native.device_info, null, object_read(readable_device)],
+  ['checks', native.security_checks, [], readable_checks],
+  ['deep', native.deep_info, null, object_read(readable_deep)],
+  ['details', native.hardware_details, null, object_read(readable_details)],
+  ['win', native.win_extra, null, object_read((f) => f)],
+  ['crashes', native.system_crashes, null, object_read(readable_crashes)],
+  ['apps', native.list_apps, [], list_read<InstalledApp>],
+  ['startup', native.startup_items, [], list_read<StartupItem>],
 ];
-
-/** A list load that answered something other than a list counts as failed. */
-function accepted(answer: unknown, failed: StartupRecords[Key]): unknown {
-  return Array.isArray(failed) && !Array.isArray(answer) ? failed : answer;
-}
 
 /**
  * The records read at mount and again on every refresh. All loads start at once; each answer is
@@ -63,9 +79,9 @@ export function use_startup_records() {
     setRecords((old) => ({ ...old, [key]: value }));
   }, []);
   const refresh = useCallback(() => {
-    for (const [key, ask, failed] of LOADS) {
+    for (const [key, ask, failed, read] of LOADS) {
       ask().then(
-        (answer) => put(key, accepted(answer, failed) as StartupRecords[Key]),
+        (answer) => put(key, read(answer)),
         () => put(key, failed),
       );
     }

@@ -22,3 +22,9 @@ export function relative_age(unix_seconds: number | null | undefined): string {
   if (days < 365) return translate('sto.monthsAgo', { n: Math.floor(days / 30) });
   return translate('sto.yearsAgo', { n: Math.floor(days / 365) });
 }
+
+/** An ISO 8601 time in Unix seconds, or nothing for text that is no time. */
+export function iso_seconds(iso: string): number | null {
+  const ms = Date.parse(iso);
+  return Number.isFinite(ms) ? ms / 1000 : null;
+}

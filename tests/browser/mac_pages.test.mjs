@@ -1,0 +1,166 @@
+// The Mac's own pages in Chromium, through the test host: the overview's headline and tiles from
+// canned readings, then the specs page with the processor sheet and an update check, then the
+// stability page.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+
+import { openAppFor, startBrowser, waitForValue } from './support.mjs';
+
+let browser;
+
+before(async () => {
+  browser = await startBrowser({ locale: 'en-US' });
+});
+
+after(async () => {
+  await browser?.stop();
+});
+
+const device = {
+  platform: 'macos',
+  model: 'MacBook Pro (MacBookPro18,3)',
+  serial_masked: 'C02Z••••D6T',
+  os_name: 'Darwin',
+  os_version: 'macOS 14.5 Sonoma',
+  cpu: 'Apple M1 Pro',
+  cores: 10,
+  ram_gb: 16,
+  disks: [{ name: 'Macintosh HD', mount: '/', total_gb: 494.4, avail_gb: 40, kind: 'ssd' }],
+  battery: { health_pct: 76.4, cycles: 842, design_wh: 0, full_wh: 0, charge_pct: 80, os_reported_pct: 78, grade: 'worn' },
+  android: null,
+};
+const details = {
+  sections: [
+    {
+      id: 'system',
+      rows: [
+        { key: 'd.model', value: 'MacBook Pro' },
+        { key: 'd.os', value: 'macOS 14.5' },
+        { key: 'd.firmware', value: '10151.121.1' },
+      ],
+    },
+    { id: 'cpu', rows: [{ key: 'd.chip', value: 'Apple M1 Pro' }] },
+    { id: 'gpu', rows: [{ key: 'd.gpu', value: 'Apple M1 Pro', fmt: 'fmt.gpuCores', args: ['Apple M1 Pro', '16'] }] },
+    { id: 'display', rows: [{ key: 'd.displayBuiltin', value: 'x', fmt: 'fmt.displayMain', args: ['Color LCD', '3024 x 1964'] }] },
+    { id: 'network', rows: [{ key: 'd.wifi', value: 'yes' }] },
+  ],
+  disk_health: 'ok',
+  disk_health_detail: 'Verified',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+};
+const check = (id, status) => ({ id, status, detail: '', source: 'auto' });
+const deep = {
+  model_name: 'MacBook Pro',
+  vendor: 'Apple',
+  uptime_secs: 90_061,
+  mem_total_gb: 16,
+  mem_used_gb: 9,
+  swap_used_gb: 0,
+  power: { charger_connected: true, charging: true, charger_watts: 96, charge_pct: 80, full_mah: 5100, design_mah: 6600, voltage_v: 12.6 },
+  wifi: { connected: true, standard: '802.11ax', generation: 6, band: '5GHz', channel: '149', signal_dbm: -50, signal_pct: null, noise_dbm: -94, rate_mbps: 1200, supported: null },
+  bluetooth: null,
+  ports: [],
+  soldered: true,
+  apple_silicon: true,
+};
+const live = {
+  cpu_pct: 63,
+  per_core: [],
+  mem_used_gb: 9.6,
+  mem_total_gb: 16,
+  swap_used_gb: 0,
+  net_down_mbps: 4.2,
+  net_up_mbps: 0.3,
+  processes: 512,
+  top: [
+    { name: 'Xcode', cpu_pct: 55.5, mem_mb: 4096 },
+    { name: 'Safari', cpu_pct: 8, mem_mb: 900 },
+  ],
+};
+const crashes = {
+  days: 90,
+  ok: true,
+  since_ms: null,
+  system: 2,
+  power: null,
+  hw: null,
+  app: 7,
+  recent: [
+    { kind: 'crash', at_ms: Date.UTC(2025, 4, 20, 8, 15), detail: null },
+    { kind: 'crash', at_ms: Date.UTC(2025, 3, 2, 21, 40), detail: null },
+  ],
+  top_apps: [{ name: 'Photoshop', count: 5 }],
+};
+const chip = { arch: 'arm64', vendor: 'Apple', cores: 10, threads: 10, max_mhz: 3228, e_max_mhz: 2064, ram_soldered: true };
+const software = { os_updates: ['macOS Sonoma 14.6'], apps: [], cli_packages: 0, sources: ['softwareupdate'] };
+
+// A measurement the tile made earlier.
+const NET_KEY = 'pralix.net.v1';
+const measured = { net: { down_mbps: 18, ping_ms: 23 }, at: new Date().toISOString() };
+
+test('the overview, specs and stability pages show the canned readings', async (t) => {
+  const { page, errors } = await openAppFor(t, browser, {
+    settings: { lang: 'en', theme: 'light' },
+    canned: {
+      device_info: { ok: device },
+      hardware_details: { ok: details },
+      security_checks: { ok: [check('activation_lock', 'not_detected'), check('mdm', 'not_detected'), check('sip', 'on')] },
+      deep_info: { ok: deep },
+      system_crashes: { ok: crashes },
+      live_stats: { ok: live },
+      fan_speeds: { ok: { fans: [{ rpm: 2100, min: 1200, max: 5800 }] } },
+      cpuz_info: { ok: chip },
+      software_updates: { ok: software },
+      cable_peek: { ok: [] },
+    },
+    prepare: (p) => p.addInitScript(([key, value]) => localStorage.setItem(key, value), [NET_KEY, JSON.stringify(measured)]),
+  });
+  const main = page.locator('main.content');
+
+  // Overview: a worn battery costs 12 points, so the verdict asks for a little care.
+  await waitForValue(() => main.getByTestId('ov-headline').textContent(), 'Your device could use a little care.');
+  assert.equal(await main.locator('.pghead .eyebrow').textContent(), 'MacBook Pro · macOS 14.5 Sonoma');
+  assert.equal(await main.getByText('• Battery is worn').count(), 1);
+  assert.equal(await main.getByRole('button', { name: 'Device check' }).isEnabled(), true);
+  const tiles = () =>
+    main.locator('.tilecard').evaluateAll((cards) =>
+      cards.map((card) => [card.children[0].querySelector('.grow').textContent, card.children[1].textContent, card.querySelector('.st')?.textContent ?? null]),
+    );
+  await waitForValue(tiles, [
+    ['Chip (processor)', 'Apple M1 Pro', 'A bit busy'],
+    ['RAM (memory)', '16 GB', 'Plenty free'],
+    ['Battery', '76%', 'Battery is worn but usable'],
+    ['Storage', '40 GB free', 'Almost full or needs attention'],
+    ['Graphics & display', 'Apple M1 Pro · 16 cores', null],
+    ['Network', '18 Mbps', 'A bit slow'],
+    ['Fan', '2,100 RPM', 'Fan running quietly'],
+  ]);
+  assert.equal(await main.getByText('real health · 842 cycles · Charging').count(), 1);
+  assert.equal(await main.getByText('Measured today · ping 23 ms · Wi-Fi 6 · Excellent signal').count(), 1);
+  assert.equal(await main.getByText('Xcode is using a lot of the chip', { exact: false }).count(), 1);
+  assert.equal(await main.getByText('512 processes running').count(), 1);
+
+  // Specs: the sheet's sections with the processor sheet, without the network section once the
+  // deep details are in, and the updates on request.
+  await page.getByRole('navigation').getByRole('button', { name: 'Detailed specs', exact: true }).click();
+  const cardTitles = () => main.locator('.card.panel > .row .grow').allTextContents();
+  await waitForValue(cardTitles, ['Software', 'System', 'Processor', 'Graphics', 'Displays', 'Connectivity', 'Advice & tools (not scored)']);
+  assert.equal(await main.getByText('3.23 GHz (efficiency cores 2.06 GHz)').count(), 1);
+  assert.equal(await main.getByText('1 d 1 h').count(), 1);
+  await main.getByRole('button', { name: 'Check for updates' }).click();
+  await waitForValue(() => main.getByText('1 updates pending').count(), 1);
+  assert.equal(await main.getByRole('button', { name: 'Check for updates' }).count(), 0);
+
+  // Stability: two panics are worth watching; the application crashes are counted apart. Its
+  // sidebar entry carries the panic count as a badge.
+  await page.locator('nav.side .si', { hasText: 'Stability & performance' }).click();
+  await waitForValue(() => main.locator('h1').textContent(), 'System errors');
+  assert.equal(await main.getByText('Kernel panic (auto restart): 2 times').count(), 1);
+  assert.equal(await main.getByText('Worth watching: a few crashes').count(), 1);
+  assert.deepEqual(await main.locator('.card.panel > .row .grow').allTextContents(), ['Counts', 'Recent', 'Crashed most']);
+  assert.equal(await main.getByText('5 times').count(), 1);
+  assert.deepEqual(errors, []);
+});

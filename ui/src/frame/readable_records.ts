@@ -1,0 +1,197 @@
+// The native records as the pages draw them. An answer can lack fields or hold null where a value
+// belongs (an older native side, a stored report of an earlier version, a canned answer), so each
+// reader gives every field the type it is drawn as: a missing text is empty, a missing count 0, a
+// missing optional value null and a missing list empty.
+
+import { is_json_object } from './is_json_object';
+import type {
+  BatteryHealth,
+  CheckStatus,
+  CrashSummary,
+  DeepInfo,
+  DetailRow,
+  DetailSection,
+  DeviceInfo,
+  DiskEntry,
+  HardwareDetails,
+  JsonObject,
+  LiveStats,
+  PortInfo,
+  SecurityCheck,
+  SoftwareUpdates,
+} from './records';
+
+export type Fields = JsonObject;
+
+export const fields = (v: unknown): Fields => (is_json_object(v) ? v : {});
+export const text = (v: unknown): string => (typeof v === 'string' ? v : '');
+export const text_or_null = (v: unknown): string | null => (typeof v === 'string' ? v : null);
+export const number_or_null = (v: unknown): number | null =>
+  typeof v === 'number' && Number.isFinite(v) ? v : null;
+export const number = (v: unknown, fallback = 0): number => number_or_null(v) ?? fallback;
+export const texts = (v: unknown): string[] =>
+  Array.isArray(v) ? v.filter((s): s is string => typeof s === 'string') : [];
+export const one_of = <T extends string>(v: unknown, words: readonly T[], fallback: T): T =>
+  words.includes(v as T) ? (v as T) : fallback;
+/** The entries that are objects, each read by `read`. */
+export const records = <T>(v: unknown, read: (f: Fields) => T): T[] =>
+  Array.isArray(v) ? v.filter(is_json_object).map(read) : [];
+/** A record, or nothing when the value is no object. */
+export const record_or_null = <T>(v: unknown, read: (f: Fields) => T): T | null =>
+  is_json_object(v) ? read(v) : null;
+
+const disk = (f: Fields): DiskEntry => ({
+  name: text(f.name),
+  mount: text(f.mount),
+  total_gb: number(f.total_gb),
+  avail_gb: number_or_null(f.avail_gb),
+  kind: one_of(f.kind, ['ssd', 'hdd', 'unknown'] as const, 'unknown'),
+});
+
+/** A battery without a health figure cannot be shown; a missing grade follows from the health. */
+function battery(f: Fields): BatteryHealth | null {
+  const health = number_or_null(f.health_pct);
+  if (health === null) return null;
+  const by_health = health >= 80 ? 'good' : health >= 70 ? 'worn' : 'replace';
+  return {
+    health_pct: health,
+    cycles: number_or_null(f.cycles),
+    design_wh: number(f.design_wh),
+    full_wh: number(f.full_wh),
+    charge_pct: number(f.charge_pct),
+    os_reported_pct: number_or_null(f.os_reported_pct),
+    grade: one_of(f.grade, ['good', 'worn', 'replace'] as const, by_health),
+  };
+}
+
+export const readable_device = (f: Fields): DeviceInfo => ({
+  platform: one_of(f.platform, ['macos', 'ios', 'android'] as const, 'macos'),
+  model: text(f.model),
+  serial_masked: text_or_null(f.serial_masked) || null,
+  os_name: text(f.os_name),
+  os_version: text(f.os_version),
+  cpu: text(f.cpu),
+  cores: number(f.cores),
+  ram_gb: number(f.ram_gb),
+  disks: records(f.disks, disk),
+  battery: is_json_object(f.battery) ? battery(f.battery) : null,
+  android: is_json_object(f.android) ? f.android : null,
+});
+
+/** A row keeps its format and arguments only in the forms the text lookup can fill. */
+function detail_row(f: Fields): DetailRow {
+  const row: DetailRow = { key: text(f.key), value: text(f.value) };
+  if (typeof f.fmt === 'string' && f.fmt !== '') row.fmt = f.fmt;
+  if (Array.isArray(f.args)) row.args = texts(f.args);
+  return row;
+}
+
+const section = (f: Fields): DetailSection => ({ id: text(f.id), rows: records(f.rows, detail_row) });
+
+export const readable_details = (f: Fields): HardwareDetails => ({
+  sections: records(f.sections, section),
+  disk_health: one_of(f.disk_health, ['ok', 'warn', 'fail', 'unknown'] as const, 'unknown'),
+  disk_health_detail: text(f.disk_health_detail),
+  driver_issues: texts(f.driver_issues),
+  has_camera: f.has_camera !== false,
+  has_mic: f.has_mic !== false,
+  has_speaker: f.has_speaker !== false,
+});
+
+/** A check without an id says nothing; a missing status is drawn as unread. */
+export const readable_checks = (v: unknown): SecurityCheck[] =>
+  records(v, (f) => ({
+    id: text(f.id),
+    status: (text(f.status) || 'unknown') as CheckStatus,
+    detail: text(f.detail),
+    source: text(f.source),
+  })).filter((c) => c.id !== '');
+
+/** A summary that does not say whether the log was read is no summary. */
+export const readable_crashes = (f: Fields): CrashSummary | null =>
+  typeof f.ok !== 'boolean'
+    ? null
+    : {
+        days: number(f.days, 90),
+        ok: f.ok,
+        since_ms: number_or_null(f.since_ms),
+        system: number(f.system),
+        power: number_or_null(f.power),
+        hw: number_or_null(f.hw),
+        app: number(f.app),
+        recent: records(f.recent, (e) => ({
+          kind: text(e.kind),
+          at_ms: number(e.at_ms),
+          detail: text_or_null(e.detail),
+        })),
+        top_apps: records(f.top_apps, (a) => ({ name: text(a.name), count: number(a.count) })),
+      };
+
+export const readable_software = (f: Fields): SoftwareUpdates => ({
+  os_updates: texts(f.os_updates),
+  apps: records(f.apps, (a) => ({
+    name: text(a.name),
+    installed: text(a.installed),
+    available: text(a.available),
+    source: text(a.source),
+  })),
+  cli_packages: number(f.cli_packages),
+  sources: texts(f.sources),
+});
+
+const port = (f: Fields): PortInfo => ({
+  name: text(f.name),
+  speed: text_or_null(f.speed),
+  devices: texts(f.devices),
+});
+
+export const readable_deep = (f: Fields): DeepInfo => ({
+  model_name: text_or_null(f.model_name),
+  vendor: text_or_null(f.vendor),
+  uptime_secs: number(f.uptime_secs),
+  mem_total_gb: number_or_null(f.mem_total_gb),
+  mem_used_gb: number_or_null(f.mem_used_gb),
+  swap_used_gb: number_or_null(f.swap_used_gb),
+  power: record_or_null(f.power, (p) => ({
+    charger_connected: p.charger_connected === true,
+    charging: p.charging === true,
+    charger_watts: number_or_null(p.charger_watts),
+    charge_pct: number_or_null(p.charge_pct),
+    full_mah: number_or_null(p.full_mah),
+    design_mah: number_or_null(p.design_mah),
+    voltage_v: number_or_null(p.voltage_v),
+  })),
+  wifi: record_or_null(f.wifi, (w) => ({
+    connected: w.connected === true,
+    standard: text_or_null(w.standard),
+    generation: number_or_null(w.generation),
+    band: text_or_null(w.band),
+    channel: text_or_null(w.channel),
+    signal_dbm: number_or_null(w.signal_dbm),
+    signal_pct: number_or_null(w.signal_pct),
+    noise_dbm: number_or_null(w.noise_dbm),
+    rate_mbps: number_or_null(w.rate_mbps),
+    supported: text_or_null(w.supported),
+  })),
+  bluetooth: record_or_null(f.bluetooth, (b) => ({
+    on: b.on === true,
+    chipset: text_or_null(b.chipset),
+    connected: texts(b.connected),
+    paired: number(b.paired),
+  })),
+  ports: records(f.ports, port),
+  soldered: f.soldered === true,
+  apple_silicon: f.apple_silicon === true,
+});
+
+export const readable_live = (f: Fields): LiveStats => ({
+  cpu_pct: number(f.cpu_pct),
+  per_core: Array.isArray(f.per_core) ? f.per_core.map((n) => number(n)) : [],
+  mem_used_gb: number(f.mem_used_gb),
+  mem_total_gb: number(f.mem_total_gb),
+  swap_used_gb: number(f.swap_used_gb),
+  net_down_mbps: number(f.net_down_mbps),
+  net_up_mbps: number(f.net_up_mbps),
+  processes: number(f.processes),
+  top: records(f.top, (p) => ({ name: text(p.name), cpu_pct: number(p.cpu_pct), mem_mb: number(p.mem_mb) })),
+});

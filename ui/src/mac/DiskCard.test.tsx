@@ -1,0 +1,75 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { set_language } from '../frame/i18n/translate';
+import type { HardwareDetails } from '../frame/records';
+import { mount, type Mounted } from '../testing/render';
+import { DiskCard } from './DiskCard';
+import { device, disk } from './fixtures';
+
+let shown: Mounted | undefined;
+
+const details = (disk_health: HardwareDetails['disk_health']): HardwareDetails => ({
+  sections: [
+    {
+      id: 'storage',
+      rows: [
+        { key: 'd.diskSize', value: '500 GB' },
+        { key: 'd.diskType', value: 'SSD' },
+        { key: 'd.diskBus', value: 'Apple Fabric' },
+        { key: 'd.smart', value: 'Verified' },
+      ],
+    },
+  ],
+  disk_health,
+  disk_health_detail: '',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+});
+
+function show(...args: Parameters<typeof DiskCard>) {
+  shown = mount(<DiskCard {...args[0]} />);
+  return shown.host;
+}
+
+const bar_colour = (host: HTMLElement) =>
+  host.querySelector<HTMLElement>('[style*="border-radius: 10px"] > div')?.style.background ?? null;
+
+beforeEach(() => set_language('en'));
+afterEach(() => shown?.unmount());
+
+describe('DiskCard', () => {
+  it('shows the size, kind, use, health and the bus row of the sheet', () => {
+    const host = show({ device: device({ disks: [disk({ total_gb: 494.4, avail_gb: 47 })] }), details: details('ok') });
+    expect(host.querySelector('.st.ok')!.textContent).toBe('SMART · Good');
+    expect(host.querySelector('b')!.textContent).toBe('494 GB');
+    expect(host.querySelector('.chip')!.textContent).toBe('SSD');
+    expect(host.querySelector('.cap')!.textContent).toBe('447 GB used · 47 GB free');
+    expect([...host.querySelectorAll('.stack > .row.gap12')].map((r) => r.textContent)).toEqual(['ConnectionApple Fabric']);
+  });
+
+  it.each([
+    ['90.5 % used', 47.5, 'var(--warn)'],
+    ['90 % used', 50, 'var(--accent)'],
+  ])('draws a disk %s in its colour', (_, avail_gb, colour) => {
+    expect(bar_colour(show({ device: device({ disks: [disk({ avail_gb })] }), details: details('ok') }))).toBe(colour);
+  });
+
+  it.each([
+    ['warn', 'SMART · Warning'],
+    ['fail', 'SMART · Failing'],
+    ['unknown', null],
+  ] as const)('marks the health %s', (health, mark) => {
+    const host = show({ device: device(), details: details(health) });
+    expect(host.querySelector('.st.warn, .st.ok')?.textContent ?? null).toBe(mark);
+  });
+
+  it('draws no use without the free space, and nothing without a disk', () => {
+    const host = show({ device: device({ disks: [disk({ avail_gb: null, kind: 'unknown' })] }), details: null });
+    expect([host.querySelector('.chip')!.textContent, bar_colour(host), host.querySelector('.cap')]).toEqual(['UNKNOWN', null, null]);
+    shown!.unmount();
+    expect(show({ device: device({ disks: [] }), details: null }).textContent).toBe('');
+    shown!.unmount();
+    expect(show({ device: null, details: null }).textContent).toBe('');
+  });
+});

@@ -1,0 +1,43 @@
+import { useState } from 'react';
+import { translate } from '../frame/i18n/translate';
+import { is_json_object } from '../frame/is_json_object';
+import * as native from '../frame/native_calls';
+import { number_or_null, records } from '../frame/readable_records';
+import type { FanReadings } from '../frame/records';
+import { use_poll } from '../frame/root/use_poll';
+import { BarMeter } from '../frame/widgets';
+import { fans_tile } from './overview_tiles';
+import { OverviewTile } from './OverviewTile';
+
+const FANS_EVERY_MS = 3000;
+
+/** An answer without a fan list means the controller could not be read, as null does. */
+function readable_fans(answer: unknown): FanReadings | null {
+  if (!is_json_object(answer) || !Array.isArray(answer.fans)) return null;
+  const fans = records(answer.fans, (f) => ({
+    rpm: number_or_null(f.rpm),
+    min: number_or_null(f.min),
+    max: number_or_null(f.max),
+  }));
+  return { fans };
+}
+
+/** The fans, read every three seconds while the tile is shown; hidden while they cannot be read. */
+export function FansTile() {
+  // undefined until the first answer; null while the controller cannot be read.
+  const [readings, setReadings] = useState<FanReadings | null | undefined>(undefined);
+  use_poll(
+    () => native.fan_speeds().catch(() => null),
+    FANS_EVERY_MS,
+    (answer) => setReadings(readable_fans(answer)),
+  );
+  const facts = fans_tile(readings);
+  if (!facts) return null;
+  return (
+    <OverviewTile icon="fan" color="#0ea5e9" label={translate('fan.title')} {...facts}>
+      {facts.meter !== undefined && (
+        <BarMeter value={facts.meter} color={facts.tone === 'warn' ? 'var(--warn)' : 'var(--accent)'} />
+      )}
+    </OverviewTile>
+  );
+}

@@ -1,0 +1,193 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { battery, check, checks, report } from '../check/fixtures';
+import type { Report } from '../check/report';
+import { REPORTS_KEY } from '../check/report_store';
+import { set_language } from '../frame/i18n/translate';
+import type { HardwareDetails, LiveStats } from '../frame/records';
+import { AppRoot } from '../frame/root/AppRoot';
+import type { ViewContext } from '../frame/root/view_context';
+import { FakeBridge } from '../testing/fake_bridge';
+import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import { deep, device } from './fixtures';
+import { OverviewPage } from './OverviewPage';
+
+let bridge: FakeBridge;
+let shown: Mounted | undefined;
+let navigated: string[];
+let opened: Report[];
+
+const details: HardwareDetails = {
+  sections: [{ id: 'gpu', rows: [{ key: 'd.gpu', value: 'Apple M2' }] }],
+  disk_health: 'ok',
+  disk_health_detail: '',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+};
+
+const live: LiveStats = {
+  cpu_pct: 71,
+  per_core: [],
+  mem_used_gb: 12,
+  mem_total_gb: 16,
+  swap_used_gb: 0,
+  net_down_mbps: 3.2,
+  net_up_mbps: 0.4,
+  processes: 398,
+  top: [{ name: 'Xcode', cpu_pct: 82, mem_mb: 3072 }],
+};
+
+const loading = {
+  device: null,
+  deep: null,
+  details: null,
+  checks: null,
+  win: null,
+  live: null,
+  hist: [],
+  last: null,
+} satisfies Partial<ViewContext>;
+
+function show(view: Partial<ViewContext> = {}): HTMLElement {
+  shown = mount(
+    <OverviewPage {...loading} {...view} nav={(page) => navigated.push(page)} open={(r) => opened.push(r)} />,
+  );
+  return shown.host;
+}
+
+/** Each tile's label, big value, right-hand figure and status line. */
+const tiles = (host: HTMLElement) =>
+  [...host.querySelectorAll('.tilecard')].map((tile) => {
+    const [header, big] = tile.children;
+    return [
+      header!.querySelector('.grow')!.textContent,
+      big!.textContent,
+      header!.querySelector('b')?.textContent ?? null,
+      tile.querySelector('.st')?.textContent ?? null,
+    ];
+  });
+
+beforeEach(() => {
+  vi.useFakeTimers();
+  set_language('en');
+  navigated = [];
+  opened = [];
+  bridge = new FakeBridge().install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  vi.useRealTimers();
+  localStorage.clear();
+  delete window.__PRALIX__;
+});
+
+describe('overview page', () => {
+  it('waits for the readings: a loading headline, a disabled check button, tiles showing "…"', async () => {
+    bridge.hold('fan_speeds');
+    const host = show();
+    await settle();
+    expect(host.querySelector('[data-testid=ov-headline]')!.textContent).toBe('Reading device info…');
+    expect(host.querySelector('.card.warn')).toBeNull();
+    expect(button(host, 'Device check').disabled).toBe(true);
+    expect(host.textContent).toContain('No problems found. For a full picture, run Device check.');
+    expect(host.textContent).toContain('Not checked yet · takes about 7 minutes');
+    expect(tiles(host).map(([label, big]) => [label, big])).toEqual([
+      ['Chip (processor)', '…'],
+      ['RAM (memory)', '…'],
+      ['Battery', '…'],
+      ['Storage', '…'],
+      ['Graphics & display', '…'],
+      ['Network', '—'],
+      ['Fan', '…'],
+    ]);
+  });
+
+  it('scores the readings, lists the deductions and leads to the check and the newest report', async () => {
+    bridge.answer('fan_speeds', { fans: [] });
+    const last = report({ grade: 'B', score: 85, createdAt: new Date().toISOString(), net: { down_mbps: 48, ping_ms: 11 } });
+    const host = show({
+      device: device({ battery: battery({ grade: 'worn', health_pct: 76 }) }),
+      deep: deep(),
+      details,
+      checks: checks(),
+      live,
+      hist: [{ cpu: 70, mem: 75, down: 3, up: 0.4 }],
+      last,
+    });
+    await settle();
+    expect(host.querySelector('.pghead')!.textContent).toBe('MacBook Air · macOS 14.5 SonomaYour device');
+    expect(host.querySelector('.card.warn [data-testid=ov-headline]')!.textContent).toBe(
+      'Your device could use a little care.',
+    );
+    expect([...host.querySelectorAll('[data-testid=ov-headline] ~ div')].map((line) => line.textContent)).toEqual([
+      '• Battery is worn',
+    ]);
+    expect(tiles(host)).toEqual([
+      ['Chip (processor)', 'Apple M2', '71%', 'A bit busy'],
+      ['RAM (memory)', '16 GB', '75%', 'Almost full'],
+      ['Battery', '76%', null, 'Battery is worn but usable'],
+      ['Storage', '250 GB free', null, 'Storage is healthy'],
+      ['Graphics & display', 'Apple M2', null, null],
+      ['Network', '48 Mbps', '↓ 3.2 · ↑ 0.4 Mb/s', 'Fast connection'],
+      ['Fan', 'No fan', null, 'Passive cooling, runs silent'],
+    ]);
+    expect(host.textContent).toContain('Xcode is using a lot of the chip');
+
+    click(button(host, 'Device check'));
+    click(host.querySelector('a.cap')!);
+    expect(host.querySelector('a.cap')!.textContent).toBe('Last report: B · 85 points · today');
+    expect([navigated, opened]).toEqual([['deep'], [last]]);
+  });
+
+  it('hides the fan tile while the fans cannot be read, and keeps asking', async () => {
+    let answer: unknown = null;
+    bridge.answer('fan_speeds', () => answer);
+    const host = show();
+    await settle();
+    expect(tiles(host).map(([label]) => label)).not.toContain('Fan');
+    answer = { fans: [{ rpm: 2400, min: 1200, max: 6000 }] };
+    await advance(3000);
+    expect(tiles(host).at(-1)).toEqual(['Fan', '2,400 RPM', null, 'Fan running quietly']);
+    bridge.fail('fan_speeds');
+    await advance(3000);
+    expect(tiles(host).map(([label]) => label)).not.toContain('Fan');
+    shown!.unmount();
+    shown = undefined;
+    const asked = bridge.count('fan_speeds');
+    await advance(9000);
+    expect(bridge.count('fan_speeds')).toBe(asked);
+  });
+});
+
+describe('overview page in the frame', () => {
+  it('stands on records with missing and null fields', async () => {
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([{ ...report(), net: { down_mbps: 'fast' } }]));
+    bridge
+      .answer('device_info', { platform: 'macos', cpu: null, disks: [{ total_gb: 500 }], battery: { health_pct: 50 } })
+      .answer('hardware_details', { sections: [{ id: 'gpu' }, { id: 'display', rows: [{ key: 'd.displayBuiltin' }] }] })
+      .answer('security_checks', [check('mdm', 'warn'), { id: 'sip' }])
+      .answer('deep_info', { wifi: { connected: true }, power: null, ports: null })
+      .answer('live_stats', { cpu_pct: null, top: [{ name: 'kernel_task' }] })
+      .answer('fan_speeds', { fans: [{ rpm: null }] });
+    const errors: unknown[] = [];
+    window.addEventListener('error', (event) => errors.push(event.error));
+    shown = mount(<AppRoot />);
+    await settle();
+    const host = shown.host;
+    expect(host.querySelector('[data-testid=ov-headline]')!.textContent).toBe('Something needs a closer look.');
+    expect(tiles(host).map(([label, big]) => [label, big])).toEqual([
+      ['Chip (processor)', ''],
+      ['RAM (memory)', '0 GB'],
+      ['Battery', '50%'],
+      ['Storage', '…'],
+      ['Graphics & display', '–'],
+      ['Network', '—'],
+      ['Fan', '0 RPM'],
+    ]);
+    expect(host.querySelector('main')!.textContent).not.toMatch(/undefined|NaN|null/);
+    expect(errors).toEqual([]);
+  });
+});

@@ -1,0 +1,115 @@
+// The first page: a verdict on the current readings, the way into the device check, and a tile
+// for each part of the machine.
+
+import { translate } from '../frame/i18n/translate';
+import { PageHeader } from '../frame/nav/PageHeader';
+import type { ViewContext } from '../frame/root/view_context';
+import { tone_color } from '../frame/theme/tones';
+import { BarMeter, Icon, LineChart } from '../frame/widgets';
+import { as_saved_net_speed } from '../perf/net_speed_store';
+import { NetworkTile } from '../perf/NetworkTile';
+import { FansTile } from './FansTile';
+import {
+  battery_tile,
+  graphics_tile,
+  headline,
+  last_report_text,
+  memory_tile,
+  overview_eyebrow,
+  processor_tile,
+  storage_tile,
+} from './overview_tiles';
+import { OverviewTile } from './OverviewTile';
+import { TopAppsTile } from './TopAppsTile';
+
+type OverviewProps = Pick<
+  ViewContext,
+  'device' | 'deep' | 'details' | 'checks' | 'win' | 'live' | 'hist' | 'last' | 'nav' | 'open'
+>;
+
+function HeadlineCard(props: OverviewProps) {
+  const { device, last, nav, open } = props;
+  const { tone, text, lines, muted } = headline(props);
+  return (
+    <section className={`card row gap16${tone === 'ok' ? '' : ' warn'}`} style={{ flexWrap: 'wrap', padding: 20 }}>
+      <span className="ico-sq" style={{ width: 56, height: 56, borderRadius: 16, background: tone_color[tone] }}>
+        <Icon name={tone === 'ok' ? 'check' : 'warn'} size={30} />
+      </span>
+      <div className="grow stack gap4" style={{ minWidth: 240 }}>
+        <div style={{ fontSize: 26, fontWeight: 700 }} data-testid="ov-headline">
+          {text}
+        </div>
+        {lines.map((line) => (
+          <div key={line} className={muted ? 'cap' : undefined}>
+            {line}
+          </div>
+        ))}
+      </div>
+      <div className="stack gap8" style={{ alignItems: 'flex-start' }}>
+        <button type="button" className="btn primary" disabled={!device} onClick={() => nav('deep')}>
+          <Icon name="check" size={18} />
+          {translate('nav.deep')}
+        </button>
+        {last ? (
+          <a
+            className="cap"
+            href="#"
+            onClick={(event) => {
+              event.preventDefault();
+              open(last);
+            }}
+          >
+            {last_report_text(last)}
+          </a>
+        ) : (
+          <span className="cap">{translate('ov3.never')}</span>
+        )}
+      </div>
+    </section>
+  );
+}
+
+const GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(280px, 1fr))', gap: 14 } as const;
+
+export function OverviewPage(props: OverviewProps) {
+  const { device, deep, details, live, hist, last } = props;
+  const battery = battery_tile(device, deep);
+  const storage = storage_tile(device, details);
+  const graphics = graphics_tile(details);
+  const last_net = last?.net ? as_saved_net_speed({ net: last.net, at: last.createdAt }) : null;
+  return (
+    <div className="stack gap16">
+      <PageHeader eyebrow={overview_eyebrow(device, deep)} title={translate('ov3.title')} />
+      <HeadlineCard {...props} />
+      <div style={GRID}>
+        <OverviewTile icon="cpu" color="#2563eb" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
+          <LineChart series={[{ values: hist.map((s) => s.cpu), color: '#2563eb' }]} max={100} height={48} />
+        </OverviewTile>
+        <OverviewTile icon="memory" color="#c026d3" label={translate('ov3.ram')} {...memory_tile(device, live)}>
+          <LineChart series={[{ values: hist.map((s) => s.mem), color: '#c026d3' }]} max={100} height={48} />
+        </OverviewTile>
+        <OverviewTile icon="battery" color="#22c55e" label={translate('item.battery')} {...battery}>
+          {battery.meter !== undefined && battery.tone && (
+            <BarMeter value={battery.meter} color={tone_color[battery.tone]} />
+          )}
+        </OverviewTile>
+        <OverviewTile icon="disk" color="#0d9488" label={translate('ov3.disk')} {...storage}>
+          {storage.meter !== undefined && storage.tone && (
+            <BarMeter value={storage.meter} color={tone_color[storage.tone]} />
+          )}
+        </OverviewTile>
+        <OverviewTile icon="gpu" color="#16a34a" label={translate('ov3.gpu')} big={graphics.big} sub={graphics.sub}>
+          {graphics.displays.map((line, i) => (
+            <div key={i} className="cap row gap4">
+              <Icon name="display" size={13} />
+              {line}
+            </div>
+          ))}
+        </OverviewTile>
+        <NetworkTile live={live} hist={hist} deep={deep} lastNet={last_net} />
+        <FansTile />
+      </div>
+      <TopAppsTile live={live} />
+    </div>
+  );
+}

@@ -1,0 +1,42 @@
+import type { ReactNode } from 'react';
+import { Icon, type IconName } from '../frame/widgets';
+import type { TileTone } from './overview_tiles';
+
+export interface OverviewTileProps {
+  icon: IconName;
+  /** The colour of the icon's square. */
+  color: string;
+  label: string;
+  big: string;
+  right?: string;
+  tone?: TileTone;
+  status?: string;
+  sub?: string;
+  children?: ReactNode;
+}
+
+/** One tile of the overview grid: a header, a big value, a status line, a caption and a chart or bar. */
+export function OverviewTile({ icon, color, label, big, right, tone, status, sub, children }: OverviewTileProps) {
+  return (
+    <section className="card tilecard">
+      <div className="row gap8">
+        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: color }}>
+          <Icon name={icon} size={16} />
+        </span>
+        <span className="grow" style={{ fontSize: 13, fontWeight: 600 }}>
+          {label}
+        </span>
+        {right !== undefined && <b style={{ fontSize: 14 }}>{right}</b>}
+      </div>
+      <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>{big}</div>
+      {tone && status && (
+        <div className={`st ${tone}`} style={{ fontSize: 14 }}>
+          <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
+          {status}
+        </div>
+      )}
+      {sub && <div className="cap">{sub}</div>}
+      {children}
+    </section>
+  );
+}

@@ -1,0 +1,117 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { set_language } from '../frame/i18n/translate';
+import type { HardwareDetails } from '../frame/records';
+import type { ViewContext } from '../frame/root/view_context';
+import { FakeBridge } from '../testing/fake_bridge';
+import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { deep, device } from './fixtures';
+import { SpecsPage } from './SpecsPage';
+
+let bridge: FakeBridge;
+let shown: Mounted | undefined;
+
+const details = (sections: HardwareDetails['sections']): HardwareDetails => ({
+  sections,
+  disk_health: 'ok',
+  disk_health_detail: '',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+});
+
+const SHEET = details([
+  {
+    id: 'system',
+    rows: [
+      { key: 'd.model', value: 'MacBook Air' },
+      { key: 'd.os', value: 'macOS 14.5' },
+      { key: 'd.firmware', value: '10151.121.1' },
+    ],
+  },
+  { id: 'cpu', rows: [{ key: 'd.chip', value: 'Apple M2' }] },
+  { id: 'network', rows: [{ key: 'd.wifi', value: 'yes' }] },
+]);
+
+const CHIP = { arch: 'arm64', vendor: 'Apple', cores: 8, threads: 8, max_mhz: 3504, ram_soldered: true, board_maker: 'Apple Inc.' };
+
+async function show(view: Partial<ViewContext>): Promise<HTMLElement> {
+  shown = mount(<SpecsPage device={null} deep={null} details={null} mac {...view} />);
+  await settle();
+  return shown.host;
+}
+
+/** Each card's title and its rows as label and value. */
+const cards = (host: HTMLElement) =>
+  [...host.querySelectorAll('.card.panel')].map((card) => [
+    card.querySelector('.row .grow')!.textContent,
+    ...[...card.querySelectorAll('.stack > .row')].map((row) =>
+      [...row.children].map((cell) => cell.textContent).filter(Boolean).join(': '),
+    ),
+  ]);
+
+beforeEach(() => {
+  set_language('en');
+  bridge = new FakeBridge().install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  delete window.__PRALIX__;
+});
+
+describe('specs page', () => {
+  it('says it is reading while the sheet is not in', async () => {
+    const host = await show({});
+    expect(host.querySelector('h1')!.textContent).toBe('Detailed specs');
+    expect(host.querySelector('.card.soft')!.textContent).toBe('Reading detailed specs (a few seconds)…');
+    expect(cards(host)).toEqual([]);
+  });
+
+  it('lays out the sheet with the processor sheet, the software, the connectivity and advice', async () => {
+    bridge.answer('cpuz_info', CHIP);
+    const host = await show({ device: device(), deep: deep({ uptime_secs: 90_061 }), details: SHEET });
+    expect(bridge.count('cpuz_info')).toBe(1);
+    expect(cards(host)).toEqual([
+      ['Software', 'Operating system: macOS 14.5 Sonoma', 'Firmware: 10151.121.1', 'Uptime: 1 d 1 h'],
+      ['System', 'Model: MacBook Air', 'Motherboard: Apple Inc.'],
+      ['Processor', 'Chip: Apple M2', 'Architecture: ARM64 (Apple Silicon)', 'Max clock: 3.5 GHz'],
+      ['Connectivity', 'Wi-Fi: Wi-Fi 6 · Good signal', 'Signal strength: -58 dBm', 'Link speed: 864 Mbps · 5GHz', 'Channel: 149 (5GHz, 80MHz)', 'Supports: 802.11a/b/g/n/ac/ax', 'Bluetooth: 0 connected', 'Bluetooth chip: BCM_4388'],
+      ['Advice & tools (not scored)'],
+    ]);
+    expect(host.querySelector('.card.panel:last-child .stack')!.textContent).toBe(
+      '• 16 GB RAM and SSD are soldered, not upgradeable. Need space: use an external drive.',
+    );
+  });
+
+  it('shows the sheet alone when the processor sheet fails, and the network section before the deep details', async () => {
+    bridge.fail('cpuz_info');
+    const only_software = details([{ id: 'system', rows: [{ key: 'd.os', value: 'macOS 14.5' }] }, ...SHEET.sections.slice(1)]);
+    const host = await show({ device: device(), details: only_software });
+    expect(cards(host)).toEqual([
+      ['Software', 'Operating system: macOS 14.5 Sonoma'],
+      ['Processor', 'Chip: Apple M2'],
+      ['Network', 'Wi-Fi: Yes'],
+      ['Advice & tools (not scored)'],
+    ]);
+  });
+
+  it('asks for updates on request, and brings the button back when that fails', async () => {
+    bridge.hold('software_updates');
+    const host = await show({ device: device(), details: SHEET });
+    click(button(host, 'Check for updates'));
+    expect(host.textContent).toContain('Checking for OS and software updates…');
+    expect(() => button(host, 'Check for updates')).toThrow();
+    bridge.settle('software_updates', 'software_updates failed', true);
+    await settle();
+    expect(host.textContent).not.toContain('Checking for OS and software updates…');
+
+    click(button(host, 'Check for updates'));
+    bridge.settle('software_updates', { os_updates: ['macOS 14.6'], sources: ['softwareupdate'] });
+    await settle();
+    expect(host.querySelector('.list')!.textContent).toContain('1 updates pending');
+    expect(host.textContent).not.toContain('Checking for OS and software updates…');
+    expect(() => button(host, 'Check for updates')).toThrow();
+  });
+});

@@ -1,0 +1,118 @@
+// The detailed hardware sheet: its sections with the processor and board sheet, the
+// software, the connectivity, advice, and pending updates on request.
+
+import { useEffect, useState } from 'react';
+import { has_own } from '../frame/has_own';
+import { detail_row_text, translate } from '../frame/i18n/translate';
+import { is_json_object } from '../frame/is_json_object';
+import * as native from '../frame/native_calls';
+import { PageHeader } from '../frame/nav/PageHeader';
+import { readable_software } from '../frame/readable_records';
+import type { ChipBoardInfo, SoftwareUpdates } from '../frame/records';
+import type { ViewContext } from '../frame/root/view_context';
+import { CardPanel, KeyValueRow } from '../frame/widgets';
+import { chip_board_rows, type ChipBoardRows } from './chip_board_rows';
+import { ConnectivityCard } from './ConnectivityCard';
+import { build_insights } from './insights';
+import { SoftwareUpdatesCard } from './SoftwareUpdatesCard';
+import { firmware_rows, spec_cards, uptime_text } from './spec_sections';
+
+type SpecsProps = Pick<ViewContext, 'device' | 'deep' | 'details' | 'mac'>;
+
+/** Not asked yet, being read, or the answer. */
+type UpdatesState = 'idle' | 'checking' | SoftwareUpdates;
+
+/** The processor and board sheet, read once while the page is shown; null until it arrives or on failure. */
+function use_chip_board(): ChipBoardRows | null {
+  const [rows, setRows] = useState<ChipBoardRows | null>(null);
+  useEffect(() => {
+    let showing = true;
+    native.cpuz_info().then(
+      (answer) => {
+        if (showing && is_json_object(answer)) setRows(chip_board_rows(answer as unknown as ChipBoardInfo));
+      },
+      () => {},
+    );
+    return () => {
+      showing = false;
+    };
+  }, []);
+  return rows;
+}
+
+function Waiting({ text }: { text: string }) {
+  return (
+    <div className="card soft row gap8">
+      <span className="scan-dot" />
+      <span>{text}</span>
+    </div>
+  );
+}
+
+export function SpecsPage({ device, deep, details, mac }: SpecsProps) {
+  const chip = use_chip_board();
+  const [updates, setUpdates] = useState<UpdatesState>('idle');
+
+  const ask_updates = () => {
+    setUpdates('checking');
+    native.software_updates().then(
+      (answer) => setUpdates(is_json_object(answer) ? readable_software(answer) : 'idle'),
+      () => setUpdates('idle'),
+    );
+  };
+
+  const uptime = uptime_text(deep?.uptime_secs);
+  const insights = device ? build_insights(device, details, deep) : [];
+  return (
+    <div className="stack gap16">
+      <PageHeader eyebrow={translate('det.sub')} title={translate('det.title')} />
+      {!details && <div className="card soft">{translate('home.readingSpecs')}</div>}
+      <div className="masonry">
+        {device && (
+          <CardPanel
+            icon="info"
+            title={translate('det.software')}
+            right={
+              updates === 'idle' && (
+                <button type="button" className="btn" style={{ minHeight: 30, fontSize: 13 }} onClick={ask_updates}>
+                  {translate('det.checkUpdates')}
+                </button>
+              )
+            }
+          >
+            <KeyValueRow k={translate('det.os')} v={device.os_version} strong />
+            {firmware_rows(details).map((row, i) => (
+              <KeyValueRow key={i} k={translate(row.key)} v={detail_row_text(row)} />
+            ))}
+            {uptime && <KeyValueRow k={translate('det.uptime')} v={uptime} />}
+          </CardPanel>
+        )}
+        {details &&
+          spec_cards(details, deep !== null).map((card, i) => (
+            <CardPanel key={i} icon={card.icon} title={translate(`sec.${card.id}`)}>
+              {card.rows.map((row, j) => (
+                <KeyValueRow key={j} k={translate(row.key)} v={detail_row_text(row)} />
+              ))}
+              {chip &&
+                has_own(chip, card.id) &&
+                chip[card.id as keyof ChipBoardRows].map(([label, value], j) => (
+                  <KeyValueRow key={`cz${j}`} k={label} v={value} />
+                ))}
+            </CardPanel>
+          ))}
+        <ConnectivityCard deep={deep} />
+        {insights.length > 0 && (
+          <CardPanel icon="sparkle" title={translate('ins.title')}>
+            {insights.map((insight) => (
+              <div key={insight.key} style={{ fontSize: 13 }}>
+                {`• ${translate(insight.key, insight.vars)}`}
+              </div>
+            ))}
+          </CardPanel>
+        )}
+      </div>
+      {updates === 'checking' && <Waiting text={translate('sw.checking')} />}
+      {typeof updates === 'object' && <SoftwareUpdatesCard sw={updates} mac={mac} />}
+    </div>
+  );
+}

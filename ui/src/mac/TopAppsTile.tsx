@@ -1,0 +1,59 @@
+import { translate } from '../frame/i18n/translate';
+import type { ViewContext } from '../frame/root/view_context';
+import { BarMeter, Icon } from '../frame/widgets';
+import { top_apps } from './overview_tiles';
+
+const COLUMNS = { display: 'grid', gridTemplateColumns: '1fr 28% 28%', gap: 12, alignItems: 'center' } as const;
+
+function BarWithFigure({ value, text, color }: { value: number; text: string; color?: string }) {
+  return (
+    <div className="row gap8">
+      <div className="grow">
+        <BarMeter value={value} color={color} height={6} />
+      </div>
+      <span style={{ minWidth: 52, textAlign: 'right', fontSize: 13 }}>{text}</span>
+    </div>
+  );
+}
+
+/** The processes that use the machine most, as the live sample lists them. */
+export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
+  const { rows, count, tone, status } = top_apps(live);
+  return (
+    <section className="card stack gap12">
+      <div className="row gap8">
+        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: '#7c3aed' }}>
+          <Icon name="apps" size={16} />
+        </span>
+        <h2 className="grow" style={{ fontSize: 18, fontWeight: 700, margin: 0 }}>
+          {translate('ov3.apps')}
+        </h2>
+        {count && <span className="cap">{count}</span>}
+      </div>
+      {tone && status && (
+        <div className={`st ${tone}`} style={{ fontSize: 14 }}>
+          <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
+          {status}
+        </div>
+      )}
+      {rows.length === 0 ? (
+        <div className="cap">{translate(live ? 'ov3.appsNone' : 'app.loading')}</div>
+      ) : (
+        <div className="stack gap8">
+          <div className="cap" style={COLUMNS}>
+            <span>{translate('ov3.appsName')}</span>
+            <span>{translate('ov3.cpu')}</span>
+            <span>{translate('ov3.ram')}</span>
+          </div>
+          {rows.map((row, i) => (
+            <div key={i} style={COLUMNS}>
+              <b style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
+              <BarWithFigure value={row.cpu_bar} text={row.cpu_text} />
+              <BarWithFigure value={row.mem_bar} text={row.mem_text} color="#c026d3" />
+            </div>
+          ))}
+        </div>
+      )}
+    </section>
+  );
+}

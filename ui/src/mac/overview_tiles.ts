@@ -1,0 +1,251 @@
+// What each tile of the overview says about the current readings, and the headline verdict. Pure
+// functions of the page context's records, so every threshold can be checked without drawing.
+
+import type { Report } from '../check/report';
+import { score_report } from '../check/score';
+import { detail_row_text, format_number, translate } from '../frame/i18n/translate';
+import type {
+  DeepInfo,
+  DeviceInfo,
+  DiskEntry,
+  FanReadings,
+  HardwareDetails,
+  LiveStats,
+  SecurityCheck,
+} from '../frame/records';
+import type { ViewContext } from '../frame/root/view_context';
+import { format_bytes, iso_seconds, relative_age } from '../frame/widgets';
+
+export type TileTone = 'ok' | 'warn' | 'err';
+
+/** The texts of one tile; the status line shows only with both a tone and a status. */
+export interface TileFacts {
+  big: string;
+  right?: string;
+  tone?: TileTone;
+  status?: string;
+  sub?: string;
+  /** The fill of the tile's bar meter, when it has one. */
+  meter?: number;
+}
+
+const LOADING = '…';
+
+const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): TileTone =>
+  value === undefined || value < warn_at ? 'ok' : value < err_at ? 'warn' : 'err';
+
+const percent = (value: number) => `${format_number(value)}%`;
+
+export function processor_tile(device: DeviceInfo | null, live: LiveStats | null): TileFacts {
+  const tone = by_thresholds(live?.cpu_pct, 60, 85);
+  return {
+    big: device ? device.cpu : LOADING,
+    right: live ? percent(live.cpu_pct) : undefined,
+    tone,
+    status: translate(`ov3.cpu.${tone}`),
+    sub: device ? translate('ov2.cores', { n: format_number(device.cores) }) : undefined,
+  };
+}
+
+/** The share of memory in use, when a live sample with a total exists. */
+export const memory_share = (live: LiveStats | null): number | undefined =>
+  live && live.mem_total_gb !== 0 ? (live.mem_used_gb / live.mem_total_gb) * 100 : undefined;
+
+export function memory_tile(device: DeviceInfo | null, live: LiveStats | null): TileFacts {
+  const share = memory_share(live);
+  const tone = by_thresholds(share, 75, 90);
+  return {
+    big: device ? `${format_number(device.ram_gb)} GB` : LOADING,
+    right: share === undefined ? undefined : percent(share),
+    tone,
+    status: translate(`ov3.ram.${tone}`),
+    sub: live
+      ? translate('ov2.memUsed', { u: format_number(live.mem_used_gb, 1), p: format_number(share ?? 0) })
+      : undefined,
+  };
+}
+
+const GRADE_TONES = { good: 'ok', worn: 'warn', replace: 'err' } as const;
+
+/** Until the device is read the tile says nothing about the battery, not even that there is none. */
+export function battery_tile(device: DeviceInfo | null, deep: DeepInfo | null): TileFacts {
+  if (!device) return { big: LOADING };
+  const { battery } = device;
+  if (!battery) return { big: translate('bat.none'), tone: 'ok', status: translate('ov3.bat.none') };
+  const sub = [
+    translate('bat.realHealth'),
+    battery.cycles === null ? '' : `${format_number(battery.cycles)} ${translate('bat.cycles')}`,
+    deep?.power?.charging ? translate('pw.charging') : '',
+  ];
+  return {
+    big: percent(battery.health_pct),
+    tone: GRADE_TONES[battery.grade],
+    status: translate(`ov3.bat.${battery.grade}`),
+    sub: sub.filter(Boolean).join(' · '),
+    meter: battery.health_pct,
+  };
+}
+
+/** The system disk: the first listed one. */
+export const system_disk = (device: DeviceInfo | null): DiskEntry | undefined => device?.disks?.[0];
+
+/** The free share of the disk, when its free space is known and its size is not 0. */
+export function free_share(disk: DiskEntry | undefined): number | undefined {
+  if (!disk || disk.avail_gb === null || disk.total_gb === 0) return undefined;
+  return (disk.avail_gb / disk.total_gb) * 100;
+}
+
+const GB = 1e9;
+
+export function storage_tile(device: DeviceInfo | null, details: HardwareDetails | null): TileFacts {
+  const disk = system_disk(device);
+  const free = free_share(disk);
+  const health = details?.disk_health;
+  const tone: TileTone =
+    health === 'fail' ? 'err' : health === 'warn' || (free !== undefined && free < 10) ? 'warn' : 'ok';
+  const sub = disk && [
+    `${disk.kind.toUpperCase()} ${format_bytes(disk.total_gb * GB)}`,
+    health && health !== 'unknown' ? ` · SMART ${translate(`disk.${health}`)}` : '',
+  ];
+  return {
+    big:
+      disk && disk.avail_gb !== null
+        ? translate('ov3.diskFree', { n: format_bytes(disk.avail_gb * GB) })
+        : LOADING,
+    tone,
+    status: translate(`ov3.disk.${tone}`),
+    sub: sub?.join(''),
+    meter: free === undefined ? undefined : 100 - free,
+  };
+}
+
+/** The lines of one section of the hardware sheet, as shown. */
+const section_lines = (details: HardwareDetails, id: string): string[] =>
+  details.sections.filter((s) => s.id === id).flatMap((s) => s.rows.map(detail_row_text));
+
+export interface GraphicsFacts {
+  big: string;
+  sub: string;
+  displays: string[];
+}
+
+export function graphics_tile(details: HardwareDetails | null): GraphicsFacts {
+  if (!details) return { big: LOADING, sub: '', displays: [] };
+  const [first, ...others] = section_lines(details, 'gpu');
+  return { big: first ?? '–', sub: others.join(' · '), displays: section_lines(details, 'display') };
+}
+
+/**
+ * The fan tile: nothing at all while the fan controller cannot be read (null), "…" before the
+ * first answer (undefined).
+ */
+export function fans_tile(readings: FanReadings | null | undefined): TileFacts | null {
+  if (readings === null) return null;
+  if (readings === undefined) return { big: LOADING };
+  const fans = readings.fans;
+  if (fans.length === 0) return { big: translate('fan.noneBig'), tone: 'ok', status: translate('fan.none') };
+  const rpm = (n: number | null) => n ?? 0;
+  const fastest = Math.max(...fans.map((f) => rpm(f.rpm)));
+  const top = Math.max(...fans.map((f) => rpm(f.max)));
+  const tone: TileTone = top > 0 && fastest >= 0.6 * top ? 'warn' : 'ok';
+  const status = fastest < 1 ? 'fan.idle' : tone === 'warn' ? 'fan.busy' : 'fan.ok';
+  let sub: string | undefined;
+  if (fans.length >= 2) {
+    sub = fans.map((f, i) => translate('fan.each', { i: i + 1, n: format_number(rpm(f.rpm)) })).join(' · ');
+  } else if (top > 0) {
+    sub = translate('fan.range', { a: format_number(rpm(fans[0]!.min)), b: format_number(top) });
+  }
+  return {
+    big: translate('fan.rpm', { n: format_number(fastest) }),
+    tone,
+    status: translate(status),
+    sub,
+    meter: top > 0 ? (fastest / top) * 100 : undefined,
+  };
+}
+
+export interface TopAppRow {
+  name: string;
+  cpu_bar: number;
+  cpu_text: string;
+  mem_bar: number;
+  mem_text: string;
+}
+
+export interface TopAppsFacts {
+  rows: TopAppRow[];
+  /** Present once a live sample exists. */
+  count?: string;
+  tone?: TileTone;
+  status?: string;
+}
+
+const memory_text = (mb: number) => (mb >= 1024 ? `${format_number(mb / 1024, 1)} GB` : `${format_number(mb)} MB`);
+
+/** Only the busiest process, the first that the live sample lists, can be a hog. */
+export function top_apps(live: LiveStats | null): TopAppsFacts {
+  const top = live?.top ?? [];
+  const cpu_scale = Math.max(5, ...top.map((p) => p.cpu_pct));
+  const mem_scale = Math.max(512, ...top.map((p) => p.mem_mb));
+  const rows = top.map((p) => ({
+    name: p.name,
+    cpu_bar: (p.cpu_pct / cpu_scale) * 100,
+    cpu_text: `${format_number(p.cpu_pct, 1)}%`,
+    mem_bar: (p.mem_mb / mem_scale) * 100,
+    mem_text: memory_text(p.mem_mb),
+  }));
+  if (!live) return { rows };
+  const first = top[0];
+  const hog = first && first.cpu_pct >= 50 ? first : undefined;
+  return {
+    rows,
+    count: translate('ov3.appsCount', { n: format_number(live.processes) }),
+    tone: hog ? (hog.cpu_pct >= 80 ? 'err' : 'warn') : 'ok',
+    status: hog ? translate('ov3.appsHog', { a: hog.name }) : translate('ov3.appsOk'),
+  };
+}
+
+export interface Headline {
+  tone: TileTone;
+  text: string;
+  /** The three largest deductions, or the muted all-good line when there are none. */
+  lines: string[];
+  muted: boolean;
+}
+
+const first_upper = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
+
+/** A blocked management enrolment is always worth a closer look, whatever the score. */
+export function verdict_tone(score: number, checks: readonly SecurityCheck[]): TileTone {
+  if (score < 75 || checks.some((c) => c.id === 'mdm' && c.status === 'warn')) return 'err';
+  return score < 90 ? 'warn' : 'ok';
+}
+
+type HeadlineView = Pick<ViewContext, 'device' | 'details' | 'checks' | 'win'>;
+
+/** The current readings scored as a check for the owner would score them, without storing. */
+export function headline({ device, details, checks, win }: HeadlineView): Headline {
+  if (!device || !details || !checks) {
+    return { tone: 'ok', text: translate('app.loading'), lines: [translate('ov3.allGood')], muted: true };
+  }
+  const { score, deductions } = score_report({ purpose: 'deep', device, details, checks, manual: {}, win });
+  const tone = verdict_tone(score, checks);
+  const text = translate({ ok: 'ov.hlGood', warn: 'ov.hlCare', err: 'ov.hlReview' }[tone]);
+  if (deductions.length === 0) return { tone, text, lines: [translate('ov3.allGood')], muted: true };
+  const lines = deductions.slice(0, 3).map((d) => `• ${first_upper(translate(d.key, d.vars))}`);
+  return { tone, text, lines, muted: false };
+}
+
+/** The model name of the deep details, else the device's, and the system version. */
+export function overview_eyebrow(device: DeviceInfo | null, deep: DeepInfo | null): string {
+  const model = deep?.model_name || device?.model;
+  return [model, device?.os_version].filter(Boolean).join(' · ');
+}
+
+export function last_report_text(report: Pick<Report, 'grade' | 'score' | 'createdAt'>): string {
+  return translate('ov3.lastReport', {
+    g: report.grade,
+    s: format_number(report.score),
+    ago: relative_age(iso_seconds(report.createdAt)),
+  });
+}

@@ -1,0 +1,79 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { set_language } from '../frame/i18n/translate';
+import type { NetSpeedResult } from '../frame/records';
+import { deep } from '../mac/fixtures';
+import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { NetworkTile } from './NetworkTile';
+import { NET_KEY } from './net_speed_store';
+import { run_net_speed_test } from './net_speed';
+
+vi.mock('./net_speed', () => ({ run_net_speed_test: vi.fn() }));
+const run = vi.mocked(run_net_speed_test);
+
+let shown: Mounted | undefined;
+const samples = [
+  { cpu: 10, mem: 40, down: 1.5, up: 0.2 },
+  { cpu: 12, mem: 41, down: 12.25, up: 0.84 },
+];
+const live = { net_down_mbps: 12.25, net_up_mbps: 0.84 } as Parameters<typeof NetworkTile>[0]['live'];
+
+function show(lastNet: Parameters<typeof NetworkTile>[0]['lastNet'] = null) {
+  shown = mount(<NetworkTile live={live} hist={samples} deep={deep()} lastNet={lastNet} />);
+  return shown.host;
+}
+
+const texts = (host: HTMLElement) => ({
+  big: host.querySelector('.tilecard > div:nth-of-type(2)')!.textContent,
+  chip: host.querySelector('.st')?.textContent ?? null,
+  caption: host.querySelector('.cap')!.textContent,
+  button: host.querySelector('button')!.textContent,
+  error: host.querySelector('[style*="--err"]')?.textContent ?? null,
+});
+
+beforeEach(() => set_language('en'));
+afterEach(() => {
+  shown?.unmount();
+  localStorage.clear();
+  run.mockReset();
+});
+
+describe('NetworkTile', () => {
+  it('shows the live rates and that nothing was measured yet', () => {
+    const host = show();
+    expect(host.querySelector('b')!.textContent).toBe('↓ 12.3 · ↑ 0.8 Mb/s');
+    expect(texts(host)).toEqual({
+      big: '—',
+      chip: null,
+      caption: 'Line speed not measured yet · Wi-Fi 6 · Good signal',
+      button: 'Test speed',
+      error: null,
+    });
+    expect(host.querySelectorAll('polyline')).toHaveLength(2);
+  });
+
+  it('measures, stores and shows the result; a failed run keeps it and says so', async () => {
+    let answer!: (result: NetSpeedResult | null) => void;
+    run.mockImplementation(() => new Promise((resolve) => (answer = resolve)));
+    const host = show({ net: { down_mbps: 3, ping_ms: 40 }, at: new Date().toISOString() });
+    expect(texts(host)).toMatchObject({ big: '3 Mbps', chip: 'Very slow', button: 'Test again' });
+
+    click(button(host, 'Test again'));
+    expect([texts(host).button, host.querySelector('button')!.disabled]).toEqual(['Testing…', true]);
+    answer({ down_mbps: 120, ping_ms: 9 });
+    await settle();
+    expect(texts(host)).toEqual({
+      big: '120 Mbps',
+      chip: 'Fast connection',
+      caption: 'Measured today · ping 9 ms · Wi-Fi 6 · Good signal',
+      button: 'Test again',
+      error: null,
+    });
+    expect(JSON.parse(localStorage.getItem(NET_KEY)!).net).toEqual({ down_mbps: 120, ping_ms: 9 });
+
+    click(button(host, 'Test again'));
+    answer(null);
+    await settle();
+    expect(texts(host)).toMatchObject({ big: '120 Mbps', error: "Couldn't measure, check your connection" });
+    expect(run).toHaveBeenCalledTimes(2);
+  });
+});

@@ -1,0 +1,84 @@
+import { useState } from 'react';
+import { format_number, translate } from '../frame/i18n/translate';
+import type { ViewContext } from '../frame/root/view_context';
+import { Icon, iso_seconds, LineChart, relative_age } from '../frame/widgets';
+import { run_net_speed_test } from './net_speed';
+import { save_net_speed, type SavedNetSpeed } from './net_speed_store';
+import { first_measurement, net_tone, wifi_text } from './network_tile';
+
+export interface NetworkTileProps extends Pick<ViewContext, 'live' | 'hist' | 'deep'> {
+  /** The newest report's measurement with that report's creation time, or null. */
+  lastNet: SavedNetSpeed | null;
+}
+
+const rate = (mbps: number | undefined) => (mbps === undefined ? '–' : format_number(mbps, 1));
+
+/** The live network rates, the newest line speed measurement and a button that measures again. */
+export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
+  const [shown, setShown] = useState(() => first_measurement(lastNet));
+  const [running, setRunning] = useState(false);
+  const [failed, setFailed] = useState(false);
+
+  const run = async () => {
+    setRunning(true);
+    setFailed(false);
+    const result = await run_net_speed_test();
+    if (result) setShown(save_net_speed(result));
+    else setFailed(true);
+    setRunning(false);
+  };
+
+  const tone = shown ? net_tone(shown.net.down_mbps) : undefined;
+  const caption = [
+    shown
+      ? translate('ov2.netMeasured', {
+          p: format_number(shown.net.ping_ms),
+          ago: relative_age(iso_seconds(shown.at)),
+        })
+      : translate('ov2.netNever'),
+    wifi_text(deep?.wifi),
+  ];
+  return (
+    <section className="card tilecard">
+      <div className="row gap8">
+        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: '#0891b2' }}>
+          <Icon name="wifi" size={16} />
+        </span>
+        <span className="grow" style={{ fontSize: 13, fontWeight: 600 }}>
+          {translate('ov2.net')}
+        </span>
+        <b style={{ fontSize: 14 }}>
+          {`↓ ${rate(live?.net_down_mbps)} · ↑ ${rate(live?.net_up_mbps)} Mb/s`}
+        </b>
+      </div>
+      <div style={{ fontSize: 22, fontWeight: 700 }}>
+        {shown ? `${format_number(shown.net.down_mbps)} Mbps` : '—'}
+      </div>
+      {tone && (
+        <div className={`st ${tone}`} style={{ fontSize: 14 }}>
+          <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
+          {translate(`ov3.net.${tone}`)}
+        </div>
+      )}
+      <div className="cap">{caption.filter(Boolean).join(' · ')}</div>
+      <LineChart
+        height={40}
+        series={[
+          { values: hist.map((s) => s.down), color: '#16a34a' },
+          { values: hist.map((s) => s.up), color: '#0ea5e9' },
+        ]}
+      />
+      <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+        <button type="button" className="btn" style={{ minHeight: 30, fontSize: 13 }} disabled={running} onClick={run}>
+          {running && <span className="scan-dot" />}
+          {translate(running ? 'ov2.netRunning' : shown ? 'ov2.netRerun' : 'ov2.netRun')}
+        </button>
+        {failed && (
+          <span className="cap" style={{ color: 'var(--err)' }}>
+            {translate('ov2.netErr')}
+          </span>
+        )}
+      </div>
+    </section>
+  );
+}
