@@ -25,7 +25,8 @@ bool is_software_gl_renderer(std::string_view renderer) {
   std::string lower(renderer);
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  for (std::string_view name : {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"}) {
+  for (std::string_view name :
+       {"llvmpipe", "softpipe", "swrast", "software rasterizer", "swiftshader"}) {
     if (lower.find(name) != std::string::npos) return true;
   }
   return lower.empty();

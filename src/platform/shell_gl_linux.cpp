@@ -40,8 +40,8 @@ std::string device_renderer(EGLDeviceEXT device) {
   const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
   EGLConfig config = nullptr;
   EGLint configs = 0;
-  const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                           EGL_NONE};
+  const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT, EGL_SURFACE_TYPE,
+                           EGL_PBUFFER_BIT, EGL_NONE};
   const bool configless = extensions && has_word(extensions, "EGL_KHR_no_config_context");
   if (extensions && has_word(extensions, "EGL_KHR_surfaceless_context") &&
       eglBindAPI(EGL_OPENGL_ES_API) &&
@@ -73,7 +73,8 @@ bool hardware_gl_available() {
     return false;
   }
   const auto query_devices = egl_function<PFNEGLQUERYDEVICESEXTPROC>("eglQueryDevicesEXT");
-  const auto device_string = egl_function<PFNEGLQUERYDEVICESTRINGEXTPROC>("eglQueryDeviceStringEXT");
+  const auto device_string =
+      egl_function<PFNEGLQUERYDEVICESTRINGEXTPROC>("eglQueryDeviceStringEXT");
   EGLint count = 0;
   if (!query_devices || !device_string || !query_devices(0, nullptr, &count) || count <= 0) {
     return false;

@@ -7,10 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -63,14 +60,14 @@ struct ReadTally {
 // descriptor, so that nothing it writes or removes can lie outside it.
 class VerifyRun {
  public:
-  VerifyRun(UsbVerifyState& state, const BlockIo& io)
-      : state_(state), io_(io), pipeline_(kBlocksInFlight, kOutcomeWindow) {}
+  VerifyRun(UsbVerifyState& state, const BlockIo& io) : state_(state), io_(io) {}
 
   // The ending text: none for a test that ran to its end.
   std::optional<std::string> run(const std::string& volume_root) {
     const std::uint64_t target = state_.snapshot().target_bytes;
     if (target < kVerifyBlockBytes) return "no_space";
     if (auto failed = make_folder(volume_root)) return failed;
+    pipeline_.emplace(kBlocksInFlight, kOutcomeWindow);
 
     std::uint64_t written = 0;
     const auto write_start = Clock::now();
@@ -119,7 +116,7 @@ class VerifyRun {
       const std::uint64_t first = f * kVerifyBlocksPerFile;
       const std::uint64_t end_block = std::min(first + kVerifyBlocksPerFile, blocks);
       platform::reserve_file_space(fd.get(), (end_block - first) * kVerifyBlockBytes);
-      const auto end = pipeline_.run(
+      const auto end = pipeline_->run(
           first, end_block,
           [&](std::uint64_t l, std::span<std::uint8_t> buffer) {
             fill_verify_block(l, buffer);
@@ -173,7 +170,7 @@ class VerifyRun {
         continue;
       }
       platform::keep_out_of_cache(fd.get());
-      const auto end = pipeline_.run(
+      const auto end = pipeline_->run(
           first, std::min(first + kVerifyBlocksPerFile, blocks),
           [&](std::uint64_t l, std::span<std::uint8_t> buffer) {
             return io_.read(fd.get(), l, buffer) && verify_block_matches(l, buffer);
@@ -196,7 +193,7 @@ class VerifyRun {
 
   UsbVerifyState& state_;
   const BlockIo& io_;
-  BlockPipeline pipeline_;
+  std::optional<BlockPipeline> pipeline_;  // made inside the run, where its failure ends the test
   UniqueFd root_;
   UniqueFd folder_;
   bool made_folder_ = false;

@@ -80,7 +80,8 @@ TEST(BlockPipeline, BlocksFinishingOutOfOrderAreTakenInOrder) {
         drive.end(l);
         return waited && l != 1 && l != 4;
       },
-      [] { return true; }, [&](std::uint64_t l, bool ok) {
+      [] { return true; },
+      [&](std::uint64_t l, bool ok) {
         taken.emplace_back(l, ok);
         return true;
       });
@@ -89,7 +90,8 @@ TEST(BlockPipeline, BlocksFinishingOutOfOrderAreTakenInOrder) {
   EXPECT_GE(drive.most_at_once(), 2);
   EXPECT_LE(drive.most_at_once(), 4);
   const auto finished = drive.finished();
-  EXPECT_LT(std::find(finished.begin(), finished.end(), 3), std::find(finished.begin(), finished.end(), 0));
+  EXPECT_LT(std::find(finished.begin(), finished.end(), 3),
+            std::find(finished.begin(), finished.end(), 0));
 }
 
 TEST(BlockPipeline, AStopTakesNothingMoreAndWaitsForWhatIsInFlight) {
@@ -156,14 +158,14 @@ TEST(BlockPipeline, ATransferThatThrowsEndsTheRunWithItsErrorOnceAllHaveFinished
   EXPECT_EQ(drive.running(), 0);
   // The pipeline is whole again afterwards.
   Taken again;
-  EXPECT_EQ(pipeline.run(
-                8, 10, [](std::uint64_t, std::span<std::uint8_t>) { return true; },
-                [] { return true; },
-                [&](std::uint64_t l, bool ok) {
-                  again.emplace_back(l, ok);
-                  return true;
-                }),
-            BlockPipeline::End::finished);
+  EXPECT_EQ(
+      pipeline.run(
+          8, 10, [](std::uint64_t, std::span<std::uint8_t>) { return true; }, [] { return true; },
+          [&](std::uint64_t l, bool ok) {
+            again.emplace_back(l, ok);
+            return true;
+          }),
+      BlockPipeline::End::finished);
   EXPECT_EQ(again, (Taken{{8, true}, {9, true}}));
 }
 

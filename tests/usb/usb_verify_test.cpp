@@ -112,6 +112,18 @@ std::vector<std::string> entries(const fs::path& folder) {
   return names;
 }
 
+// The whole test through `io` on a stick of its own with room for 6 blocks; the record at its
+// end. The stick must be left empty.
+UsbVerifyStatus run_on_stick_of_six(const BlockIo& io) {
+  testing::FakeVolumes volumes;
+  volumes.add("STICK", free_for(6));
+  auto state = std::make_shared<UsbVerifyState>();
+  EXPECT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0, {.io = io}));
+  const UsbVerifyStatus end = wait_for_end(*state);
+  EXPECT_TRUE(entries(volumes.folder("STICK")).empty()) << "the test left files behind";
+  return end;
+}
+
 class UsbVerify : public ::testing::Test {
  protected:
   // A stick with `mib` blocks to test and one file of the user's own.
@@ -220,18 +232,14 @@ TEST_F(UsbVerify, AFakeDriveCountsWhatComesBackWrongFromItsRealSizeOn) {
     return l >= 3 || plain(fd, l, data);
   };
   for (const Case& c : cases) {
-    testing::FakeVolumes volumes;
-    volumes.add("STICK", free_for(6));
-    auto state = std::make_shared<UsbVerifyState>();
-    ASSERT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0, {.io = c.io})) << c.name;
-    const UsbVerifyStatus end = wait_for_end(*state);
-    EXPECT_EQ(end.phase, "done") << c.name;
-    EXPECT_EQ(end.written_bytes, 6 * kMiB) << c.name;
-    EXPECT_EQ(end.verified_bytes, 3 * kMiB) << c.name;
-    EXPECT_EQ(end.bad_bytes, 3 * kMiB) << c.name;
-    EXPECT_EQ(end.first_bad_at, 3 * kMiB) << c.name;
-    EXPECT_EQ(end.error, std::nullopt) << c.name;
-    EXPECT_TRUE(entries(volumes.folder("STICK")).empty()) << c.name;
+    SCOPED_TRACE(c.name);
+    const UsbVerifyStatus end = run_on_stick_of_six(c.io);
+    EXPECT_EQ(end.phase, "done");
+    EXPECT_EQ(end.written_bytes, 6 * kMiB);
+    EXPECT_EQ(end.verified_bytes, 3 * kMiB);
+    EXPECT_EQ(end.bad_bytes, 3 * kMiB);
+    EXPECT_EQ(end.first_bad_at, 3 * kMiB);
+    EXPECT_EQ(end.error, std::nullopt);
   }
 }
 
@@ -266,18 +274,14 @@ TEST_F(UsbVerify, BlocksInFlightAreCountedInTheirOrder) {
     return l != 3 && plain(fd, l, data);
   };
   for (const Case& c : cases) {
-    testing::FakeVolumes volumes;
-    volumes.add("STICK", free_for(6));
-    auto state = std::make_shared<UsbVerifyState>();
-    ASSERT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0, {.io = c.io})) << c.name;
-    const UsbVerifyStatus end = wait_for_end(*state);
-    EXPECT_EQ(end.phase, "done") << c.name;
-    EXPECT_EQ(end.written_bytes, c.written) << c.name;
-    EXPECT_EQ(end.verified_bytes, c.verified) << c.name;
-    EXPECT_EQ(end.bad_bytes, c.bad) << c.name;
-    EXPECT_EQ(end.first_bad_at, c.first_bad_at) << c.name;
-    EXPECT_EQ(end.error, c.error) << c.name;
-    EXPECT_TRUE(entries(volumes.folder("STICK")).empty()) << c.name;
+    SCOPED_TRACE(c.name);
+    const UsbVerifyStatus end = run_on_stick_of_six(c.io);
+    EXPECT_EQ(end.phase, "done");
+    EXPECT_EQ(end.written_bytes, c.written);
+    EXPECT_EQ(end.verified_bytes, c.verified);
+    EXPECT_EQ(end.bad_bytes, c.bad);
+    EXPECT_EQ(end.first_bad_at, c.first_bad_at);
+    EXPECT_EQ(end.error, c.error);
   }
 }
 
@@ -371,9 +375,8 @@ TEST_F(UsbVerify, OneTestAtATimeAndItsProgressIsPublished) {
 
   // Published after the first block of the file, which may still be on its way while the next
   // blocks are.
-  const UsbVerifyStatus during = wait_for(*state_, [](const UsbVerifyStatus& s) {
-    return s.written_bytes == kMiB;
-  });
+  const UsbVerifyStatus during =
+      wait_for(*state_, [](const UsbVerifyStatus& s) { return s.written_bytes == kMiB; });
   EXPECT_TRUE(during.running);
   EXPECT_EQ(during.phase, "write");
   EXPECT_EQ(during.target_bytes, 4 * kMiB);
