@@ -1,0 +1,18 @@
+#pragma once
+
+#include <openssl/ssl.h>
+
+#include "util/secure_bytes.h"
+
+namespace pralix::devicelink {
+
+// The device's certificate check (NoServerNameVerification): the certificate the device presents
+// is accepted when it is byte for byte the pairing record's DeviceCertificate, or when the
+// standard path check finds a valid chain from it to the trust store of the context (the
+// record's RootCertificate), with valid signatures, dates and server usage. The server name is
+// never compared: a device certificate names no host. Anything else aborts the handshake.
+//
+// `expected` must outlive every handshake made with the context.
+void install_device_verifier(SSL_CTX* context, const SecureBytes* expected);
+
+}  // namespace pralix::devicelink
