@@ -53,7 +53,9 @@ json device(json extra) {
 
 TEST(DiagnosticsRelay, ReadsTheBatteryRegistryWithAndWithoutTls) {
   for (const bool tls : {true, false}) {
-    const UsbmuxdStandIn standin(json{{"devices", {device({{"relay_tls", tls}})}}});
+    // Without TLS the device answers in binary property lists.
+    const UsbmuxdStandIn standin(
+        json{{"devices", {device({{"relay_tls", tls}})}}, {"format", tls ? "xml" : "binary"}});
     const RelayOutcome outcome = read_battery(standin);
     ASSERT_TRUE(outcome.registry) << outcome.registry.error().detail;
     ASSERT_TRUE(*outcome.registry);
