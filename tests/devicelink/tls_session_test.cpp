@@ -81,6 +81,8 @@ TEST(TlsSession, TrustsOnlyTheDeviceOfThePairing) {
       } else {
         ASSERT_TRUE(outcome.started) << row;
         EXPECT_EQ(outcome.started->kind, Kind::Socket) << row;
+        EXPECT_NE(outcome.started->detail.find("certificate verify failed"), std::string::npos)
+            << row << ": " << outcome.started->detail;
         EXPECT_EQ(device_link_error_text(*outcome.started), "device socket io failed");
         EXPECT_FALSE(outcome.encrypted) << row;
       }

@@ -23,22 +23,8 @@ constexpr std::string_view kHead =
     "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
     "<plist version=\"1.0\">\n";
 
+// The daemon client's tests hold a request written out by hand as well.
 TEST(PlistXmlWriter, WritesTheLayoutByteForByte) {
-  const Dictionary request = Dictionary()
-                                 .with("MessageType", "ListDevices")
-                                 .with("ClientVersionString", "pralix-0.3")
-                                 .with("kLibUSBMuxVersion", 3);
-  EXPECT_EQ(write_xml_plist(request), std::string(kHead) +
-                                          "<dict>\n"
-                                          "\t<key>MessageType</key>\n"
-                                          "\t<string>ListDevices</string>\n"
-                                          "\t<key>ClientVersionString</key>\n"
-                                          "\t<string>pralix-0.3</string>\n"
-                                          "\t<key>kLibUSBMuxVersion</key>\n"
-                                          "\t<integer>3</integer>\n"
-                                          "</dict>\n"
-                                          "</plist>");
-
   const Dictionary nested = Dictionary()
                                 .with("Z first", Dictionary().with("In", Array{true, 2.5}))
                                 .with("A <&>", "")

@@ -30,9 +30,9 @@ int verify_device_certificate(X509_STORE_CTX* store, void* arg) {
 
 }  // namespace
 
-void install_device_verifier(SSL_CTX* context, const SecureBytes* expected) {
-  SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_cert_verify_callback(context, verify_device_certificate,
+void install_device_verifier(SSL* connection, const SecureBytes* expected) {
+  SSL_set_verify(connection, SSL_VERIFY_PEER, nullptr);
+  SSL_CTX_set_cert_verify_callback(SSL_get_SSL_CTX(connection), verify_device_certificate,
                                    const_cast<SecureBytes*>(expected));
 }
 

@@ -12,7 +12,8 @@ namespace pralix::devicelink {
 // record's RootCertificate), with valid signatures, dates and server usage. The server name is
 // never compared: a device certificate names no host. Anything else aborts the handshake.
 //
-// `expected` must outlive every handshake made with the context.
-void install_device_verifier(SSL_CTX* context, const SecureBytes* expected);
+// Installed on the connection (its verification on) and its configuration (the check); `expected`
+// must outlive every handshake made with that configuration.
+void install_device_verifier(SSL* connection, const SecureBytes* expected);
 
 }  // namespace pralix::devicelink

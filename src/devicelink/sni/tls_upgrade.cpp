@@ -90,8 +90,7 @@ asio::awaitable<LinkStatus> lockdown_tls_upgrade(DeviceConnection& connection,
 
   auto session = std::make_unique<TlsSession>(record.DeviceCertificate, std::move(*configuration),
                                               std::move(*socket));
-  install_device_verifier(session->context.native_handle(), &session->device_certificate);
-  SSL_set_verify(session->stream.native_handle(), SSL_VERIFY_PEER, nullptr);
+  install_device_verifier(session->stream.native_handle(), &session->device_certificate);
   SSL_set_tlsext_host_name(session->stream.native_handle(), "Device");
 
   LinkStatus failure;
