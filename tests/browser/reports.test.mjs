@@ -127,7 +127,7 @@ describe('stored reports', () => {
     await page.getByRole('navigation').getByRole('button', { name: 'Report & share', exact: true }).click();
     await waitForValue(() => page.locator('#part-reports .pghead .eyebrow').textContent(), '3 reports saved on this device');
     assert.deepEqual(await reportLines(page), [
-      'Selling · 06/03/2025, 10:00 AM\n85/100 · Works well, SIP is off · MacBook Pro (MacBookPro18,3)',
+      'Ready to sell · 06/03/2025, 10:00 AM\n85/100 · Works well, SIP is off · MacBook Pro (MacBookPro18,3)',
       'Buying used · 05/20/2025, 08:00 AM\n100/100 · Device is in good shape, nothing to flag · iPhone 13',
       'Quick check · 02/10/2024, 09:00 AM\n100/100 · Device is in good shape, nothing to flag · MacBook Air (MacBookAir10,1)',
     ]);
@@ -154,7 +154,7 @@ describe('stored reports', () => {
     await page.getByRole('button', { name: 'Back' }).click();
     await waitForValue(() => reportLines(page).then((l) => l.map((s) => s.split('\n')[0])), [
       'Quick check · 02/10/2024, 09:00 AM',
-      'Selling · 06/03/2025, 10:00 AM',
+      'Ready to sell · 06/03/2025, 10:00 AM',
       'Buying used · 05/20/2025, 08:00 AM',
     ]);
     await page.getByRole('button', { name: 'Delete report' }).nth(2).click();

@@ -2,7 +2,7 @@ export { BarMeter, LevelBar } from './BarMeter';
 export { CardPanel } from './CardPanel';
 export { CircularGauge } from './CircularGauge';
 export { ConfirmButton } from './ConfirmButton';
-export { format_bytes, iso_seconds, relative_age } from './format';
+export { format_bytes, format_minutes, iso_seconds, relative_age } from './format';
 export { Icon } from './Icon';
 export { icon_paths, type IconName } from './icon_paths';
 export { KeyValueRow } from './KeyValueRow';
