@@ -60,12 +60,16 @@ function SignalList({ detail }: { detail: unknown }) {
         const value = signals.get(letter);
         const set = signal_set(value);
         return (
-          <div key={letter} className="row gap8" style={{ fontSize: 13 }}>
+          // In a narrow card the reading moves under the signal's name, which may wrap.
+          <div key={letter} className="row gap8" style={{ fontSize: 13, flexWrap: 'wrap' }}>
             <Icon name={set ? 'warn' : 'check'} size={14} style={{ color: signal_color(letter, set), flexShrink: 0 }} />
-            <strong style={{ flexShrink: 0 }}>
+            <strong style={{ minWidth: 0 }}>
               {letter.toUpperCase()} · {translate(`lw.sig.${letter}`)}
             </strong>
-            <span className="cap grow" style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+            <span
+              className="cap"
+              style={{ flex: '1 1 120px', minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}
+            >
               {signal_caption(value)}
             </span>
           </div>

@@ -3,6 +3,7 @@ export { CardPanel } from './CardPanel';
 export { CircularGauge } from './CircularGauge';
 export { ConfirmButton } from './ConfirmButton';
 export { format_bytes, format_minutes, iso_seconds, relative_age } from './format';
+export { GluedText } from './GluedText';
 export { Icon } from './Icon';
 export { icon_paths, type IconName } from './icon_paths';
 export { KeyValueRow } from './KeyValueRow';
