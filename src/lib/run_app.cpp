@@ -68,8 +68,8 @@ int run_app(const AppParts& parts) {
   setup.bridge_key = *key;
   setup.page_scripts.push_back(bridge_script(*key, BridgeTransport::MessageHandler));
   setup.page_scripts.push_back(opener_script());
-  setup.state = std::make_unique<AppState>();
-  setup.commands = std::make_unique<CommandTable>(build_command_table(*setup.state));
+  setup.state = std::make_shared<AppState>();
+  setup.commands = std::make_unique<CommandTable>(build_command_table(setup.state));
 
   ContextBuild job{&parts.build_context, std::nullopt, {}};
   pthread_attr_t attr;

@@ -75,12 +75,12 @@ std::string request_body(SoupServerMessage* msg) {
 class Host {
  public:
   Host(CannedAnswers canned, const std::optional<std::string>& inspection)
-      : canned_(std::move(canned)),
-        context_(build_app_context()),
-        state_(std::make_unique<AppState>()),
-        key_(*bridge_key()) {
-    if (inspection) state_->inspect = load_inspect_settings(*inspection);
-    std::vector<Command> commands = build_command_table(*state_).commands();
+      : canned_(std::move(canned)), context_(build_app_context()), key_(*bridge_key()) {
+    auto state = std::make_shared<AppState>();
+    if (inspection) state->inspect = load_inspect_settings(*inspection);
+    // Calls still running when the host ends keep the state they use (the table holds it).
+    const CommandTable table = build_command_table(std::move(state));
+    std::vector<Command> commands = table.commands();
     facilities_ = app_facilities(context_);
     for (auto& [name, turns] : canned_) {
       if (name.starts_with("plugin:")) {
@@ -96,7 +96,7 @@ class Host {
                           [&turns](const Args&) { return turns.next().value.dump(); },
                           turns.first().value.dump()});
     }
-    commands_ = std::make_unique<CommandTable>(std::move(commands));
+    commands_ = std::make_unique<CommandTable>(std::move(commands), table.keeps());
   }
 
   ~Host() {
@@ -216,7 +216,6 @@ class Host {
 
   CannedAnswers canned_;
   AppContext context_;
-  std::unique_ptr<AppState> state_;
   std::unique_ptr<CommandTable> commands_;
   FacilityTable facilities_;
   std::string key_;

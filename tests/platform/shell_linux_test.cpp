@@ -96,8 +96,8 @@ class ShellWindow : public ::testing::Test {
     setup.bridge_key = *bridge_key();
     key_ = setup.bridge_key;
     setup.page_scripts = {bridge_script(key_, BridgeTransport::MessageHandler), opener_script()};
-    setup.state = std::make_unique<AppState>();
-    setup.commands = std::make_unique<CommandTable>(build_command_table(*setup.state));
+    setup.state = std::make_shared<AppState>();
+    setup.commands = std::make_unique<CommandTable>(build_command_table(setup.state));
     shell_ = std::make_unique<LinuxShell>(std::move(setup), build_app_context(), places_,
                                           ShellServices{[this](const std::string& url) {
                                             opened_.push_back(url);
