@@ -14,6 +14,7 @@
 
 #include "lib/bridge_key.h"
 #include "lib/bridge_script.h"
+#include "platform/main_thread.h"
 
 namespace pralix {
 namespace {
@@ -53,7 +54,7 @@ void prepare_process() {
     if (opened != fd) std::abort();
   }
   std::signal(SIGPIPE, SIG_IGN);
-  pthread_setname_np(pthread_self(), "main");
+  platform::name_main_thread();
 }
 
 int run_app(const AppParts& parts) {
