@@ -1,7 +1,7 @@
 // A test-only host of the page: the same context, embedded assets, dispatcher and permission
 // check as the window, without a window. It serves the page over plain HTTP on 127.0.0.1, with
 // a bridge script that makes its calls over HTTP, and prints {"url": ..., "key": ...} on one
-// line once it listens. It runs until SIGINT or SIGTERM.
+// line once it listens. It runs until SIGINT or SIGTERM, then ends the tools still running.
 //
 //   pralix_test_host [--canned FILE] [--inspection FILE]
 //
@@ -27,6 +27,7 @@
 #include "lib/bridge_script.h"
 #include "platform/main_thread.h"
 #include "util/json_writer.h"
+#include "util/spawn.h"
 
 namespace pralix::testing {
 namespace {
@@ -254,6 +255,8 @@ int run(int argc, char** argv) {
   }
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
+  // Calls still running keep what they use; the tools they run end with the host.
+  end_running_children();
   return 0;
 }
 

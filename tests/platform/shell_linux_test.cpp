@@ -6,6 +6,7 @@
 #include <jsc/jsc.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -226,6 +227,17 @@ TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
   EXPECT_EQ(post(wrong, "plugin:app|version").value,
             (json{{"ok", false}, {"error", "Refused: the bridge call carries no valid key"}}));
   EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
+}
+
+TEST_F(ShellWindow, ATerminationRequestQuitsAsClosingTheWindowDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    ASSERT_FALSE(shell_->finished());
+    raise(signal);
+    EXPECT_TRUE(wait_until([&] { return shell_->finished(); }));
+    EXPECT_FALSE(shell_->restart_requested());
+    shell_.reset();
+    start();
+  }
 }
 
 TEST_F(ShellWindow, APageOfAnotherOriginGetsNoBridgeAndNoCapture) {

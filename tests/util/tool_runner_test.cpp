@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "support/process_readings.h"
 #include "support/temp_dir.h"
 #include "util/spawn.h"
 
@@ -19,15 +20,6 @@ using testing::TempDir;
 
 std::string s(const std::filesystem::path& p) {
   return p.string();
-}
-
-// Alive and not a zombie waiting for a parent that may never reap it.
-bool process_exists(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(stat, text);
-  const auto paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
 }
 
 TEST(RunTool, AnswersByExitStatusAndOutput) {
@@ -123,7 +115,7 @@ TEST(RunWithTimeLimit, KillsAChildThatRunsPastItsLimit) {
   pid_t pid = 0;
   in >> pid;
   ASSERT_GT(pid, 0);
-  EXPECT_FALSE(process_exists(pid));
+  EXPECT_FALSE(testing::is_running(pid));
 }
 
 TEST(RunWithTimeLimit, ZeroLimitKillsAtTheFirstPoll) {
@@ -133,24 +125,90 @@ TEST(RunWithTimeLimit, ZeroLimitKillsAtTheFirstPoll) {
   EXPECT_LT(steady_clock::now() - start, milliseconds(500));
 }
 
-TEST(RunWithTimeLimit, GrandchildHoldingThePipeIsKilledWithItsGroup) {
+pid_t pid_in(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  pid_t pid = 0;
+  in >> pid;
+  return pid;
+}
+
+bool ends_soon(pid_t pid) {
+  // Killed, then reaped by init once its parent is gone, so allow a moment.
+  for (int i = 0; i < 500 && testing::is_running(pid); ++i) {
+    std::this_thread::sleep_for(milliseconds(10));
+  }
+  return !testing::is_running(pid);
+}
+
+// Once the tool has ended, its output gets a second to close; then its group is ended and what
+// it printed is the answer, long before the limit.
+TEST(RunWithTimeLimit, AChildLeftHoldingTheOutputEndsWithItsGroup) {
   TempDir dir;
   const auto pid_file = dir.path() / "grandchild";
-  // The tool prints, leaves a sleeping grandchild holding its output open, and ends at once.
   const auto tool = dir.write_script(
-      "leaves-grandchild", "echo hello; sleep 30 & echo $! > '" + s(pid_file) + "'; exit 0");
+      "leaves-grandchild", "echo hello; sleep 300 & echo $! > '" + s(pid_file) + "'; exit 0");
   const auto start = steady_clock::now();
-  EXPECT_EQ(run_with_time_limit(s(tool), {}, 1), "hello\n");
-  const auto took = steady_clock::now() - start;
-  EXPECT_LT(took, milliseconds(1300));
-  std::ifstream in(pid_file);
-  pid_t grandchild = 0;
-  in >> grandchild;
+  EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n");
+  EXPECT_EQ(run_tool(s(tool), {}), "hello\n");
+  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20));
+  const pid_t grandchild = pid_in(pid_file);
   ASSERT_GT(grandchild, 0);
-  // Killed; reaped by init once its parent is gone, so allow a moment.
-  for (int i = 0; i < 50 && process_exists(grandchild); ++i)
-    std::this_thread::sleep_for(milliseconds(10));
-  EXPECT_FALSE(process_exists(grandchild));
+  EXPECT_TRUE(ends_soon(grandchild));
+}
+
+// A process that left the tool's group cannot be ended with it, and is not waited for.
+TEST(RunWithTimeLimit, AnEscapedChildHoldingTheOutputIsNotWaitedFor) {
+  TempDir dir;
+  const auto pid_file = dir.path() / "escaped";
+  const auto tool = dir.write_script(
+      "escapes", "echo hello; setsid sleep 300 & echo $! > '" + s(pid_file) + "'; exit 0");
+  const auto start = steady_clock::now();
+  EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n");
+  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20));
+  const pid_t escaped = pid_in(pid_file);
+  ASSERT_GT(escaped, 0);
+  kill(escaped, SIGKILL);
+}
+
+// At most kOutputLimitBytes of output are kept; a tool that prints more is still read to its end
+// (it is not stalled and finishes its work), and answers nothing, as an unreadable run does.
+TEST(RunTool, OutputBeyondTheLimitAnswersNothing) {
+  TempDir dir;
+  const std::string done = dir / "done";
+  const auto prints = [&](std::uint64_t bytes) {
+    return s(
+        dir.write_script("prints-" + std::to_string(bytes),
+                         "head -c " + std::to_string(bytes) + " /dev/zero; : > '" + done + "'"));
+  };
+  const auto at_limit = run_tool(prints(kOutputLimitBytes), {});
+  ASSERT_TRUE(at_limit);
+  EXPECT_EQ(at_limit->size(), kOutputLimitBytes);
+  const auto timed = run_timed(prints(kOutputLimitBytes + 1), {}, 60);
+  EXPECT_TRUE(timed.cut);
+  EXPECT_EQ(timed.exit_code, 0);
+  EXPECT_TRUE(timed.out.empty());
+  EXPECT_EQ(timed_output(timed), std::nullopt);
+  std::filesystem::remove(done);
+  EXPECT_EQ(run_tool(prints(40 * 1024 * 1024), {}), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(done));
+}
+
+TEST(RunTool, EveryToolHasATimeLimit) {
+  const std::pair<const char*, std::uint64_t> limits[] = {
+      {"system_profiler", 60},
+      {"softwareupdate", 60},
+      {"/opt/homebrew/bin/brew", 60},
+      {"/usr/local/bin/mas", 60},
+      {"mdls", 40},
+      {"du", 40},
+      {"defaults", 40},
+      {"ioreg", 10},
+      {"/usr/libexec/ApplicationFirewall/socketfilterfw", 10},
+      {"adb", 10},
+      {"/usr/bin/du-like", 10},
+  };
+  for (const auto& [program, secs] : limits)
+    EXPECT_EQ(tool_time_limit_secs(program), secs) << program;
 }
 
 TEST(RunTimed, ReportsHowTheRunEnded) {
