@@ -142,9 +142,8 @@ class Host {
   }
 
   void invoke(SoupServerMessage* msg) {
-    const json message = json::parse(request_body(msg), nullptr, false);
-    accept_bridge_message({context_, *commands_, facilities_}, key_, from_own_origin(msg), message,
-                          Reply(std::make_shared<HttpReply>(msg)));
+    accept_bridge_message({context_, *commands_, facilities_}, key_, from_own_origin(msg),
+                          request_body(msg), Reply(std::make_shared<HttpReply>(msg)));
   }
 
   void open_channel(SoupServerMessage* msg) {

@@ -229,6 +229,28 @@ TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
   EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
 }
 
+// A message nested too deeply or too large is refused before it is taken apart, whatever its
+// key, and the window goes on answering.
+TEST_F(ShellWindow, RefusesDeepAndOversizedCallsAndGoesOnAnswering) {
+  const PageResult refused = page("const key = " + json(key_).dump() + ";" + R"(
+    let deep = 1;
+    for (let i = 0; i < 6000; ++i) deep = [deep];
+    const large = 'x'.repeat(17 * 1024 * 1024);
+    const answers = [];
+    for (const message of [{ key, cmd: 'live_stats', args: deep },
+                           { key: 'wrong', cmd: 'live_stats', args: deep },
+                           { key, cmd: 'live_stats', args: { large } }]) {
+      answers.push(await window.webkit.messageHandlers.pralix.postMessage(message));
+    }
+    return answers;)");
+  ASSERT_TRUE(refused.ok) << refused.error;
+  const json deep = {{"ok", false}, {"error", "Refused: the bridge call is nested too deeply"}};
+  EXPECT_EQ(
+      refused.value,
+      (json{deep, deep, {{"ok", false}, {"error", "Refused: the bridge call is too large"}}}));
+  EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
+}
+
 TEST_F(ShellWindow, ATerminationRequestQuitsAsClosingTheWindowDoes) {
   for (const int signal : {SIGTERM, SIGINT}) {
     ASSERT_FALSE(shell_->finished());
