@@ -34,9 +34,39 @@ namespace {
 
 using nlohmann::json;
 
+// Room for a burst of callers while the main loop is busy, so none is turned away.
+constexpr int kListenBacklog = 1024;
+
+// Every answer ends its connection: a caller that makes one call per connection leaves nothing
+// open behind it.
 void answer(SoupServerMessage* msg, int status, const char* type, const std::string& body) {
   soup_server_message_set_status(msg, status, nullptr);
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection",
+                               "close");
   soup_server_message_set_response(msg, type, SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+// A socket listening on 127.0.0.1 at a port of the system's choice.
+GSocket* listening_socket() {
+  GError* error = nullptr;
+  GSocket* socket =
+      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  if (socket) {
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    g_socket_set_listen_backlog(socket, kListenBacklog);
+    const bool listening =
+        g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error);
+    g_object_unref(address);
+    g_object_unref(loopback);
+    if (!listening) g_clear_object(&socket);
+  }
+  if (!socket) {
+    const std::string reason = error->message;
+    g_error_free(error);
+    throw std::runtime_error("cannot listen: " + reason);
+  }
+  return socket;
 }
 
 // Answers a paused request once the call's answer is there, on the main thread.
@@ -110,9 +140,15 @@ class Host {
   void listen() {
     server_ = soup_server_new("server-header", "pralix-test-host", nullptr);
     soup_server_add_handler(server_, nullptr, &Host::on_request, this, nullptr);
+    GSocket* socket = listening_socket();
     GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      throw std::runtime_error(std::string("cannot listen: ") + error->message);
+    const bool served =
+        soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &error);
+    g_object_unref(socket);
+    if (!served) {
+      const std::string reason = error->message;
+      g_error_free(error);
+      throw std::runtime_error("cannot listen: " + reason);
     }
     GSList* uris = soup_server_get_uris(server_);
     origin_ = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
