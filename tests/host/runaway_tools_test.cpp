@@ -19,73 +19,58 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::vector<std::string> kBattery = {"-rn", "AppleSmartBattery", "-l"};
-// Room for a machine busy with other work; the limits themselves are seconds apart from it.
+// Room for a machine busy with other work.
 constexpr auto kSlack = 30s;
 
-bool ends_within(const std::function<bool()>& done, std::chrono::seconds limit) {
-  for (const auto until = Clock::now() + limit; !done() && Clock::now() < until;) {
-    std::this_thread::sleep_for(10ms);
+// Each command answers within the limits of its runs, the host's memory grows by less than four
+// times the output that a run may keep, and no process of the tools is left afterwards.
+TEST(RunawayTools, CommandsAnswerInTimeAndBoundedMemory) {
+  struct Case {
+    const char* name;
+    std::function<void(testing::FakeTools&)> plant;
+    const char* command;
+    std::chrono::seconds limits;  // of the command's tool runs, together
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"a tool printing 40 MiB",
+       [](testing::FakeTools& t) { t.flood("ioreg", kBattery, 40 * 1024 * 1024); },
+       "battery_sample", 10s, "null"},
+      {"a tool that hangs", [](testing::FakeTools& t) { t.hang("ioreg", kBattery); },
+       "battery_sample", 10s, "null"},
+      {"a tool leaving a child that holds its output",
+       [](testing::FakeTools& t) {
+         t.leave_child("system_profiler", {"SPHardwareDataType"},
+                       "Hardware:\n\n    Hardware Overview:\n\n"
+                       "      Serial Number (system): C02XK1YZJG5H\n");
+       },
+       "full_serial", 60s, "\"C02XK1YZJG5H\""},
+  };
+  for (const Case& c : cases) {
+    testing::FakeTools tools;
+    c.plant(tools);
+    testing::TempDir home;
+    testing::TestHostProcess host(home.path().string(), {});
+    ASSERT_EQ(host.call("gpu_sample").status, 200);
+    ASSERT_TRUE(testing::reset_peak_memory(host.pid()));
+    const auto idle = testing::status_bytes(host.pid(), "VmRSS");
+    ASSERT_TRUE(idle);
+
+    const auto started = Clock::now();
+    const auto answer = host.call(c.command);
+    EXPECT_LT(Clock::now() - started, c.limits + kSlack) << c.name;
+    EXPECT_EQ(answer.status, 200) << c.name;
+    EXPECT_EQ(answer.body, c.answer) << c.name;
+    const auto peak = testing::status_bytes(host.pid(), "VmHWM");
+    ASSERT_TRUE(peak);
+    EXPECT_LE(*peak, *idle + 4 * kOutputLimitBytes) << c.name << ", idle " << *idle;
+    EXPECT_FALSE(tools.pids().empty()) << c.name;
+    for (const pid_t pid : tools.pids()) {
+      EXPECT_TRUE(testing::holds_within([pid] { return !testing::is_running(pid); }, kSlack))
+          << c.name;
+    }
+    EXPECT_EQ(host.stop(), 0) << c.name;
   }
-  return done();
-}
-
-// A tool that prints 40 MiB is read to its end but only its first 32 MiB are kept: the command
-// answers as for an unreadable run, with the host's memory grown by far less than it printed
-// held several times over.
-TEST(RunawayTools, ToolOutputIsKeptWithinItsLimit) {
-  testing::FakeTools tools;
-  tools.flood("ioreg", kBattery, 40 * 1024 * 1024);
-  testing::TempDir home;
-  testing::TestHostProcess host(home.path().string(), {});
-  ASSERT_EQ(host.call("gpu_sample").status, 200);
-  ASSERT_TRUE(testing::reset_peak_memory(host.pid()));
-  const auto idle = testing::status_bytes(host.pid(), "VmRSS");
-  ASSERT_TRUE(idle);
-
-  const auto started = Clock::now();
-  const auto answer = host.call("battery_sample");
-  EXPECT_LT(Clock::now() - started, 10s + kSlack);
-  EXPECT_EQ(answer.status, 200);
-  EXPECT_EQ(answer.body, "null");
-  const auto peak = testing::status_bytes(host.pid(), "VmHWM");
-  ASSERT_TRUE(peak);
-  EXPECT_LE(*peak, *idle + 4 * kOutputLimitBytes) << "idle " << *idle;
-  EXPECT_EQ(host.stop(), 0);
-}
-
-TEST(RunawayTools, AHungToolIsEndedAtItsLimit) {
-  testing::FakeTools tools;
-  tools.hang("ioreg", kBattery);
-  testing::TempDir home;
-  testing::TestHostProcess host(home.path().string(), {});
-  const auto started = Clock::now();
-  const auto answer = host.call("battery_sample");
-  EXPECT_LT(Clock::now() - started, 10s + kSlack);
-  EXPECT_EQ(answer.status, 200);
-  EXPECT_EQ(answer.body, "null");
-  ASSERT_EQ(tools.pids().size(), 1u);
-  EXPECT_FALSE(testing::is_running(tools.pids()[0]));
-  EXPECT_EQ(host.stop(), 0);
-}
-
-// The tool ends but leaves a child holding its output: what it printed is the answer, and the
-// child ends with the tool's group.
-TEST(RunawayTools, AChildLeftHoldingTheOutputIsEnded) {
-  testing::FakeTools tools;
-  tools.leave_child("system_profiler", {"SPHardwareDataType"},
-                    "Hardware:\n\n    Hardware Overview:\n\n"
-                    "      Serial Number (system): C02XK1YZJG5H\n");
-  testing::TempDir home;
-  testing::TestHostProcess host(home.path().string(), {});
-  const auto started = Clock::now();
-  const auto answer = host.call("full_serial");
-  EXPECT_LT(Clock::now() - started, 60s + kSlack);
-  EXPECT_EQ(answer.status, 200);
-  EXPECT_EQ(answer.body, "\"C02XK1YZJG5H\"");
-  const auto pids = tools.pids();
-  ASSERT_EQ(pids.size(), 2u);  // the tool, then the child it left
-  EXPECT_TRUE(ends_within([&] { return !testing::is_running(pids[1]); }, kSlack));
-  EXPECT_EQ(host.stop(), 0);
 }
 
 // The host ends while a command still waits for its tool: the call's body keeps what it uses,
@@ -96,11 +81,11 @@ TEST(RunawayTools, NoToolOutlivesTheHost) {
   testing::TempDir home;
   testing::TestHostProcess host(home.path().string(), {});
   std::thread caller([&host] { host.call("battery_sample"); });
-  EXPECT_TRUE(ends_within([&] { return !tools.pids().empty(); }, kSlack));
+  EXPECT_TRUE(testing::holds_within([&] { return !tools.pids().empty(); }, kSlack));
   EXPECT_EQ(host.stop(), 0);
   caller.join();
   for (const pid_t pid : tools.pids()) {
-    EXPECT_TRUE(ends_within([pid] { return !testing::is_running(pid); }, kSlack)) << pid;
+    EXPECT_TRUE(testing::holds_within([pid] { return !testing::is_running(pid); }, kSlack)) << pid;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace pralix::testing {
 namespace {
@@ -44,6 +45,14 @@ std::size_t open_descriptors(pid_t pid) {
     ++count;
   }
   return count;
+}
+
+bool holds_within(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  while (!done() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
 }
 
 }  // namespace pralix::testing

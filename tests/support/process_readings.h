@@ -2,8 +2,10 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -22,5 +24,8 @@ bool reset_peak_memory(pid_t pid);
 
 // How many descriptors the process has open.
 std::size_t open_descriptors(pid_t pid);
+
+// Looks every few milliseconds, for at most `limit`, until `done` holds; answers whether it does.
+bool holds_within(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 }  // namespace pralix::testing

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
 #include "support/process_readings.h"
 #include "support/temp_dir.h"
@@ -125,49 +124,36 @@ TEST(RunWithTimeLimit, ZeroLimitKillsAtTheFirstPoll) {
   EXPECT_LT(steady_clock::now() - start, milliseconds(500));
 }
 
-pid_t pid_in(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  pid_t pid = 0;
-  in >> pid;
-  return pid;
-}
-
-bool ends_soon(pid_t pid) {
-  // Killed, then reaped by init once its parent is gone, so allow a moment.
-  for (int i = 0; i < 500 && testing::is_running(pid); ++i) {
-    std::this_thread::sleep_for(milliseconds(10));
-  }
-  return !testing::is_running(pid);
-}
-
 // Once the tool has ended, its output gets a second to close; then its group is ended and what
-// it printed is the answer, long before the limit.
-TEST(RunWithTimeLimit, AChildLeftHoldingTheOutputEndsWithItsGroup) {
-  TempDir dir;
-  const auto pid_file = dir.path() / "grandchild";
-  const auto tool = dir.write_script(
-      "leaves-grandchild", "echo hello; sleep 300 & echo $! > '" + s(pid_file) + "'; exit 0");
-  const auto start = steady_clock::now();
-  EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n");
-  EXPECT_EQ(run_tool(s(tool), {}), "hello\n");
-  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20));
-  const pid_t grandchild = pid_in(pid_file);
-  ASSERT_GT(grandchild, 0);
-  EXPECT_TRUE(ends_soon(grandchild));
-}
-
-// A process that left the tool's group cannot be ended with it, and is not waited for.
-TEST(RunWithTimeLimit, AnEscapedChildHoldingTheOutputIsNotWaitedFor) {
-  TempDir dir;
-  const auto pid_file = dir.path() / "escaped";
-  const auto tool = dir.write_script(
-      "escapes", "echo hello; setsid sleep 300 & echo $! > '" + s(pid_file) + "'; exit 0");
-  const auto start = steady_clock::now();
-  EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n");
-  EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20));
-  const pid_t escaped = pid_in(pid_file);
-  ASSERT_GT(escaped, 0);
-  kill(escaped, SIGKILL);
+// the tool printed is the answer, long before the limit. A process that left the group is not
+// ended with it, and not waited for either.
+TEST(RunWithTimeLimit, AChildLeftHoldingTheOutputIsNotWaitedFor) {
+  struct Case {
+    const char* start;  // how the tool starts the child it leaves
+    bool in_group;
+  };
+  for (const Case& c : {Case{"sleep 300 &", true}, Case{"setsid sleep 300 &", false}}) {
+    TempDir dir;
+    const auto pid_file = dir.path() / "child";
+    const auto tool = dir.write_script(
+        "leaves-child", "echo hello; " + std::string(c.start) + " echo $! > '" + s(pid_file) + "'");
+    const auto start = steady_clock::now();
+    EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n") << c.start;
+    if (c.in_group) EXPECT_EQ(run_tool(s(tool), {}), "hello\n");
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20)) << c.start;
+    std::ifstream in(pid_file);
+    pid_t child = 0;
+    in >> child;
+    ASSERT_GT(child, 0) << c.start;
+    if (c.in_group) {
+      // Killed, then reaped by init once its parent is gone, so allow a moment.
+      EXPECT_TRUE(testing::holds_within([child] { return !testing::is_running(child); },
+                                        milliseconds(5000)));
+    } else {
+      EXPECT_TRUE(testing::is_running(child));
+      kill(child, SIGKILL);
+    }
+  }
 }
 
 // At most kOutputLimitBytes of output are kept; a tool that prints more is still read to its end
