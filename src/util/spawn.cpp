@@ -305,7 +305,10 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
   std::optional<Clock::time_point> close_by;  // set once the child has ended
   for (;;) {
     bool wait_failed = false;
-    if (!close_by && child.has_ended(wait_failed)) close_by = Clock::now() + kOutputCloseWait;
+    if (!close_by && child.has_ended(wait_failed)) {
+      close_by = Clock::now() + kOutputCloseWait;
+      if (deadline) close_by = std::min(*close_by, *deadline);  // the limit holds for the whole run
+    }
     if (close_by && !output.fd && !errors.fd) break;
     const auto now = Clock::now();
     if (wait_failed || (!close_by && deadline && now >= *deadline)) {

@@ -31,7 +31,8 @@ struct SpawnRequest {
 inline constexpr std::size_t kOutputLimitBytes = 32 * 1024 * 1024;
 
 // How long a child's output may stay open after the child itself has ended, held by something
-// it left behind; then its process group is ended and what was read so far is its output.
+// it left behind (at most until the run's deadline); then its process group is ended and what
+// was read so far is its output.
 inline constexpr std::chrono::milliseconds kOutputCloseWait{1000};
 
 struct SpawnResult {
