@@ -142,9 +142,17 @@ export async function openApp(browser, { settings, prepare, ...hostOptions } = {
       [SETTINGS_KEY, JSON.stringify(settings)],
     );
   }
-  await prepare?.(page);
-  await page.goto(host.url);
-  await page.locator('.app.shell').waitFor();
+  try {
+    await prepare?.(page);
+    await page.goto(host.url);
+    await page.locator('.app.shell').waitFor();
+  } catch (error) {
+    // Nothing is left running for a test that never got its page: a live host would keep the
+    // test file from ending.
+    await page.close();
+    await host.stop().catch(() => {});
+    throw error;
+  }
   return {
     host,
     page,
