@@ -14,6 +14,8 @@ const hostBinary =
 // How long a host may take to end once asked to: one that takes longer (stuck in a sanitizer
 // report at exit, say) fails its test instead of holding up the whole run.
 const HOST_EXIT_LIMIT_MS = 60_000;
+// How long a test waits for anything on the page before it fails.
+const WAIT_LIMIT_MS = 60_000;
 
 // The host with a fresh HOME, and canned answers and inspection settings when given; without
 // tools, its PATH is an empty folder, so no program of this machine answers for a Mac's tool.
@@ -84,8 +86,9 @@ export async function startBrowser({ locale, args = [] } = {}) {
       ...args,
     ],
   });
-  // Waits fail fast: everything a test waits for is on this machine.
-  context.setDefaultTimeout(5000);
+  // A wait's bound only ends a failing test: on a busy machine the sanitized host and Chromium
+  // take many seconds to answer, while a passing wait returns as soon as its element is there.
+  context.setDefaultTimeout(WAIT_LIMIT_MS);
   return {
     context,
     async stop() {
@@ -189,7 +192,7 @@ export function navigateInPage(page, id) {
 
 // Reads until the value equals `want` (the page renders after its answers arrive), then asserts
 // the last value read, so a failure shows what was there.
-export async function waitForValue(read, want, message, timeoutMs = 5000) {
+export async function waitForValue(read, want, message, timeoutMs = WAIT_LIMIT_MS) {
   const deadline = Date.now() + timeoutMs;
   let value = await read();
   while (!isDeepStrictEqual(value, want) && Date.now() < deadline) {
