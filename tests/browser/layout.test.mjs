@@ -168,7 +168,7 @@ for (const size of SIZES) {
         await main.locator('.btn.primary.lg').click();
         // The display test is the first step, once the readings are in; skipping it brings the
         // keyboard.
-        await main.locator('.answers').waitFor({ timeout: 20_000 });
+        await main.locator('.answers').waitFor();
         const faults = await faultsAt(page, calls, 'display step');
         await main.locator('.answers button').first().click();
         await main.locator('[data-code="Escape"]').waitFor();
