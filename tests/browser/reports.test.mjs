@@ -138,7 +138,7 @@ describe('stored reports', () => {
     await page.getByRole('button', { name: 'View', exact: true }).nth(2).click();
     await waitForValue(() => page.locator('.topbar .ttl').textContent(), 'Check result');
     assert.equal(await page.locator('main h1').textContent(), 'Device is in good shape, nothing to flag');
-    await waitForValue(() => page.getByText('1 updates pending').count(), 1);
+    await waitForValue(() => page.getByText('1 update pending').count(), 1);
     assert.deepEqual(await storedIds(page), ['ZR-OLD00001', 'ZR-MAC00001', 'ZR-PHONE001']);
     assert.equal(calls.filter((c) => c.cmd === 'software_updates').length, 1);
 
