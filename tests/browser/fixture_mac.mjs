@@ -1,6 +1,7 @@
 // The Apple silicon fixture Mac (a 14-inch MacBook Pro with an M2 Pro on macOS 14.5) as canned
 // answers of the test host: its records as the native fixture tests pin them, with the live
-// figures, fans and crash log of a Mac in use, and two reports it stored earlier.
+// figures, fans and crash log of a Mac in use, the phones and headset plugged into it, and two
+// reports it stored earlier.
 
 const GB = 1e9;
 
@@ -233,9 +234,66 @@ const scan = {
   ms: 5200,
 };
 
+// Plugged in by cable: an iPhone, an Android phone and a Quest headset with its controllers.
+const ids = (serial, imei = []) => ({ bt_mac: '', imei, model_number: '', serial, wifi_mac: '' });
+const iphone = {
+  battery: { charging: true, cycles: 412, design_mah: 3279, full_mah: 2861, health_pct: 87.30000305175781, level_pct: 64, temp_c: 29.5 },
+  detail: '',
+  ids: { ...ids('DMPXK2ABCD12', ['356789012345678']), model_number: 'MQ6X3ZP/A', wifi_mac: 'A4:83:E7:0B:1C:2D' },
+  ios: 'iOS 17.5',
+  model_name: 'iPhone 14 Pro',
+  name: "Lan's iPhone",
+  product_type: 'iPhone15,2',
+  serial_masked: 'DMPX••••D12',
+  status: 'ok',
+  storage_free_gb: 118.5,
+  storage_gb: 128,
+  udid: '00008120-001A2B3C4D5E6F70',
+};
+const android = {
+  android: 'Android 14 (API 34)',
+  battery: { charging: false, cycles: 313, design_mah: 5000, health_est: false, health_pct: 92, level_pct: 76, status: 'good', temp_c: 31.200000762939453 },
+  google_accounts: 1,
+  ids: ids('R5CX12ABCDE', ['353218039235354', '353218039235362']),
+  model_code: 'SM-S928B',
+  model_name: 'Galaxy S24 Ultra (SM-S928B)',
+  ram_gb: 12,
+  samsung_accounts: 1,
+  security_patch: '2024-05-01',
+  serial: 'R5CX12ABCDE',
+  serial_masked: 'R5CX••••CDE',
+  status: 'ok',
+  storage_free_gb: 86.9,
+  storage_gb: 117.9,
+  vr: null,
+};
+const quest = {
+  ...android,
+  android: 'Horizon OS v72 · Android 12',
+  battery: { charging: false, cycles: null, design_mah: null, health_est: false, health_pct: null, level_pct: 100, status: 'good', temp_c: 25 },
+  google_accounts: 0,
+  samsung_accounts: 0,
+  ids: ids('2G0YC1ZF8B0123'),
+  model_code: 'Quest 3',
+  model_name: 'Meta Quest 3',
+  ram_gb: 8,
+  security_patch: '2024-06-05',
+  serial: '2G0YC1ZF8B0123',
+  serial_masked: '2G0Y••••123',
+  storage_free_gb: 100.8,
+  storage_gb: 122,
+  vr: {
+    controllers: [
+      { battery_pct: 85, connected: true, firmware: '1.9.1', serial: '1WMHLA', side: 'left' },
+      { battery_pct: 60, connected: false, firmware: '', serial: '1WMHRA', side: 'right' },
+    ],
+    horizon: 'v72',
+  },
+};
+
 const bench = { disk_write_mbs: 5850, disk_read_mbs: 6320, cpu_single: 2650, cpu_multi: 14900, threads: 10, cpu_sustain_pct: 96 };
 
-/** The fixture Mac's answers, and empty ones for the plugs, the drives and the inventory stick. */
+/** The fixture Mac's answers with three devices on its cables, and none for the drives. */
 export const canned = {
   device_info: { ok: device },
   hardware_details: { ok: details },
@@ -252,6 +310,8 @@ export const canned = {
   win_extra: { ok: null },
   run_benchmarks: { ok: bench },
   cable_peek: { ok: [] },
+  ios_devices: { ok: [iphone] },
+  android_devices: { ok: [android, quest] },
   usb_list: { ok: [] },
   usb_verify_status: { ok: { running: false, mount: '', phase: '', target_bytes: 0, written_bytes: 0, verified_bytes: 0, bad_bytes: 0, first_bad_at: null, write_mbs: null, read_mbs: null, error: null } },
 };
