@@ -59,9 +59,9 @@ std::uint64_t seconds(const json& value, const char* key) {
   return value.get<std::uint64_t>();
 }
 
-// The Android bridge lookup sees only what the settings give it: the variables they list, and
-// the tool's fixed install paths only where a file root places them.
-void confine_adb_lookup(const json& settings, InspectEnv& env) {
+// The Android bridge lookup and its limits. The lookup sees only what the settings give it: the
+// variables they list, and the tool's fixed install paths only where a file root places them.
+void read_adb_lookup(const json& settings, InspectEnv& env) {
   env.adb_variables = member_or(settings, "adb_environment", decltype(env.adb_variables){});
   for (const std::string_view fixed : kAdbInstallPaths) {
     if (env.file(fixed) == fixed) env.file_roots.emplace(fixed, "");
@@ -100,7 +100,7 @@ InspectEnv inspect_env_from_settings(const json& settings) {
       env.update_limit_secs = seconds(*limit, "update_limit_secs");
     }
     if (settings.contains("home")) env.home = optional_text(settings, "home");
-    confine_adb_lookup(settings, env);
+    read_adb_lookup(settings, env);
     return env;
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("inspection settings: ") + e.what());
