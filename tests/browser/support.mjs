@@ -133,7 +133,10 @@ export const SETTINGS_KEY = 'pralix.settings.v1';
 // every uncaught page error in `errors`.
 export async function openApp(browser, { settings, prepare, ...hostOptions } = {}) {
   const host = await startHost(hostOptions);
-  const page = await browser.context.newPage();
+  const page = await browser.context.newPage().catch(async (error) => {
+    await host.stop();
+    throw error;
+  });
   const calls = [];
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
@@ -152,25 +155,26 @@ export async function openApp(browser, { settings, prepare, ...hostOptions } = {
     const text = await response.text().catch(() => null);
     Object.assign(call, { status: response.status(), text });
   });
-  if (settings) {
-    await page.addInitScript(
-      ([key, value]) => localStorage.getItem(key) ?? localStorage.setItem(key, value),
-      [SETTINGS_KEY, JSON.stringify(settings)],
-    );
-  }
-  await prepare?.(page);
-  await page.goto(host.url);
-  await page.locator('.app.shell').waitFor();
-  return {
-    host,
-    page,
-    calls,
-    errors,
-    async close() {
-      await page.close();
-      await host.stop();
-    },
+  const close = async () => {
+    await page.close();
+    await host.stop();
   };
+  try {
+    if (settings) {
+      await page.addInitScript(
+        ([key, value]) => localStorage.getItem(key) ?? localStorage.setItem(key, value),
+        [SETTINGS_KEY, JSON.stringify(settings)],
+      );
+    }
+    await prepare?.(page);
+    await page.goto(host.url);
+    await page.locator('.app.shell').waitFor();
+  } catch (error) {
+    // A host left running would keep the test file from ever ending.
+    await close();
+    throw error;
+  }
+  return { host, page, calls, errors, close };
 }
 
 // `openApp` for one test, closed when the test ends.
