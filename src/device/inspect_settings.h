@@ -31,6 +31,8 @@ namespace pralix {
 //                  left out is unset, and the tool's fixed install paths count as absent unless
 //                  "file_roots" place them, so no settings file leads to this machine's adb
 //   "adb_list_limit_secs", "adb_query_limit_secs": the time limits of one adb run
+//   "usbmuxd_socket": the path of the USB multiplexing daemon's socket; left out, there is no
+//                  daemon (an empty path), so no settings file leads to the system's daemon
 //
 // Throws std::runtime_error naming the fault when the file cannot be read or is malformed.
 InspectEnv inspect_env_from_settings(const nlohmann::json& settings);

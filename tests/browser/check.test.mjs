@@ -128,7 +128,8 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
   assert.equal(await text('[data-testid=flow-step]'), 'Step 1/8 · ~4 min left');
   assert.deepEqual(speedRequests, []);
   assert.deepEqual(
-    calls.slice(opened).map((c) => c.cmd).sort(),
+    // The frame's own polls go on meanwhile, whenever their timers fire.
+    calls.slice(opened).map((c) => c.cmd).filter((cmd) => cmd !== 'live_stats' && cmd !== 'cable_peek').sort(),
     ['hardware_details', 'run_benchmarks', 'security_checks', 'software_updates', 'system_crashes', 'win_extra'],
     'the check asks no deep details of its own while the root holds them',
   );
