@@ -244,8 +244,10 @@ int run(int argc, char** argv) {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-  Host host(std::move(canned), inspection);
-  host.listen();
+  // Command bodies still running on the blocking pool when the host stops use its state, its
+  // command table and its canned answers, so the host is kept until the process ends.
+  static Host* const host = new Host(std::move(canned), inspection);
+  host->listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   for (int signal : {SIGINT, SIGTERM}) {
     g_unix_signal_add(
