@@ -12,6 +12,7 @@ import { RemoteCheckPage } from '../../check/remote/RemoteCheckPage';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { AppsPage } from '../../mac/AppsPage';
+import { BatteryPage } from '../../mac/BatteryPage';
 import { LargeFilesPage } from '../../mac/LargeFilesPage';
 import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
@@ -54,6 +55,7 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
 /** The pages built so far, each given the page context. */
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
+  battery: (view) => <BatteryPage device={view.device} deep={view.deep} mac={view.mac} />,
   specs: (view) => <SpecsPage {...view} />,
   crashes: (view) => <StabilityPage {...view} />,
   deep: (view) => <DeviceCheckPage {...view} />,
