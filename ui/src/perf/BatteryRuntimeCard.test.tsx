@@ -136,4 +136,12 @@ describe('battery runtime card', () => {
     await advance(5 * MIN);
     expect([bridge.count('stress_cpu'), bridge.count('battery_sample')]).toEqual([7, samples]);
   });
+
+  it('asks for a refused load again only once its 30 s are over', async () => {
+    bridge.fail('stress_cpu');
+    const host = show();
+    await start(host, 'Heavy use');
+    await advance(65 * SEC);
+    expect(bridge.count('stress_cpu')).toBe(3);
+  });
 });

@@ -37,8 +37,20 @@ export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryT
   const samples: BatterySample[] = [];
   let stopped = false;
   let ended = false;
-  let wake: (() => void) | undefined;
   const going = () => !stopped && Date.now() - start < TEST_MS;
+
+  // Waits that leaving the page cuts short.
+  const wakers = new Set<() => void>();
+  const pause = (ms: number) =>
+    new Promise<void>((resolve) => {
+      const done = () => {
+        clearTimeout(timer);
+        wakers.delete(done);
+        resolve();
+      };
+      const timer = setTimeout(done, Math.max(0, ms));
+      wakers.add(done);
+    });
 
   const end = () => {
     if (ended) return;
@@ -63,20 +75,18 @@ export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryT
         samples.push(sample);
         hooks.sampled();
       }
-      await new Promise<void>((resolve) => {
-        const timer = setTimeout(resolve, SAMPLE_MS);
-        wake = () => {
-          clearTimeout(timer);
-          resolve();
-        };
-      });
-      wake = undefined;
+      await pause(SAMPLE_MS);
     }
     end();
   };
 
   const load_loop = async () => {
-    while (going()) await native.stress_cpu(HEAVY_SECS).catch(() => null);
+    while (going()) {
+      const began = Date.now();
+      await native.stress_cpu(HEAVY_SECS).catch(() => null);
+      // A load refused or cut short waits out its time rather than being asked for again at once.
+      await pause(began + HEAVY_SECS * 1000 - Date.now());
+    }
   };
 
   if (mode === 'heavy') void load_loop();
@@ -89,7 +99,7 @@ export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryT
     },
     leave: () => {
       end();
-      wake?.();
+      wakers.forEach((wake) => wake());
     },
   };
 }
