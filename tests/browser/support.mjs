@@ -39,6 +39,7 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
   return {
     url,
     key,
+    home,
     origin: new URL(url).origin,
     async stop() {
       const ended = new Promise((resolve) => child.once('exit', resolve));
@@ -50,13 +51,15 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
 }
 
 // One Chromium with a fresh profile; `locale` is the language the browser prefers, `args` any
-// switches a file needs besides the standard ones.
-export async function startBrowser({ locale, args = [] } = {}) {
+// switches a file needs besides the standard ones, `deviceScaleFactor` the device pixels of a CSS
+// pixel (1 unless given).
+export async function startBrowser({ locale, args = [], deviceScaleFactor } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'pralix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale,
+    deviceScaleFactor,
     args: [
       '--no-sandbox',
       '--disable-gpu',

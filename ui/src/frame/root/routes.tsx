@@ -18,6 +18,7 @@ import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
 import { StartupItemsPage } from '../../mac/StartupItemsPage';
 import { StoragePage } from '../../mac/StoragePage';
+import { StockPage } from '../../perf/stock/StockPage';
 import { ThermalTestPage } from '../../perf/ThermalTestPage';
 import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
 import { OverviewPage } from '../../mac/OverviewPage';
@@ -49,7 +50,6 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   thermal: 'nav.thermal',
   iosdev: 'nav.iosdev',
   vrdev: 'nav.vrdev',
-  stock: 'nav.stock',
 };
 
 /** The pages built so far, each given the page context. */
@@ -71,6 +71,7 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   startup: (view) => <StartupItemsPage {...view} />,
   usb: (view) => <UsbDrivesPage mac={view.mac} />,
   thermal: () => <ThermalTestPage />,
+  stock: (view) => <StockPage device={view.device} checks={view.checks} />,
   remote: (view) => <RemoteCheckPage {...view} />,
   assistant: (view) => <AssistantPage {...view} />,
 };
