@@ -3,6 +3,7 @@ import { set_language } from '../../frame/i18n/translate';
 import type { DeviceIds, SecurityCheck } from '../../frame/records';
 import { device } from '../../mac/fixtures';
 import { FakeBridge } from '../../testing/fake_bridge';
+import { device_ids } from '../fixtures';
 import { advance, button, click, mount, settle, type_into, type Mounted } from '../../testing/render';
 import { IdsCard } from './IdsCard';
 import { StockPage } from './StockPage';
@@ -12,14 +13,8 @@ let shown: Mounted | undefined;
 let bridge: FakeBridge;
 let clipboard: string[];
 
-const ids = (own: Partial<DeviceIds> = {}): DeviceIds => ({
-  bt_mac: 'a4:83:e7:01:02:04',
-  imei: [],
-  model_number: 'A2681',
-  serial: 'C02XK1ZZJG5H',
-  wifi_mac: 'a4:83:e7:01:02:03',
-  ...own,
-});
+const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
+  device_ids({ bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681', serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', ...own });
 const check = (id: string, status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
 
 async function show(checks: SecurityCheck[] | null = []): Promise<HTMLElement> {

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
-import type { DeviceIds } from '../../frame/records';
+import { device_ids } from '../fixtures';
 import {
   csv_model_number_cell,
   csv_quote,
@@ -11,15 +11,6 @@ import {
 } from './stock_csv';
 import { add_stock_entries, load_stock, type StockEntry } from './stock_store';
 
-const ids = (own: Partial<DeviceIds>): DeviceIds => ({
-  bt_mac: '',
-  imei: [],
-  model_number: '',
-  serial: '',
-  wifi_mac: '',
-  ...own,
-});
-
 // A local time, so the expected cells hold whatever the machine's time zone.
 const AT = new Date(2025, 2, 1, 9, 5, 30);
 const LATER = new Date(2025, 2, 2, 18, 40, 0);
@@ -29,14 +20,14 @@ const mac = {
   os: 'macOS 14.5',
   storage_gb: 255.5,
   battery_pct: 91.4,
-  ids: ids({ serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681' }),
+  ids: device_ids({ serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681' }),
 };
 const phone = {
   model: 'iPhone 13 "mini"',
   os: 'iOS 17.5',
   storage_gb: null,
   battery_pct: 88.5,
-  ids: ids({ imei: ['356938035643809', '356938035643817'], model_number: '0123' }),
+  ids: device_ids({ imei: ['356938035643809', '356938035643817'], model_number: '0123' }),
 };
 
 const BOM = '\uFEFF';

@@ -1,5 +1,6 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import type { DeviceIds } from '../../frame/records';
+import { device_ids } from '../fixtures';
 import {
   add_stock_entries,
   clear_stock,
@@ -11,20 +12,12 @@ import {
   type StockEntry,
 } from './stock_store';
 
-const ids = (own: Partial<DeviceIds>): DeviceIds => ({
-  bt_mac: '',
-  imei: [],
-  model_number: '',
-  serial: '',
-  wifi_mac: '',
-  ...own,
-});
 const entry = (own: Partial<DeviceIds>, model = 'MacBook Pro'): NewStockEntry => ({
   model,
   os: 'macOS 14.5',
   storage_gb: 512,
   battery_pct: 88,
-  ids: ids(own),
+  ids: device_ids(own),
 });
 
 const T1 = new Date('2025-03-01T09:00:00.000Z');
@@ -60,7 +53,7 @@ describe('the inventory store', () => {
     [
       'damaged entries',
       '[null, {"key":""}, {"key":"K1"}, {"key":"K2","at":"2025-03-01T09:00:00.000Z","ids":{"serial":"K2","imei":["1",2]},"storage_gb":"big"}]',
-      [{ model: '', os: '', storage_gb: null, battery_pct: null, ids: ids({ serial: 'K2', imei: ['1'] }), key: 'K2', at: '2025-03-01T09:00:00.000Z' }],
+      [{ model: '', os: '', storage_gb: null, battery_pct: null, ids: device_ids({ serial: 'K2', imei: ['1'] }), key: 'K2', at: '2025-03-01T09:00:00.000Z' }],
     ],
   ])('reads %s as what it can use', (_, stored, expected) => {
     if (stored !== null) localStorage.setItem(STOCK_KEY, stored);
