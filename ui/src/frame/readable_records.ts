@@ -208,8 +208,9 @@ export const readable_ids = (f: Fields): DeviceIds => ({
 });
 
 /** A battery sample without its charge, or without saying whether power is connected, is none. */
-export function readable_battery_sample(f: Fields): BatterySample | null {
-  const pct = number_or_null(f.pct);
-  if (pct === null || typeof f.plugged !== 'boolean') return null;
-  return { pct, plugged: f.plugged, watts: number_or_null(f.watts), full_wh: number_or_null(f.full_wh) };
+export function readable_battery_sample(v: unknown): BatterySample | null {
+  if (!is_json_object(v)) return null;
+  const pct = number_or_null(v.pct);
+  if (pct === null || typeof v.plugged !== 'boolean') return null;
+  return { pct, plugged: v.plugged, watts: number_or_null(v.watts), full_wh: number_or_null(v.full_wh) };
 }

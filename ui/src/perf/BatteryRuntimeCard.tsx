@@ -1,6 +1,5 @@
 import { useEffect, useReducer, useRef, useState } from 'react';
 import { format_date_time, format_number, translate } from '../frame/i18n/translate';
-import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
 import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
@@ -87,7 +86,7 @@ export function BatteryRuntimeCard() {
   use_poll(
     native.battery_sample,
     IDLE_SAMPLE_MS,
-    (answer) => setSample(is_json_object(answer) ? readable_battery_sample(answer) : null),
+    (answer) => setSample(readable_battery_sample(answer)),
     run === null,
   );
 

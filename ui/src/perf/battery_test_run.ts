@@ -1,7 +1,6 @@
 // One run of the battery runtime test: the battery sampled every 5 s on battery power for up to
 // 10 minutes, the processor kept busy in the heavy mode, and the run kept when it says enough.
 
-import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
 import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
@@ -68,7 +67,7 @@ export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryT
     while (going()) {
       const answer = await native.battery_sample().catch(() => null);
       if (ended) return;
-      const sample = is_json_object(answer) ? readable_battery_sample(answer) : null;
+      const sample = readable_battery_sample(answer);
       // Power connected: the run is over, and this sample says nothing about the battery.
       if (sample?.plugged) break;
       if (sample) {
