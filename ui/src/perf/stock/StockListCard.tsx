@@ -52,15 +52,15 @@ export function StockListCard({ list, setList }: StockListCardProps) {
         <b className="grow" style={{ fontSize: 18 }}>
           {translate('stk.title', { n: list.length })}
         </b>
+        <button type="button" className="btn primary" disabled={shown.length === 0} onClick={export_csv}>
+          <Icon name="report" size={16} />
+          {translate('stk.export')}
+        </button>
         {list.length > 0 && (
           <button type="button" className="btn" style={{ color: 'var(--err)' }} onClick={clear}>
             {translate(clearing ? 'stk.clearSure' : 'stk.clear')}
           </button>
         )}
-        <button type="button" className="btn primary" disabled={shown.length === 0} onClick={export_csv}>
-          <Icon name="report" size={16} />
-          {translate('stk.export')}
-        </button>
       </div>
       <div className="cap">{translate('stk.sub')}</div>
       {saved?.path && (
