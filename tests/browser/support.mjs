@@ -12,9 +12,9 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const hostBinary =
   process.env.PRALIX_TEST_HOST ?? path.join(here, '../../build-test/tests/pralix_test_host');
 
-// The host with a fresh HOME, and canned answers and inspection settings when given; without
-// tools, its PATH is an empty folder, so no program of this machine answers for a Mac's tool.
-// Resolves once it listens.
+// The host with a fresh HOME (given back as `home`), and canned answers and inspection settings
+// when given; without tools, its PATH is an empty folder, so no program of this machine answers
+// for a Mac's tool. Resolves once it listens.
 export async function startHost({ canned, inspection, withoutTools = false } = {}) {
   const home = await mkdtemp(path.join(tmpdir(), 'pralix-host-'));
   const args = [];
