@@ -32,6 +32,9 @@ const outline = (host: HTMLElement) =>
 beforeEach(() => {
   set_language('en');
   new FakeBridge().install();
+  // jsdom does not scroll; a group page focused on a later part scrolls 60 ms after it is shown,
+  // which a slow run may reach before the test is over.
+  Element.prototype.scrollIntoView = () => {};
 });
 
 afterEach(() => {
