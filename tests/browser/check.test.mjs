@@ -127,10 +127,9 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
   assert.equal(await text('[data-testid=auto-now]'), 'Measuring storage and CPU speed (about 15 s, the device may warm up)…');
   assert.equal(await text('[data-testid=flow-step]'), 'Step 1/8 · ~4 min left');
   assert.deepEqual(speedRequests, []);
-  // The root's own polls go on beside the check, whenever their time comes.
-  const polls = new Set(['live_stats', 'cable_peek']);
   assert.deepEqual(
-    calls.slice(opened).map((c) => c.cmd).filter((cmd) => !polls.has(cmd)).sort(),
+    // The frame's own polls go on meanwhile, whenever their timers fire.
+    calls.slice(opened).map((c) => c.cmd).filter((cmd) => cmd !== 'live_stats' && cmd !== 'cable_peek').sort(),
     ['hardware_details', 'run_benchmarks', 'security_checks', 'software_updates', 'system_crashes', 'win_extra'],
     'the check asks no deep details of its own while the root holds them',
   );

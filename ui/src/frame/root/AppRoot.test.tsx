@@ -5,6 +5,7 @@ import { set_language } from '../i18n/translate';
 import type { CableDevice } from '../records';
 import { SETTINGS_KEY } from '../settings/app_settings';
 import { AppRoot } from './AppRoot';
+import { begin_startup_loads } from './use_startup_records';
 import { REPORTS_KEY } from '../../check/report_store';
 
 const STARTUP_LOADS = [
@@ -93,6 +94,20 @@ describe('start-up', () => {
       ['Overview', '!'],
       ['Stability & performance', '7'],
     ]);
+  });
+
+  it('takes the loads begun before the first render instead of asking again; a refresh asks anew', async () => {
+    bridge.hold('device_info');
+    begin_startup_loads();
+    expect(bridge.commands()).toEqual(STARTUP_LOADS);
+    const host = await start();
+    expect(bridge.commands().filter((c) => STARTUP_LOADS.includes(c))).toEqual(STARTUP_LOADS);
+    bridge.settle('device_info', { platform: 'macos', battery: { health_pct: 64, grade: 'replace' } });
+    await settle();
+    expect(badges(host)).toEqual([['Overview', '!']]);
+    click(button(host, 'Read again'));
+    await settle();
+    expect(bridge.commands().filter((c) => STARTUP_LOADS.includes(c))).toEqual([...STARTUP_LOADS, ...STARTUP_LOADS]);
   });
 
   it('follows the user agent for the platform until the device is read', async () => {

@@ -69,6 +69,17 @@ const LOADS: Load[] = [
   ['startup', native.startup_items, [], list_read<StartupItem>],
 ];
 
+let begun: Promise<unknown>[] | null = null;
+
+/**
+ * Issues the loads as soon as the script runs, before the first frame is drawn, so that their
+ * answers are on their way while the page renders; the first mount takes them in place of asking
+ * again.
+ */
+export function begin_startup_loads(): void {
+  begun = LOADS.map(([, ask]) => ask());
+}
+
 /**
  * The records read at mount and again on every refresh. All loads start at once; each answer is
  * stored as it arrives, and a record keeps its old value until its new answer is in.
@@ -79,12 +90,14 @@ export function use_startup_records() {
     setRecords((old) => ({ ...old, [key]: value }));
   }, []);
   const refresh = useCallback(() => {
-    for (const [key, ask, failed, read] of LOADS) {
-      ask().then(
+    const asked = begun ?? LOADS.map(([, ask]) => ask());
+    begun = null;
+    LOADS.forEach(([key, , failed, read], i) => {
+      asked[i]!.then(
         (answer) => put(key, read(answer)),
         () => put(key, failed),
       );
-    }
+    });
   }, [put]);
   useEffect(refresh, [refresh]);
   return { records, put, refresh };
