@@ -241,8 +241,10 @@ int run(int argc, char** argv) {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-  Host host(std::move(canned), inspection);
-  host.listen();
+  // Kept to the end of the process, as the run-time is: a command body still running on the
+  // blocking pool when a signal ends the loop (a slow tool run) goes on reading the host's state.
+  static Host* const host = new Host(std::move(canned), inspection);
+  host->listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   for (int signal : {SIGINT, SIGTERM}) {
     g_unix_signal_add(
