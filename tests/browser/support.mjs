@@ -130,7 +130,8 @@ export async function openApp(browser, { settings, prepare, ...hostOptions } = {
   }
   await prepare?.(page);
   await page.goto(host.url);
-  await page.locator('.app.shell').waitFor();
+  // The first render waits for the bundle to load and run, which a busy machine slows.
+  await page.locator('.app.shell').waitFor({ timeout: 60_000 });
   return {
     host,
     page,
