@@ -135,8 +135,7 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
   );
   releaseBenchmark();
   const chips = () => main.locator('.chip.ok').allTextContents();
-  // The network figure comes after a 25 MB download from the host, which a busy machine slows.
-  await waitForValue(async () => (await chips()).length, 3, 'the figures of the benchmark and the network', 60_000);
+  await waitForValue(async () => (await chips()).length, 3, 'the figures of the benchmark and the network');
   const [, , networkChip] = await chips();
   assert.deepEqual((await chips()).slice(0, 2), ['Read 2,800 MB/s', 'CPU 9,100']);
   assert.match(networkChip, /^\d[\d,]* Mbps$/);
@@ -183,7 +182,7 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
 
   // Microphone: Chromium's fake microphone beeps.
   await waitForValue(title, 'Microphone test');
-  await main.getByText('Sound detected').waitFor({ timeout: 10_000 });
+  await main.getByText('Sound detected').waitFor();
   await press('Passed');
 
   // Camera: Chromium's fake camera shows a picture.
