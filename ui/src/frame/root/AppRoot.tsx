@@ -101,9 +101,9 @@ export function AppRoot() {
   const nav = useCallback((page: string) => go({ page }), [go]);
   const open = useCallback((report: Report) => go({ page: 'result', report }), [go]);
   const finish_check = (report: Report) => {
-    save_report(report);
+    const { dropped } = save_report(report);
     setLast(report);
-    open(report);
+    go({ page: 'result', report, dropped });
   };
 
   const change_settings = (next: AppSettings) => {
@@ -155,7 +155,7 @@ export function AppRoot() {
           onSettings={() => nav('settings')}
         />
         <main className="content" key={`${settings.lang}-${history.index}`}>
-          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check })}
+          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check, go })}
         </main>
       </div>
       {notice && (
