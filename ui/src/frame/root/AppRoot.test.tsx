@@ -99,6 +99,17 @@ describe('start-up', () => {
     ]);
   });
 
+  it('tells a failed crash log load from one still coming', async () => {
+    bridge.hold('system_crashes');
+    const host = await start();
+    click(button(host, 'Stability & performance'));
+    const summary = () => host.querySelector('#part-crashes')!.textContent;
+    expect(summary()).toBe('Reading device info…');
+    bridge.settle('system_crashes', 'system_crashes failed', true);
+    await settle();
+    expect(summary()).toContain("Couldn't read the error log");
+  });
+
   it('follows the user agent for the platform until the device is read', async () => {
     vi.spyOn(navigator, 'userAgent', 'get').mockReturnValue('Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7)');
     bridge.hold('device_info');

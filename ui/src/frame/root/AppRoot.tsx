@@ -48,7 +48,7 @@ function initial_settings(): AppSettings {
 export function AppRoot() {
   const [settings, setSettings] = useState(initial_settings);
   const [history, setHistory] = useState(first_history);
-  const { records, put, refresh } = use_startup_records();
+  const { records, failed, put, refresh } = use_startup_records();
   const [scan, setScan] = useState<StorageScan | null>(null);
   const [last, setLast] = useState(newest_stored_report);
   const [live, setLive] = useState<LiveStats | null>(null);
@@ -117,6 +117,7 @@ export function AppRoot() {
   const mobile = !mac && (device ? device.platform === 'android' || device.platform === 'ios' : is_mobile_agent());
   const view: ViewContext = {
     ...records,
+    failed,
     live,
     hist: samples,
     last,
