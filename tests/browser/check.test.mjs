@@ -62,6 +62,9 @@ const deep = {
 const software = { os_updates: ['macOS Ventura 13.7'], apps: [], cli_packages: 0, sources: ['softwareupdate'] };
 const bench = { disk_write_mbs: 2100, disk_read_mbs: 2800, cpu_single: 1400, cpu_multi: 9100, threads: 12, cpu_sustain_pct: 97 };
 
+// What the root asks on its own clock, whatever page shows; a check's calls are the others.
+const ROOT_POLLS = new Set(['live_stats', 'cable_peek']);
+
 // The bytes the speed-test service sends for the download, and how long it waits first.
 const DOWNLOAD_BYTES = 2_000_000;
 const DOWNLOAD_AFTER_MS = 200;
@@ -128,7 +131,7 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
   assert.equal(await text('[data-testid=flow-step]'), 'Step 1/8 · ~4 min left');
   assert.deepEqual(speedRequests, []);
   assert.deepEqual(
-    calls.slice(opened).map((c) => c.cmd).sort(),
+    calls.slice(opened).map((c) => c.cmd).filter((cmd) => !ROOT_POLLS.has(cmd)).sort(),
     ['hardware_details', 'run_benchmarks', 'security_checks', 'software_updates', 'system_crashes', 'win_extra'],
     'the check asks no deep details of its own while the root holds them',
   );
@@ -181,7 +184,7 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
 
   // Microphone: Chromium's fake microphone beeps.
   await waitForValue(title, 'Microphone test');
-  await main.getByText('Sound detected').waitFor({ timeout: 10_000 });
+  await main.getByText('Sound detected').waitFor();
   await press('Passed');
 
   // Camera: Chromium's fake camera shows a picture.

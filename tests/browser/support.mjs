@@ -49,6 +49,10 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
   };
 }
 
+// How long a wait for the page may take. Everything a test waits for is on this machine, but the
+// machine may be busy: a passing test never waits this out, only a failing one does.
+export const WAIT_MS = 30_000;
+
 // One Chromium with a fresh profile; `locale` is the language the browser prefers, `args` any
 // switches a file needs besides the standard ones.
 export async function startBrowser({ locale, args = [] } = {}) {
@@ -67,8 +71,7 @@ export async function startBrowser({ locale, args = [] } = {}) {
       ...args,
     ],
   });
-  // Waits fail fast: everything a test waits for is on this machine.
-  context.setDefaultTimeout(5000);
+  context.setDefaultTimeout(WAIT_MS);
   return {
     context,
     async stop() {
@@ -164,7 +167,7 @@ export function navigateInPage(page, id) {
 
 // Reads until the value equals `want` (the page renders after its answers arrive), then asserts
 // the last value read, so a failure shows what was there.
-export async function waitForValue(read, want, message, timeoutMs = 5000) {
+export async function waitForValue(read, want, message, timeoutMs = WAIT_MS) {
   const deadline = Date.now() + timeoutMs;
   let value = await read();
   while (!isDeepStrictEqual(value, want) && Date.now() < deadline) {

@@ -46,6 +46,10 @@ afterEach(() => {
 const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'remote', 'assistant']);
 
 describe('routing', () => {
+  // A group page scrolls to its focused part a moment after it is drawn; on a slow machine that
+  // moment would come inside the test, and the test page has no scrolling.
+  beforeEach(() => vi.useFakeTimers());
+
   it.each([
     ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
