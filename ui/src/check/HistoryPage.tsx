@@ -8,7 +8,7 @@ import { readable_report } from './readable_report';
 import type { Report } from './report';
 import { load_reports } from './report_store';
 
-/** The checks the charts follow: the most recently saved, oldest of them first. */
+/** The checks the charts follow: the newest stored, oldest of them first. */
 const SERIES_LENGTH = 30;
 const BATTERY_COLOR = '#16a34a';
 const SCORE_COLOR = '#f97316';

@@ -1,5 +1,5 @@
-// The reports kept on this machine: one JSON list in local storage, the report first stored
-// last in front; saving a stored report again keeps its place.
+// The reports kept on this machine: one JSON list in local storage, the newest report first;
+// saving a stored report again keeps its place.
 
 import type { Report } from './report';
 
