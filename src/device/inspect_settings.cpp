@@ -79,6 +79,8 @@ InspectEnv inspect_env_from_settings(const json& settings) {
       env.update_limit_secs = limit->get<std::uint64_t>();
     }
     if (settings.contains("home")) env.home = optional_text(settings, "home");
+    env.usbmuxd = {devicelink::UsbmuxdAddress::UnixSocket{
+        member_or<std::string>(settings, "usbmuxd_socket", "")}};
     return env;
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("inspection settings: ") + e.what());

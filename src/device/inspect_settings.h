@@ -26,6 +26,8 @@ namespace pralix {
 //   "management_hosts": [text, ...], the host names the hosts-file check looks for
 //   "update_limit_secs": the time limit of each software-update tool run
 //   "home":        the user's home folder as the readers name it, or null for none
+//   "usbmuxd_socket": the path of the USB multiplexing daemon's socket; left out, there is no
+//                  daemon (an empty path), so no settings file leads to the system's daemon
 //
 // Throws std::runtime_error naming the fault when the file cannot be read or is malformed.
 InspectEnv inspect_env_from_settings(const nlohmann::json& settings);

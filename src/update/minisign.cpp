@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "util/base64.h"
+
 namespace pralix {
 namespace {
 
@@ -20,19 +22,6 @@ void init_sodium() {
   // which verifying does not need.
   static const int ready = sodium_init();
   (void)ready;
-}
-
-std::optional<std::vector<std::uint8_t>> from_base64(std::string_view text) {
-  std::vector<std::uint8_t> bytes(text.size() / 4 * 3 + 3);
-  size_t size = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &size, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != text.data() + text.size()) {
-    return std::nullopt;
-  }
-  bytes.resize(size);
-  return bytes;
 }
 
 std::vector<std::string_view> lines_of(std::string_view text) {

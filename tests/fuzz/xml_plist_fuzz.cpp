@@ -1,0 +1,6 @@
+#include "plist_fuzz.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  read_and_write_back(data, size, pralix::plist::read_xml_plist);
+  return 0;
+}
