@@ -6,6 +6,9 @@
 // The processor figures are followed by the processor seconds the process used meanwhile, so a
 // comparison can hold on a machine that other work shares.
 //   pralix_perf_probe suite              the benchmark command's record (TMPDIR picks the folder)
+//   pralix_perf_probe verify SETTINGS MOUNT MAXGB
+//                                        write and read MB/s of the write and verify test on the
+//                                        volume MOUNT that the inspection settings file presents
 #include <sys/resource.h>
 
 #include <atomic>
@@ -22,6 +25,8 @@
 #include "bench/benchmark.h"
 #include "bench/cpu_work.h"
 #include "bench/worker_run.h"
+#include "device/inspect_settings.h"
+#include "usb/usb_verify.h"
 #include "util/json_writer.h"
 #include "util/speed_test_file.h"
 
@@ -50,8 +55,10 @@ void print_units(std::uint64_t units, double cpu_before) {
 }
 
 int usage() {
-  std::fputs("usage: pralix_perf_probe disk PATH MIB | workers N SECS | bare N SECS | suite\n",
-             stderr);
+  std::fputs(
+      "usage: pralix_perf_probe disk PATH MIB | workers N SECS | bare N SECS | suite |"
+      " verify SETTINGS MOUNT MAXGB\n",
+      stderr);
   return 2;
 }
 
@@ -99,6 +106,25 @@ int bare(std::size_t n, std::uint64_t secs) {
   return 0;
 }
 
+int verify(const std::string& settings, const std::string& mount, std::uint64_t max_gb) {
+  const InspectEnv env = load_inspect_settings(settings);
+  const auto state = std::make_shared<UsbVerifyState>();
+  if (!verify_start(env, state, mount, max_gb)) {
+    std::fputs("the test did not start: the volume is not listed\n", stderr);
+    return 1;
+  }
+  UsbVerifyStatus s = state->snapshot();
+  for (; s.running; s = state->snapshot()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (s.phase != "done" || s.error || s.bad_bytes != 0 || !s.write_mbs || !s.read_mbs) {
+    std::fprintf(stderr, "the test failed: %s\n", to_json(s).c_str());
+    return 1;
+  }
+  std::printf("%.0f %.0f\n", *s.write_mbs, *s.read_mbs);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -106,6 +132,10 @@ int main(int argc, char** argv) {
   if (args.size() == 1 && args[0] == "suite") {
     std::puts(to_json(run_benchmark_suite(default_benchmark_plan())).c_str());
     return 0;
+  }
+  if (args.size() == 4 && args[0] == "verify") {
+    const auto max_gb = number(args[3]);
+    return max_gb ? verify(std::string(args[1]), std::string(args[2]), *max_gb) : usage();
   }
   if (args.size() != 3) return usage();
   const auto a = number(args[1]);

@@ -1,20 +1,35 @@
-// The yardstick of scripts/bench-start: the least GTK 3 + WebKitGTK 4.1 program with a bridge.
-// It serves one small page from a registered scheme; the page's script makes one script-message
-// call with reply on load, and the program answers it.
+// The yardstick of scripts/bench-start and scripts/bench-idle: the least GTK 3 + WebKitGTK 4.1
+// program with a bridge. It serves one small page from a registered scheme. By default the page
+// makes one script-message call with reply on load and the program answers it; with the argument
+// "ticker" the page asks every 2 s and shows a count of the answers, as an idle page that
+// updates one number would.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cstring>
+#include <string_view>
+
 namespace {
 
-constexpr char kPage[] = R"html(<!doctype html><title>minimal</title><p>minimal</p>
+constexpr std::string_view kOnce = R"html(<!doctype html><title>minimal</title><p>minimal</p>
 <script>
 window.addEventListener('load', () => window.webkit.messageHandlers.bridge.postMessage({cmd: 'ping'}));
 </script>)html";
 
+constexpr std::string_view kTicker = R"html(<!doctype html><title>minimal</title><p id="n">0</p>
+<script>
+let count = 0;
+const ask = () => window.webkit.messageHandlers.bridge.postMessage({cmd: 'ping'})
+  .then(() => { document.getElementById('n').textContent = String(++count); });
+window.addEventListener('load', () => { ask(); setInterval(ask, 2000); });
+</script>)html";
+
+std::string_view page = kOnce;
+
 void serve(WebKitURISchemeRequest* request, gpointer) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(kPage, sizeof kPage - 1, nullptr);
-  webkit_uri_scheme_request_finish(request, stream, sizeof kPage - 1, "text/html");
+  GInputStream* stream = g_memory_input_stream_new_from_data(page.data(), page.size(), nullptr);
+  webkit_uri_scheme_request_finish(request, stream, page.size(), "text/html");
   g_object_unref(stream);
 }
 
@@ -29,6 +44,7 @@ gboolean answer(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessag
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "ticker") == 0) page = kTicker;
   gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pralix::platform {
@@ -20,6 +21,12 @@ void drop_file_cache(int fd);
 inline void keep_out_of_cache(int fd) {
   if (!bypass_file_cache(fd)) drop_file_cache(fd);
 }
+
+// Reserves the first `bytes` of a new file and makes it that long, so that writes inside it
+// need not grow it: a file system may take growing writes one at a time, while writes inside the
+// file can run side by side. Nothing is written; where the file system cannot reserve, nothing
+// changes and the writes grow the file as they go.
+void reserve_file_space(int fd, std::uint64_t bytes);
 
 // Forces the file's data onto the medium, as far as the system can, retrying when a signal
 // interrupts it. False on any other failure.

@@ -7,15 +7,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <new>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include "platform/uncached_io.h"
+#include "usb/block_pipeline.h"
 #include "usb/usb_volume.h"
 #include "usb/verify_block.h"
 #include "util/os_error.h"
@@ -30,7 +28,12 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t kFreeReserve = 64 * kVerifyBlockBytes;
 // Progress is published after every 64th block of a file, to keep the lock quiet.
 constexpr std::uint64_t kPublishEvery = 64;
-constexpr std::size_t kAlignment = 4096;
+// Blocks in flight at once: a drive (and the file system over it) works far better with a queue
+// of requests than with one at a time. Each transfer also fills or checks its block, time in
+// which it has no request out, so there are somewhat more of them than a drive's usual queue.
+constexpr std::size_t kBlocksInFlight = 16;
+// Blocks whose outcome may wait to be counted, so that one slow block holds up no others.
+constexpr std::size_t kOutcomeWindow = 4 * kBlocksInFlight;
 
 // The rate of `bytes` since `start`, timed as at least a millisecond.
 double rate_since(std::uint64_t bytes, Clock::time_point start) {
@@ -41,23 +44,6 @@ double rate_since(std::uint64_t bytes, Clock::time_point start) {
 std::uint64_t files_for(std::uint64_t bytes) {
   return (bytes + kVerifyFileBytes - 1) / kVerifyFileBytes;
 }
-
-// One zero-filled block, aligned for uncached transfers.
-class BlockBuffer {
- public:
-  BlockBuffer()
-      : memory_(static_cast<std::uint8_t*>(std::aligned_alloc(kAlignment, kVerifyBlockBytes))) {
-    if (!memory_) throw std::bad_alloc();
-    std::memset(memory_.get(), 0, kVerifyBlockBytes);
-  }
-  std::span<std::uint8_t> span() { return {memory_.get(), kVerifyBlockBytes}; }
-
- private:
-  struct Free {
-    void operator()(std::uint8_t* p) const { std::free(p); }
-  };
-  std::unique_ptr<std::uint8_t, Free> memory_;
-};
 
 struct ReadTally {
   std::uint64_t verified = 0;
@@ -81,11 +67,11 @@ class VerifyRun {
     const std::uint64_t target = state_.snapshot().target_bytes;
     if (target < kVerifyBlockBytes) return "no_space";
     if (auto failed = make_folder(volume_root)) return failed;
+    pipeline_.emplace(kBlocksInFlight, kOutcomeWindow);
 
-    BlockBuffer out;
     std::uint64_t written = 0;
     const auto write_start = Clock::now();
-    if (auto ended = write_files(target, out, written, write_start)) return ended;
+    if (auto ended = write_files(target, written, write_start)) return ended;
 
     state_.update([&](UsbVerifyStatus& s) {
       s.written_bytes = written;
@@ -115,9 +101,10 @@ class VerifyRun {
   }
 
   // A block that cannot be written ends the writing but not the test: what was written is read
-  // back.
-  std::optional<std::string> write_files(std::uint64_t target, BlockBuffer& out,
-                                         std::uint64_t& written, Clock::time_point start) {
+  // back. Blocks of one file are written several at a time; each file is flushed onto the medium
+  // before the next one starts.
+  std::optional<std::string> write_files(std::uint64_t target, std::uint64_t& written,
+                                         Clock::time_point start) {
     const std::uint64_t blocks = target / kVerifyBlockBytes;
     for (std::uint64_t f = 0; f < files_for(target); ++f) {
       std::string name = verify_file_name(f);
@@ -126,34 +113,42 @@ class VerifyRun {
       if (!fd) return "open:" + os_error_text(errno);
       files_.push_back(std::move(name));
       const bool uncached = platform::bypass_file_cache(fd.get());
-      for (std::uint64_t h = 0; h < kVerifyBlocksPerFile; ++h) {
-        const std::uint64_t l = f * kVerifyBlocksPerFile + h;
-        if (l >= blocks) break;
-        if (state_.cancelled()) return "cancelled";
-        fill_verify_block(l, out.span());
-        if (!io_.write(fd.get(), l, out.span())) {
-          state_.update([&](UsbVerifyStatus& s) {
-            s.error = "write_error_at:" + std::to_string(l * kVerifyBlockBytes);
+      const std::uint64_t first = f * kVerifyBlocksPerFile;
+      const std::uint64_t end_block = std::min(first + kVerifyBlocksPerFile, blocks);
+      platform::reserve_file_space(fd.get(), (end_block - first) * kVerifyBlockBytes);
+      const auto end = pipeline_->run(
+          first, end_block,
+          [&](std::uint64_t l, std::span<std::uint8_t> buffer) {
+            fill_verify_block(l, buffer);
+            return io_.write(fd.get(), l, buffer);
+          },
+          [&] { return !state_.cancelled(); },
+          [&](std::uint64_t l, bool ok) {
+            if (!ok) {
+              state_.update([&](UsbVerifyStatus& s) {
+                s.error = "write_error_at:" + std::to_string(l * kVerifyBlockBytes);
+              });
+              return false;
+            }
+            written += kVerifyBlockBytes;
+            if ((l - first) % kPublishEvery == 0) {
+              state_.update([&](UsbVerifyStatus& s) {
+                s.written_bytes = written;
+                s.write_mbs = rate_since(written, start);
+              });
+            }
+            return true;
           });
-          return std::nullopt;
-        }
-        written += kVerifyBlockBytes;
-        if (h % kPublishEvery == 0) {
-          state_.update([&](UsbVerifyStatus& s) {
-            s.written_bytes = written;
-            s.write_mbs = rate_since(written, start);
-          });
-        }
-      }
+      if (end == BlockPipeline::End::halted) return "cancelled";
+      if (end == BlockPipeline::End::stopped) return std::nullopt;
       platform::flush_to_medium(fd.get());
       if (!uncached) platform::drop_file_cache(fd.get());
     }
     return std::nullopt;
   }
 
+  // Blocks of one file are read and checked several at a time and counted in their order.
   std::optional<std::string> read_files(std::uint64_t written) {
-    BlockBuffer in;
-    BlockBuffer expected;
     ReadTally tally;
     const auto start = Clock::now();
     const auto publish = [&] {
@@ -175,21 +170,22 @@ class VerifyRun {
         continue;
       }
       platform::keep_out_of_cache(fd.get());
-      for (std::uint64_t h = 0; h < kVerifyBlocksPerFile && first + h < blocks; ++h) {
-        const std::uint64_t l = first + h;
-        if (state_.cancelled()) return "cancelled";
-        bool good = io_.read(fd.get(), l, in.span());
-        if (good) {
-          fill_verify_block(l, expected.span());
-          good = std::memcmp(in.span().data(), expected.span().data(), kVerifyBlockBytes) == 0;
-        }
-        if (good) {
-          tally.verified += kVerifyBlockBytes;
-        } else {
-          tally.add_bad(kVerifyBlockBytes, l * kVerifyBlockBytes);
-        }
-        if (h % kPublishEvery == 0) publish();
-      }
+      const auto end = pipeline_->run(
+          first, std::min(first + kVerifyBlocksPerFile, blocks),
+          [&](std::uint64_t l, std::span<std::uint8_t> buffer) {
+            return io_.read(fd.get(), l, buffer) && verify_block_matches(l, buffer);
+          },
+          [&] { return !state_.cancelled(); },
+          [&](std::uint64_t l, bool good) {
+            if (good) {
+              tally.verified += kVerifyBlockBytes;
+            } else {
+              tally.add_bad(kVerifyBlockBytes, l * kVerifyBlockBytes);
+            }
+            if ((l - first) % kPublishEvery == 0) publish();
+            return true;
+          });
+      if (end == BlockPipeline::End::halted) return "cancelled";
     }
     publish();
     return std::nullopt;
@@ -197,6 +193,7 @@ class VerifyRun {
 
   UsbVerifyState& state_;
   const BlockIo& io_;
+  std::optional<BlockPipeline> pipeline_;  // made inside the run, where its failure ends the test
   UniqueFd root_;
   UniqueFd folder_;
   bool made_folder_ = false;

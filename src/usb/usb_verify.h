@@ -10,6 +10,7 @@
 #include "bench/worker_run.h"
 #include "device/inspect_env.h"
 #include "usb/usb_verify_status.h"
+#include "usb/verify_block.h"
 #include "util/fd_io.h"
 
 namespace pralix {
@@ -17,15 +18,24 @@ namespace pralix {
 // The folder at the root of the volume that holds the test's files while it runs.
 inline constexpr std::string_view kVerifyFolder = "Pralix_check";
 
+// Where block `index` lies in its test file.
+inline std::uint64_t verify_block_offset(std::uint64_t index) {
+  return index % kVerifyBlocksPerFile * kVerifyBlockBytes;
+}
+
 // How the test's blocks reach the drive and come back. Tests put a failing or forgetful drive
-// in place of the plain one.
+// in place of the plain one. Several blocks of one file move at once, from several threads.
 struct BlockIo {
-  // Writes block `index` (the whole of `data`) at the file's position; false on failure.
+  // Writes block `index` (the whole of `data`) at its place in the file; false on failure.
   std::function<bool(int fd, std::uint64_t index, std::span<const std::uint8_t> data)> write =
-      [](int fd, std::uint64_t, std::span<const std::uint8_t> data) { return write_all(fd, data); };
+      [](int fd, std::uint64_t index, std::span<const std::uint8_t> data) {
+        return write_all_at(fd, data, verify_block_offset(index));
+      };
   // Reads block `index` into the whole of `out`; false when it fails or the file ends first.
   std::function<bool(int fd, std::uint64_t index, std::span<std::uint8_t> out)> read =
-      [](int fd, std::uint64_t, std::span<std::uint8_t> out) { return read_full(fd, out); };
+      [](int fd, std::uint64_t index, std::span<std::uint8_t> out) {
+        return read_full_at(fd, out, verify_block_offset(index));
+      };
 };
 
 struct VerifyOptions {

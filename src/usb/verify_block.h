@@ -15,6 +15,10 @@ inline constexpr std::uint64_t kVerifyFileBytes = kVerifyBlockBytes * kVerifyBlo
 // index, so that every block differs from every other.
 void fill_verify_block(std::uint64_t index, std::span<std::uint8_t> out);
 
+// Whether a block read back (of kVerifyBlockBytes) holds exactly the content of block `index`.
+// Compares as it goes, so it needs no second buffer.
+bool verify_block_matches(std::uint64_t index, std::span<const std::uint8_t> block);
+
 // The name of test file `number`: five digits or more, then ".dat".
 std::string verify_file_name(std::uint64_t number);
 

@@ -90,11 +90,38 @@ UsbVerifyStatus wait_for_end(const UsbVerifyState& state) {
   }
 }
 
+// The record once `holds` is true of it (after at most 30 s).
+template <class Holds>
+UsbVerifyStatus wait_for(const UsbVerifyState& state, Holds holds) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  UsbVerifyStatus s = state.snapshot();
+  for (; !holds(s); s = state.snapshot()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "the record never got there: " << to_json(s);
+      break;
+    }
+    std::this_thread::sleep_for(2ms);
+  }
+  return s;
+}
+
 std::vector<std::string> entries(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The whole test through `io` on a stick of its own with room for 6 blocks; the record at its
+// end. The stick must be left empty.
+UsbVerifyStatus run_on_stick_of_six(const BlockIo& io) {
+  testing::FakeVolumes volumes;
+  volumes.add("STICK", free_for(6));
+  auto state = std::make_shared<UsbVerifyState>();
+  EXPECT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0, {.io = io}));
+  const UsbVerifyStatus end = wait_for_end(*state);
+  EXPECT_TRUE(entries(volumes.folder("STICK")).empty()) << "the test left files behind";
+  return end;
 }
 
 class UsbVerify : public ::testing::Test {
@@ -148,6 +175,14 @@ TEST(VerifyBlock, HoldsItsNumberAndDiffersFromEveryOther) {
     std::vector<std::uint8_t> again(kVerifyBlockBytes);
     fill_verify_block(l, again);
     EXPECT_EQ(again, block) << "block " << l << " is not the same every time";
+    EXPECT_TRUE(verify_block_matches(l, block)) << l;
+    EXPECT_FALSE(verify_block_matches(l + 1, block)) << l;
+    for (const std::size_t at : {0ul, 8ul, kVerifyBlockBytes - 1}) {
+      again[at] ^= 0x80;
+      EXPECT_FALSE(verify_block_matches(l, again)) << "block " << l << " changed at " << at;
+      again[at] ^= 0x80;
+    }
+    EXPECT_FALSE(verify_block_matches(l, std::span(block).first(kVerifyBlockBytes - 8)));
     blocks.push_back(std::move(block));
   }
   for (std::size_t a = 0; a < blocks.size(); ++a) {
@@ -197,18 +232,56 @@ TEST_F(UsbVerify, AFakeDriveCountsWhatComesBackWrongFromItsRealSizeOn) {
     return l >= 3 || plain(fd, l, data);
   };
   for (const Case& c : cases) {
-    testing::FakeVolumes volumes;
-    volumes.add("STICK", free_for(6));
-    auto state = std::make_shared<UsbVerifyState>();
-    ASSERT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0, {.io = c.io})) << c.name;
-    const UsbVerifyStatus end = wait_for_end(*state);
-    EXPECT_EQ(end.phase, "done") << c.name;
-    EXPECT_EQ(end.written_bytes, 6 * kMiB) << c.name;
-    EXPECT_EQ(end.verified_bytes, 3 * kMiB) << c.name;
-    EXPECT_EQ(end.bad_bytes, 3 * kMiB) << c.name;
-    EXPECT_EQ(end.first_bad_at, 3 * kMiB) << c.name;
-    EXPECT_EQ(end.error, std::nullopt) << c.name;
-    EXPECT_TRUE(entries(volumes.folder("STICK")).empty()) << c.name;
+    SCOPED_TRACE(c.name);
+    const UsbVerifyStatus end = run_on_stick_of_six(c.io);
+    EXPECT_EQ(end.phase, "done");
+    EXPECT_EQ(end.written_bytes, 6 * kMiB);
+    EXPECT_EQ(end.verified_bytes, 3 * kMiB);
+    EXPECT_EQ(end.bad_bytes, 3 * kMiB);
+    EXPECT_EQ(end.first_bad_at, 3 * kMiB);
+    EXPECT_EQ(end.error, std::nullopt);
+  }
+}
+
+TEST_F(UsbVerify, BlocksInFlightAreCountedInTheirOrder) {
+  // Several blocks move at once. One drive answers block 0 last and reads blocks 1 and 4 back
+  // wrong; the other fails to write block 3 alone while the blocks after it are written.
+  struct Case {
+    const char* name;
+    BlockIo io;
+    std::uint64_t written, verified, bad;
+    std::optional<std::uint64_t> first_bad_at;
+    std::optional<std::string> error;
+  };
+  auto read_block_4 = std::make_shared<Gate>();
+  Case cases[] = {
+      {"late and wrong reads", {}, 6 * kMiB, 4 * kMiB, 2 * kMiB, 1 * kMiB, std::nullopt},
+      {"one failed write", {}, 3 * kMiB, 3 * kMiB, 0, std::nullopt, "write_error_at:3145728"},
+  };
+  cases[0].io.read = [plain = BlockIo{}.read, read_block_4](int fd, std::uint64_t l,
+                                                            std::span<std::uint8_t> out) {
+    if (l == 0 && !read_block_4->wait_arrival()) return false;
+    const bool read = plain(fd, l, out);
+    if (l == 1 || l == 4) out[100] ^= 1;
+    if (l == 4) {
+      read_block_4->release();
+      read_block_4->arrive();
+    }
+    return read;
+  };
+  cases[1].io.write = [plain = BlockIo{}.write](int fd, std::uint64_t l,
+                                                std::span<const std::uint8_t> data) {
+    return l != 3 && plain(fd, l, data);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const UsbVerifyStatus end = run_on_stick_of_six(c.io);
+    EXPECT_EQ(end.phase, "done");
+    EXPECT_EQ(end.written_bytes, c.written);
+    EXPECT_EQ(end.verified_bytes, c.verified);
+    EXPECT_EQ(end.bad_bytes, c.bad);
+    EXPECT_EQ(end.first_bad_at, c.first_bad_at);
+    EXPECT_EQ(end.error, c.error);
   }
 }
 
@@ -300,8 +373,10 @@ TEST_F(UsbVerify, OneTestAtATimeAndItsProgressIsPublished) {
   ASSERT_TRUE(verify_start(env, state_, "/Volumes/STICK", 0, {.io = gated.io}));
   ASSERT_TRUE(gated.gate->wait_arrival());
 
-  // Published after the first block of the file.
-  const UsbVerifyStatus during = state_->snapshot();
+  // Published after the first block of the file, which may still be on its way while the next
+  // blocks are.
+  const UsbVerifyStatus during =
+      wait_for(*state_, [](const UsbVerifyStatus& s) { return s.written_bytes == kMiB; });
   EXPECT_TRUE(during.running);
   EXPECT_EQ(during.phase, "write");
   EXPECT_EQ(during.target_bytes, 4 * kMiB);

@@ -142,6 +142,26 @@ describe('overview page', () => {
     expect([navigated, opened]).toEqual([['deep'], [last]]);
   });
 
+  it("keeps a process's row and bars when it only moves in the list of top apps", () => {
+    const top = (xcode: number, safari: number) => ({
+      live: {
+        ...live,
+        top: [
+          { name: 'Xcode', cpu_pct: xcode, mem_mb: 900 },
+          { name: 'Safari', cpu_pct: safari, mem_mb: 300 },
+        ].sort((a, b) => b.cpu_pct - a.cpu_pct),
+      },
+    });
+    const host = show(top(40, 20));
+    const row = (name: string) => [...host.querySelectorAll('b')].find((b) => b.textContent === name)!.parentElement!;
+    const xcode = row('Xcode');
+    const bars = [...xcode.querySelectorAll('div[style*="width"]')];
+    shown!.rerender(<OverviewPage {...loading} {...top(40, 45)} nav={() => {}} open={() => {}} />);
+    expect(row('Xcode')).toBe(xcode);
+    expect([...xcode.querySelectorAll('div[style*="width"]')]).toEqual(bars);
+    expect(row('Safari').nextElementSibling).toBe(xcode);
+  });
+
   it('hides the fan tile while the fans cannot be read, and keeps asking', async () => {
     let answer: unknown = null;
     bridge.answer('fan_speeds', () => answer);

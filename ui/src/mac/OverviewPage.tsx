@@ -1,6 +1,7 @@
 // The first page: a verdict on the current readings, the way into the device check, and a tile
 // for each part of the machine.
 
+import { memo } from 'react';
 import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
@@ -27,7 +28,10 @@ type OverviewProps = Pick<
   'device' | 'deep' | 'details' | 'checks' | 'win' | 'live' | 'hist' | 'last' | 'nav' | 'open'
 >;
 
-function HeadlineCard(props: OverviewProps) {
+type HeadlineProps = Pick<OverviewProps, 'device' | 'details' | 'checks' | 'win' | 'last' | 'nav' | 'open'>;
+
+/** Scored and drawn again only when its records change, not with every live sample. */
+const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
   const { device, last, nav, open } = props;
   const { tone, text, lines, muted } = headline(props);
   return (
@@ -67,7 +71,7 @@ function HeadlineCard(props: OverviewProps) {
       </div>
     </section>
   );
-}
+});
 
 const GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(280px, 1fr))', gap: 14 } as const;
 
@@ -80,7 +84,15 @@ export function OverviewPage(props: OverviewProps) {
   return (
     <div className="stack gap16">
       <PageHeader eyebrow={overview_eyebrow(device, deep)} title={translate('ov3.title')} />
-      <HeadlineCard {...props} />
+      <HeadlineCard
+        device={device}
+        details={details}
+        checks={props.checks}
+        win={props.win}
+        last={last}
+        nav={props.nav}
+        open={props.open}
+      />
       <div style={GRID}>
         <OverviewTile icon="cpu" color="#2563eb" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
           <LineChart series={[{ values: hist.map((s) => s.cpu), color: '#2563eb' }]} max={100} height={48} />

@@ -1,6 +1,6 @@
 import { translate } from '../frame/i18n/translate';
 import type { ViewContext } from '../frame/root/view_context';
-import { BarMeter, Icon } from '../frame/widgets';
+import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
 
 const COLUMNS = { display: 'grid', gridTemplateColumns: '1fr 28% 28%', gap: 12, alignItems: 'center' } as const;
@@ -9,14 +9,17 @@ function BarWithFigure({ value, text, color }: { value: number; text: string; co
   return (
     <div className="row gap8">
       <div className="grow">
-        <BarMeter value={value} color={color} height={6} />
+        <LevelBar value={value} color={color} height={6} />
       </div>
       <span style={{ minWidth: 52, textAlign: 'right', fontSize: 13 }}>{text}</span>
     </div>
   );
 }
 
-/** The processes that use the machine most, as the live sample lists them. */
+/**
+ * The processes that use the machine most, as the live sample lists them. Its bars change with
+ * every sample, so they stand at their values instead of sweeping to them.
+ */
 export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
   const { rows, count, tone, status } = top_apps(live);
   return (
@@ -45,8 +48,9 @@ export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
             <span>{translate('ov3.cpu')}</span>
             <span>{translate('ov3.ram')}</span>
           </div>
-          {rows.map((row, i) => (
-            <div key={i} style={COLUMNS}>
+          {/* Keyed by name, so a process that only moves in the order keeps its bars as they are. */}
+          {rows.map((row) => (
+            <div key={row.name} style={COLUMNS}>
               <b style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
               <BarWithFigure value={row.cpu_bar} text={row.cpu_text} />
               <BarWithFigure value={row.mem_bar} text={row.mem_text} color="#c026d3" />

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { report } from '../../check/fixtures';
-import { load_reports } from '../../check/report_store';
+import { load_reports, REPORTS_KEY } from '../../check/report_store';
 import type { Report } from '../../check/report';
 import { FakeBridge } from '../../testing/fake_bridge';
 import { FakeService } from '../../testing/fake_service';
@@ -9,7 +9,7 @@ import { set_language } from '../i18n/translate';
 import type { CableDevice } from '../records';
 import { SETTINGS_KEY } from '../settings/app_settings';
 import { AppRoot } from './AppRoot';
-import { REPORTS_KEY } from '../../check/report_store';
+import { begin_startup_loads } from './use_startup_records';
 
 const STARTUP_LOADS = [
   'device_info',
@@ -108,6 +108,20 @@ describe('start-up', () => {
     bridge.settle('system_crashes', 'system_crashes failed', true);
     await settle();
     expect(summary()).toContain("Couldn't read the error log");
+  });
+
+  it('takes the loads begun before the first render instead of asking again; a refresh asks anew', async () => {
+    bridge.hold('device_info');
+    begin_startup_loads();
+    expect(bridge.commands()).toEqual(STARTUP_LOADS);
+    const host = await start();
+    expect(bridge.commands().filter((c) => STARTUP_LOADS.includes(c))).toEqual(STARTUP_LOADS);
+    bridge.settle('device_info', { platform: 'macos', battery: { health_pct: 64, grade: 'replace' } });
+    await settle();
+    expect(badges(host)).toEqual([['Overview', '!']]);
+    click(button(host, 'Read again'));
+    await settle();
+    expect(bridge.commands().filter((c) => STARTUP_LOADS.includes(c))).toEqual([...STARTUP_LOADS, ...STARTUP_LOADS]);
   });
 
   it('follows the user agent for the platform until the device is read', async () => {

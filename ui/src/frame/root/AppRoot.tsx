@@ -100,6 +100,9 @@ export function AppRoot() {
   const go = useCallback((entry: HistoryEntry) => setHistory((old) => go_to(old, entry)), []);
   const nav = useCallback((page: string) => go({ page }), [go]);
   const open = useCallback((report: Report) => go({ page: 'result', report }), [go]);
+  const back = useCallback(() => setHistory(go_back), []);
+  const forward = useCallback(() => setHistory(go_forward), []);
+  const open_settings = useCallback(() => nav('settings'), [nav]);
   const finish_check = (report: Report) => {
     const { dropped } = save_report(report);
     setLast(report);
@@ -145,15 +148,17 @@ export function AppRoot() {
         open={open}
       />
       <div className="mainw">
+        {/* Keyed by the language: the bar's own labels change with it, not only its title. */}
         <TopBar
+          key={settings.lang}
           title={entry_title(entry)}
           canBack={can_go_back(history)}
           canForward={can_go_forward(history)}
           updateVersion={updateVersion}
-          onBack={() => setHistory(go_back)}
-          onForward={() => setHistory(go_forward)}
+          onBack={back}
+          onForward={forward}
           onRefresh={refresh}
-          onSettings={() => nav('settings')}
+          onSettings={open_settings}
         />
         <main className="content" key={`${settings.lang}-${history.index}`}>
           {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check, go })}

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { translate } from '../i18n/translate';
 import { Icon } from '../widgets/Icon';
 import type { IconName } from '../widgets/icon_paths';
@@ -29,7 +30,8 @@ function BarButton({ label, icon, onClick, disabled, tooltip }: BarButtonProps) 
   );
 }
 
-export function TopBar(props: TopBarProps) {
+/** Drawn again only when one of its properties changes, not with every live sample. */
+export const TopBar = memo(function TopBar(props: TopBarProps) {
   return (
     <header className="topbar no-print">
       <div className="navb">
@@ -54,4 +56,4 @@ export function TopBar(props: TopBarProps) {
       </div>
     </header>
   );
-}
+});

@@ -75,6 +75,17 @@ const LOADS: Load[] = [
   ['startup', native.startup_items, [], list_read<StartupItem>],
 ];
 
+let begun: Promise<unknown>[] | null = null;
+
+/**
+ * Issues the loads as soon as the script runs, before the first frame is drawn, so that their
+ * answers are on their way while the page renders; the first mount takes them in place of asking
+ * again.
+ */
+export function begin_startup_loads(): void {
+  begun = LOADS.map(([, ask]) => ask());
+}
+
 /**
  * The records read at mount and again on every refresh. All loads start at once; each answer is
  * stored as it arrives, and a record keeps its old value until its new answer is in. `failed`
@@ -97,16 +108,18 @@ export function use_startup_records() {
     });
   }, []);
   const refresh = useCallback(() => {
-    for (const [key, ask, fallback, read] of LOADS) {
+    const asked = begun ?? LOADS.map(([, ask]) => ask());
+    begun = null;
+    LOADS.forEach(([key, , fallback, read], i) => {
       const land = (value: StartupRecords[StartupKey] | undefined) => {
         put(key, value === undefined ? fallback : value);
         mark(key, value === undefined);
       };
-      ask().then(
+      asked[i]!.then(
         (answer) => land(read(answer)),
         () => land(undefined),
       );
-    }
+    });
   }, [put, mark]);
   useEffect(refresh, [refresh]);
   return { records, failed, put, refresh };

@@ -1,4 +1,4 @@
-import { use_shown_value } from './shown_value';
+import { clamp_percent, use_shown_value } from './shown_value';
 
 export interface BarMeterProps {
   value: number;
@@ -6,19 +6,32 @@ export interface BarMeterProps {
   height?: number;
 }
 
-export function BarMeter({ value, color = 'var(--accent)', height = 8 }: BarMeterProps) {
-  const shown = use_shown_value(value);
+function BarTrack({ percent, color = 'var(--accent)', height = 8, sweep }: { percent: number; sweep: boolean } & Omit<BarMeterProps, 'value'>) {
   return (
-    <div style={{ height, borderRadius: height, background: 'var(--line)', overflow: 'hidden' }}>
+    // Contained, so that a change of the fill lays out and paints only the track, not the page.
+    <div style={{ height, borderRadius: height, background: 'var(--line)', overflow: 'hidden', contain: 'strict' }}>
       <div
         style={{
           height,
           borderRadius: height,
           background: color,
-          width: `${shown}%`,
-          transition: 'width 1s cubic-bezier(.2,.8,.2,1)',
+          width: `${percent}%`,
+          transition: sweep ? 'width 1s cubic-bezier(.2,.8,.2,1)' : undefined,
         }}
       />
     </div>
   );
+}
+
+/** A meter that sweeps from empty to its value when it appears, and from the old value to a new one. */
+export function BarMeter({ value, ...look }: BarMeterProps) {
+  return <BarTrack percent={use_shown_value(value)} sweep {...look} />;
+}
+
+/**
+ * A bar that stands at its value without a sweep, for figures that change every few seconds: a
+ * sweep at every change would keep the page drawing all the time.
+ */
+export function LevelBar({ value, ...look }: BarMeterProps) {
+  return <BarTrack percent={clamp_percent(value)} sweep={false} {...look} />;
 }

@@ -1,4 +1,4 @@
-export { BarMeter } from './BarMeter';
+export { BarMeter, LevelBar } from './BarMeter';
 export { CardPanel } from './CardPanel';
 export { CircularGauge } from './CircularGauge';
 export { ConfirmButton } from './ConfirmButton';

@@ -2,7 +2,7 @@ import { act, type ReactElement } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, describe, expect, it, vi as mock } from 'vitest';
 import { set_language } from '../i18n/translate';
-import { BarMeter } from './BarMeter';
+import { BarMeter, LevelBar } from './BarMeter';
 import { CircularGauge } from './CircularGauge';
 import { ConfirmButton } from './ConfirmButton';
 import { Icon } from './Icon';
@@ -85,6 +85,26 @@ describe('BarMeter', () => {
     await next_frame();
     expect(fill().style.width).toBe('100%');
     expect(fill().style.height).toBe('10px');
+  });
+
+  it('moves only for a change it can show: half a percent', async () => {
+    render(<BarMeter value={40} />);
+    await next_frame();
+    const request = mock.spyOn(window, 'requestAnimationFrame');
+    act(() => root!.render(<BarMeter value={40.2} />));
+    expect(request).not.toHaveBeenCalled();
+    expect(fill().style.width).toBe('40%');
+    act(() => root!.render(<BarMeter value={40.3} />));
+    await next_frame();
+    expect(fill().style.width).toBe('40.5%');
+    request.mockRestore();
+  });
+
+  it('has a plain form that stands at its value at once, without a sweep', () => {
+    render(<LevelBar value={-3} />);
+    expect([fill().style.width, fill().style.transition]).toEqual(['0%', '']);
+    act(() => root!.render(<LevelBar value={64.2} />));
+    expect([fill().style.width, fill().style.transition]).toEqual(['64%', '']);
   });
 
   it('drops a pending frame when the value changes first', () => {
