@@ -62,9 +62,6 @@ const deep = {
 const software = { os_updates: ['macOS Ventura 13.7'], apps: [], cli_packages: 0, sources: ['softwareupdate'] };
 const bench = { disk_write_mbs: 2100, disk_read_mbs: 2800, cpu_single: 1400, cpu_multi: 9100, threads: 12, cpu_sustain_pct: 97 };
 
-// What the root asks on its own clock, whatever page shows; a check's calls are the others.
-const ROOT_POLLS = new Set(['live_stats', 'cable_peek']);
-
 // The bytes the speed-test service sends for the download, and how long it waits first.
 const DOWNLOAD_BYTES = 2_000_000;
 const DOWNLOAD_AFTER_MS = 200;
@@ -131,7 +128,8 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
   assert.equal(await text('[data-testid=flow-step]'), 'Step 1/8 · ~4 min left');
   assert.deepEqual(speedRequests, []);
   assert.deepEqual(
-    calls.slice(opened).map((c) => c.cmd).filter((cmd) => !ROOT_POLLS.has(cmd)).sort(),
+    // The frame's own polls go on meanwhile, whenever their timers fire.
+    calls.slice(opened).map((c) => c.cmd).filter((cmd) => cmd !== 'live_stats' && cmd !== 'cable_peek').sort(),
     ['hardware_details', 'run_benchmarks', 'security_checks', 'software_updates', 'system_crashes', 'win_extra'],
     'the check asks no deep details of its own while the root holds them',
   );
