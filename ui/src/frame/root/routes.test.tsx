@@ -13,8 +13,8 @@ const BUILT_PARTS = '#part-usb, #part-thermal';
 // The records of a Mac whose readings are all still loading, but for its crash summary.
 const crashes = { days: 90, ok: true, since_ms: null, system: 0, power: null, hw: null, app: 0, recent: [], top_apps: [] };
 const view = (device: DeviceInfo | null = null) =>
-  ({ device, deep: null, details: null, checks: null, live: null, hist: [], last: null, crashes }) as unknown as ViewContext;
-const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {} };
+  ({ device, deep: null, details: null, checks: null, live: null, hist: [], last: null, crashes, failed: new Set() }) as unknown as ViewContext;
+const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {}, go: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
   shown = mount(<main>{main_content(entry, view(device), settings)}</main>);
@@ -49,6 +49,10 @@ afterEach(() => {
 const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'stock', 'remote', 'assistant']);
 
 describe('routing', () => {
+  // A group page scrolls to its focused part a moment after it is drawn; on a slow machine that
+  // moment would come inside the test, and the test page has no scrolling.
+  beforeEach(() => vi.useFakeTimers());
+
   it.each([
     ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most', 'H2: Battery']],
     ['battery', 'overview', ['H1: Your device', 'H2: Apps using the most', 'H2: Battery']],

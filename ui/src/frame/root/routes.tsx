@@ -29,7 +29,7 @@ import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
 import type { AppSettings } from '../settings/app_settings';
 import { SettingsPage } from '../settings/SettingsPage';
-import { is_result_entry, is_test_entry, type HistoryEntry } from './history';
+import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from './history';
 import { PendingPage } from './PendingPage';
 import type { ViewContext } from './view_context';
 
@@ -87,6 +87,8 @@ export interface RootHandlers {
   onSettings: (settings: AppSettings) => void;
   /** Stores a finished check's report, makes it the newest and shows its result. */
   onFinish: (report: Report) => void;
+  /** Moves to a history entry of its own kind, such as the assistant on one report. */
+  go: (entry: HistoryEntry) => void;
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
@@ -125,16 +127,18 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
     );
   }
   if (is_result_entry(entry)) {
-    const { report } = entry;
+    const { report, dropped } = entry;
     return (
       <ResultPage
         report={report}
+        dropped={dropped}
         onHome={() => view.nav('overview')}
         onRecheck={() => view.start(recheck_purpose(report))}
-        onAi={() => view.nav('assistant')}
+        onAi={() => handlers.go({ page: 'assistant', reportId: report.id })}
       />
     );
   }
+  if (is_assistant_entry(entry)) return <AssistantPage {...view} preselect={entry.reportId} />;
   return routed_content(entry.page, view, handlers);
 }
 
