@@ -79,7 +79,10 @@ class Host {
         context_(build_app_context()),
         state_(std::make_unique<AppState>()),
         key_(*bridge_key()) {
-    if (inspection) state_->inspect = load_inspect_settings(*inspection);
+    // Without a settings file, an empty one: the Mac's tools are still looked up along PATH,
+    // but there is no daemon to reach.
+    state_->inspect =
+        inspection ? load_inspect_settings(*inspection) : inspect_env_from_settings(json::object());
     std::vector<Command> commands = build_command_table(*state_).commands();
     facilities_ = app_facilities(context_);
     for (auto& [name, turns] : canned_) {
