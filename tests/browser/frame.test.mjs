@@ -257,11 +257,12 @@ describe('start-up records', () => {
     const device = JSON.parse(calls.find((c) => c.cmd === 'device_info').text);
     const { platform, model, serial_masked, battery } = device;
     assert.deepEqual([platform, model, serial_masked, battery], ['macos', 'Mac', null, null]);
-    // Every start-up load is built; of the commands, only the cable check that the root polls is
-    // still to come.
+    // Every command the page calls is built; the cable check that the root polls finds no
+    // device, as the host without settings finds no bridge tool.
     const unknown = () =>
       new Set(calls.filter((c) => c.status !== 200 && c.text?.startsWith('Command ')).map((c) => c.text));
-    await waitForValue(unknown, new Set(['Command cable_peek not found']));
+    await waitForValue(() => calls.find((c) => c.cmd === 'cable_peek' && c.status)?.text, '[]');
+    assert.deepEqual(unknown(), new Set());
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.

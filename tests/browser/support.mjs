@@ -1,7 +1,7 @@
 // Starts the test host and Debian's Chromium for one test file, and stops both afterwards.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { chmod, copyFile, mkdir, mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -46,6 +46,39 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
       await ended;
       await rm(home, { recursive: true, force: true });
     },
+  };
+}
+
+// The fake Android debug bridge tool (tests/support/fake_adb.sh) in an SDK folder of its own, for
+// a host whose settings name `sdk` as ANDROID_HOME. `answer` sets what one argument list prints,
+// replacing the file whole so that a run never reads half of it; `runs` gives the argument
+// lists it was run with, in order.
+export async function fakeAdb() {
+  const sdk = await mkdtemp(path.join(tmpdir(), 'pralix-sdk-'));
+  const tools = path.join(sdk, 'platform-tools');
+  await mkdir(path.join(tools, 'adb.answers'), { recursive: true });
+  await copyFile(path.join(here, '../support/fake_adb.sh'), path.join(tools, 'adb'));
+  await chmod(path.join(tools, 'adb'), 0o755);
+  const answers = new Map();
+  return {
+    sdk,
+    async answer(args, out) {
+      const key = args.join('\x1f');
+      let folder = answers.get(key);
+      if (!folder) {
+        folder = path.join(tools, 'adb.answers', String(answers.size).padStart(4, '0'));
+        answers.set(key, folder);
+        await mkdir(folder);
+      }
+      await writeFile(path.join(folder, 'out.new'), out);
+      await rename(path.join(folder, 'out.new'), path.join(folder, 'out'));
+      await writeFile(path.join(folder, 'args'), `${key}\n`);
+    },
+    async runs() {
+      const log = await readFile(path.join(tools, 'adb.log'), 'utf8').catch(() => '');
+      return log.split('\n').filter(Boolean).map((line) => line.split('\x1f'));
+    },
+    remove: () => rm(sdk, { recursive: true, force: true }),
   };
 }
 
@@ -100,7 +133,10 @@ export const SETTINGS_KEY = 'pralix.settings.v1';
 // every uncaught page error in `errors`.
 export async function openApp(browser, { settings, prepare, ...hostOptions } = {}) {
   const host = await startHost(hostOptions);
-  const page = await browser.context.newPage();
+  const page = await browser.context.newPage().catch(async (error) => {
+    await host.stop();
+    throw error;
+  });
   const calls = [];
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));
@@ -119,25 +155,26 @@ export async function openApp(browser, { settings, prepare, ...hostOptions } = {
     const text = await response.text().catch(() => null);
     Object.assign(call, { status: response.status(), text });
   });
-  if (settings) {
-    await page.addInitScript(
-      ([key, value]) => localStorage.getItem(key) ?? localStorage.setItem(key, value),
-      [SETTINGS_KEY, JSON.stringify(settings)],
-    );
-  }
-  await prepare?.(page);
-  await page.goto(host.url);
-  await page.locator('.app.shell').waitFor();
-  return {
-    host,
-    page,
-    calls,
-    errors,
-    async close() {
-      await page.close();
-      await host.stop();
-    },
+  const close = async () => {
+    await page.close();
+    await host.stop();
   };
+  try {
+    if (settings) {
+      await page.addInitScript(
+        ([key, value]) => localStorage.getItem(key) ?? localStorage.setItem(key, value),
+        [SETTINGS_KEY, JSON.stringify(settings)],
+      );
+    }
+    await prepare?.(page);
+    await page.goto(host.url);
+    await page.locator('.app.shell').waitFor();
+  } catch (error) {
+    // A host left running would keep the test file from ever ending.
+    await close();
+    throw error;
+  }
+  return { host, page, calls, errors, close };
 }
 
 // `openApp` for one test, closed when the test ends.

@@ -6,8 +6,8 @@
 //   pralix_test_host [--canned FILE] [--inspection FILE]
 //
 // --canned answers named commands and shell plugin commands from a file (canned_answers.h);
-// --inspection reads the Mac inspections' tool paths, file roots, system facts, clock and boot
-// time from an inspection-settings file.
+// --inspection reads the inspections' tool paths, file roots, system facts, clock and boot time,
+// and the environment that the Android bridge lookup sees, from an inspection-settings file.
 
 #include <glib-unix.h>
 #include <libsoup/soup.h>
@@ -80,7 +80,7 @@ class Host {
         state_(std::make_unique<AppState>()),
         key_(*bridge_key()) {
     // Without a settings file, an empty one: the Mac's tools are still looked up along PATH,
-    // but there is no daemon to reach.
+    // but neither the Android bridge tool nor a multiplexing daemon is found.
     state_->inspect =
         inspection ? load_inspect_settings(*inspection) : inspect_env_from_settings(json::object());
     std::vector<Command> commands = build_command_table(*state_).commands();

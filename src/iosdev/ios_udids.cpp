@@ -1,0 +1,9 @@
+#include "iosdev/ios_udids.h"
+
+namespace pralix {
+
+std::vector<std::string> ios_list_udids(const InspectEnv&) {
+  return {};
+}
+
+}  // namespace pralix
