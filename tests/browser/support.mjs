@@ -12,9 +12,9 @@ const here = path.dirname(new URL(import.meta.url).pathname);
 const hostBinary =
   process.env.PRALIX_TEST_HOST ?? path.join(here, '../../build-test/tests/pralix_test_host');
 
-// The host with a fresh HOME, and canned answers and inspection settings when given; without
-// tools, its PATH is an empty folder, so no program of this machine answers for a Mac's tool.
-// Resolves once it listens.
+// The host with a fresh HOME (given back as `home`), and canned answers and inspection settings
+// when given; without tools, its PATH is an empty folder, so no program of this machine answers
+// for a Mac's tool. Resolves once it listens.
 export async function startHost({ canned, inspection, withoutTools = false } = {}) {
   const home = await mkdtemp(path.join(tmpdir(), 'pralix-host-'));
   const args = [];
@@ -39,6 +39,7 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
   return {
     url,
     key,
+    home,
     origin: new URL(url).origin,
     async stop() {
       const ended = new Promise((resolve) => child.once('exit', resolve));
@@ -83,13 +84,15 @@ export async function fakeAdb() {
 }
 
 // One Chromium with a fresh profile; `locale` is the language the browser prefers, `args` any
-// switches a file needs besides the standard ones.
-export async function startBrowser({ locale, args = [] } = {}) {
+// switches a file needs besides the standard ones, `deviceScaleFactor` the device pixels of a CSS
+// pixel (1 unless given).
+export async function startBrowser({ locale, args = [], deviceScaleFactor } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'pralix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale,
+    deviceScaleFactor,
     args: [
       '--no-sandbox',
       '--disable-gpu',

@@ -6,11 +6,13 @@
 import { is_json_object } from './is_json_object';
 import type {
   BatteryHealth,
+  BatterySample,
   CheckStatus,
   CrashSummary,
   DeepInfo,
   DetailRow,
   DetailSection,
+  DeviceIds,
   DeviceInfo,
   DiskEntry,
   HardwareDetails,
@@ -195,3 +197,20 @@ export const readable_live = (f: Fields): LiveStats => ({
   processes: number(f.processes),
   top: records(f.top, (p) => ({ name: text(p.name), cpu_pct: number(p.cpu_pct), mem_mb: number(p.mem_mb) })),
 });
+
+/** An identifier record: a text that was not read is empty, and the IMEIs are a list of texts. */
+export const readable_ids = (f: Fields): DeviceIds => ({
+  bt_mac: text(f.bt_mac),
+  imei: texts(f.imei),
+  model_number: text(f.model_number),
+  serial: text(f.serial),
+  wifi_mac: text(f.wifi_mac),
+});
+
+/** A battery sample without its charge, or without saying whether power is connected, is none. */
+export function readable_battery_sample(v: unknown): BatterySample | null {
+  if (!is_json_object(v)) return null;
+  const pct = number_or_null(v.pct);
+  if (pct === null || typeof v.plugged !== 'boolean') return null;
+  return { pct, plugged: v.plugged, watts: number_or_null(v.watts), full_wh: number_or_null(v.full_wh) };
+}

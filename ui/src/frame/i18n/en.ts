@@ -52,6 +52,7 @@ export const en: Readonly<Record<string, string>> = {
   "app.loading": "Reading device info…",
 
   "bat.cycles": "cycles",
+  "bat.eyebrow": "Real health, cycle count, real-world drain test",
   "bat.good": "Good",
   "bat.none": "No battery",
   "bat.osReports": "{os} reports",
@@ -676,6 +677,8 @@ export const en: Readonly<Record<string, string>> = {
   "stk.export": "Export Excel (CSV)",
   "stk.eyebrow": "One list for every device: serial, IMEI, MAC, model number, battery. Export to Excel for your CRM or labels.",
   "stk.idsTitle": "Identifiers (inventory)",
+  "stk.noIds": "Not added: this computer reports no serial number to identify it by.",
+  "stk.notSaved": "Not saved: the file could not be written to Downloads.",
   "stk.open": "Open Inventory",
   "stk.remove": "Remove",
   "stk.reveal": "Show in folder",

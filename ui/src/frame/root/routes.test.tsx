@@ -32,6 +32,9 @@ const outline = (host: HTMLElement) =>
 beforeEach(() => {
   set_language('en');
   new FakeBridge().install();
+  // jsdom does not scroll; a group page focused on a later part scrolls 60 ms after it is shown,
+  // which a slow run may reach before the test is over.
+  Element.prototype.scrollIntoView = () => {};
 });
 
 afterEach(() => {
@@ -43,11 +46,12 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'remote', 'assistant']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'stock', 'remote', 'assistant']);
 
 describe('routing', () => {
   it.each([
-    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
+    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most', 'H2: Battery']],
+    ['battery', 'overview', ['H1: Your device', 'H2: Apps using the most', 'H2: Battery']],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
     ['specs', 'specs', ['H1: Detailed specs']],
     ['security', 'security', ['H1: Security', 'H2: Locks & warranty']],
@@ -67,7 +71,7 @@ describe('routing', () => {
     ['history', 'reports', ['H1: Reports', 'H2: History']],
     ['assistant', 'assistant', ['H1: AI assistant']],
     ['settings', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
-    ['battery', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
+    ['monitor', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
   ])('%s selects %s and shows %j', async (page, selected, expected) => {
     const host = await show({ page });
     expect(selected_entry({ page })).toBe(selected);
@@ -103,6 +107,8 @@ describe('group page', () => {
 
   it.each([
     ['lock', ['part-lock']],
+    ['battery', ['part-battery']],
+    ['overview', []],
     ['large', ['part-large']],
     ['security', []],
     ['storage', []],

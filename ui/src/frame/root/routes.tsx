@@ -12,11 +12,13 @@ import { RemoteCheckPage } from '../../check/remote/RemoteCheckPage';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { AppsPage } from '../../mac/AppsPage';
+import { BatteryPage } from '../../mac/BatteryPage';
 import { LargeFilesPage } from '../../mac/LargeFilesPage';
 import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
 import { StartupItemsPage } from '../../mac/StartupItemsPage';
 import { StoragePage } from '../../mac/StoragePage';
+import { StockPage } from '../../perf/stock/StockPage';
 import { ThermalTestPage } from '../../perf/ThermalTestPage';
 import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
 import { OverviewPage } from '../../mac/OverviewPage';
@@ -48,12 +50,12 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   thermal: 'nav.thermal',
   iosdev: 'nav.iosdev',
   vrdev: 'nav.vrdev',
-  stock: 'nav.stock',
 };
 
 /** The pages built so far, each given the page context. */
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
+  battery: (view) => <BatteryPage device={view.device} deep={view.deep} mac={view.mac} />,
   specs: (view) => <SpecsPage {...view} />,
   crashes: (view) => <StabilityPage {...view} />,
   deep: (view) => <DeviceCheckPage {...view} />,
@@ -69,6 +71,7 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   startup: (view) => <StartupItemsPage {...view} />,
   usb: (view) => <UsbDrivesPage mac={view.mac} />,
   thermal: () => <ThermalTestPage />,
+  stock: (view) => <StockPage device={view.device} checks={view.checks} />,
   remote: (view) => <RemoteCheckPage {...view} />,
   assistant: (view) => <AssistantPage {...view} />,
 };
