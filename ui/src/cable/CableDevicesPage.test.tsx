@@ -90,7 +90,11 @@ describe('phones page', () => {
   it('turns a device into a stored report and opens it', async () => {
     const host = await show();
     const [iosButton, androidButton] = [...host.querySelectorAll('button.btn.primary')];
+    // A report's id is the time in milliseconds: the two clicks are a moment apart, as a user's are.
+    vi.useFakeTimers({ toFake: ['Date'] });
+    vi.setSystemTime(Date.parse('2025-06-01T10:00:00Z'));
     click(iosButton!);
+    vi.setSystemTime(Date.parse('2025-06-01T10:00:01Z'));
     click(androidButton!);
     expect(opened.map((r) => [r.device.platform, r.device.model, r.purpose])).toEqual([
       ['ios', 'iPhone 14 Pro', 'buy'],

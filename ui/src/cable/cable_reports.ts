@@ -1,9 +1,10 @@
 // A plugged phone, tablet or headset turned into a buyer's report, and into an inventory entry.
 
+import { FALLBACK_DETAILS } from '../check/readable_report';
 import type { Report, ReportDraft } from '../check/report';
 import { new_report_id } from '../check/report_store';
 import { score_report } from '../check/score';
-import type { BatteryHealth, DeviceInfo, DiskEntry, HardwareDetails } from '../frame/records';
+import type { BatteryHealth, DeviceInfo, DiskEntry } from '../frame/records';
 import { battery_grade_from_health } from './battery_grade';
 import { stock_key, type NewStockEntry } from '../perf/stock/stock_store';
 import {
@@ -37,24 +38,14 @@ function internal_disk(mount: string, total_gb: number | null, free_gb: number |
   return [disk as DiskEntry];
 }
 
-/** A phone has no hardware sheet here; its camera, microphone and speaker are tested by hand. */
-const PHONE_DETAILS: HardwareDetails = {
-  sections: [],
-  disk_health: 'unknown',
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-};
-
 function scored_phone_report(device: DeviceInfo, now: Date): Report {
   const draft: ReportDraft & Pick<Report, 'id' | 'createdAt' | 'win' | 'crashes'> = {
     id: new_report_id(),
     createdAt: now.toISOString(),
     purpose: 'buy',
     device,
-    details: PHONE_DETAILS,
+    // A phone has no hardware sheet here; its camera, microphone and speaker are tested by hand.
+    details: FALLBACK_DETAILS,
     checks: [],
     manual: {},
     win: null,
