@@ -1,6 +1,9 @@
 #include "androiddev/cable_peek.h"
 
+#include <system_error>
+
 #include "androiddev/adb_tool.h"
+#include "devicelink/run.h"
 #include "iosdev/ios_udids.h"
 #include "util/strings.h"
 
@@ -51,7 +54,12 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
 }
 
 nlohmann::json peek_cable_devices(const InspectEnv& env) {
-  const std::vector<std::string> udids = ios_list_udids(env);
+  std::vector<std::string> udids;
+  try {
+    udids = devicelink::run_to_completion(ios_list_udids(env.usbmuxd));
+  } catch (const std::system_error&) {
+    // The private run-time could not be built: no iOS part.
+  }
   std::vector<CableAdbEntry> entries;
   if (const auto adb = find_adb(env)) {
     entries = parse_cable_adb(run_adb(env, *adb, {"devices", "-l"}, env.adb_list_limit_secs).text);

@@ -1,30 +1,25 @@
 #include "iosdev/ios_udids.h"
 
-#include "devicelink/run.h"
+#include <variant>
 
 namespace pralix {
 
-using namespace devicelink;
-
-std::vector<std::string> usb_udids(const std::vector<UsbmuxdDevice>& attached) {
+std::vector<std::string> usb_udids(const std::vector<devicelink::UsbmuxdDevice>& devices) {
   std::vector<std::string> udids;
-  for (const UsbmuxdDevice& entry : attached) {
-    if (!std::holds_alternative<UsbConnection>(entry.connection)) continue;
-    if (!udids.empty() && udids.back() == entry.udid) continue;
-    udids.push_back(entry.udid);
+  for (const devicelink::UsbmuxdDevice& device : devices) {
+    if (!std::holds_alternative<devicelink::UsbConnection>(device.connection)) continue;
+    if (!udids.empty() && udids.back() == device.udid) continue;
+    udids.push_back(device.udid);
   }
   return udids;
 }
 
-asio::awaitable<std::vector<std::string>> ios_list_udids(UsbmuxdAddress address) {
-  auto daemon = co_await open_usbmuxd_socket(std::move(address), 0);
-  if (!daemon) co_return std::vector<std::string>{};
-  const auto attached = co_await usbmuxd_list_devices(*daemon);
-  co_return attached ? usb_udids(*attached) : std::vector<std::string>{};
-}
-
-std::vector<std::string> ios_list_udids(const InspectEnv& env) {
-  return run_to_completion(ios_list_udids(env.usbmuxd));
+asio::awaitable<std::vector<std::string>> ios_list_udids(devicelink::UsbmuxdAddress address) {
+  auto connection = co_await devicelink::open_usbmuxd_socket(std::move(address), 0);
+  if (!connection) co_return std::vector<std::string>{};
+  const auto devices = co_await devicelink::usbmuxd_list_devices(*connection);
+  if (!devices) co_return std::vector<std::string>{};
+  co_return usb_udids(*devices);
 }
 
 }  // namespace pralix

@@ -184,10 +184,7 @@ export const SETTINGS_KEY = 'pralix.settings.v1';
 // every uncaught page error in `errors`.
 export async function openApp(browser, { settings, prepare, ...hostOptions } = {}) {
   const host = await startHost(hostOptions);
-  const page = await browser.context.newPage().catch(async (error) => {
-    await host.stop();
-    throw error;
-  });
+  const page = await browser.context.newPage();
   const calls = [];
   const errors = [];
   page.on('pageerror', (error) => errors.push(error));

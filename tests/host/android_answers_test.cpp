@@ -10,6 +10,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/test_host_process.h"
+#include "support/usbmuxd_standin.h"
 
 namespace pralix {
 namespace {
@@ -50,8 +51,20 @@ TEST(HostAndroid, TheBridgesDevicesAnswerTheirRecords) {
   install_device(adb, testing::kSamsungSerial, testing::samsung_phone());
   install_device(adb, testing::kQuestSerial, testing::quest_headset());
 
+  // Two iPhones and a tablet reached over the network, which plug detection leaves out.
+  const testing::UsbmuxdStandIn daemon(json{
+      {"devices",
+       {{{"device_id", 3}, {"udid", "00008030-001A2D3C0E88802E"}, {"pair_record", nullptr}},
+        {{"device_id", 4},
+         {"udid", "00008103-000D1C8A3E90801E"},
+         {"connection", "Network"},
+         {"network_address", "1002f27ec0a801640000000000000000"},
+         {"pair_record", nullptr}},
+        {{"device_id", 7}, {"udid", "00008101-000A4D2E1E38001E"}, {"pair_record", nullptr}}}}});
+
   TempDir home;
-  TestHostProcess host(home.path().string(), sdk_settings(dir));
+  TestHostProcess host(home.path().string(),
+                       sdk_settings(dir, {{"usbmuxd_socket", daemon.socket_path()}}));
   const auto devices = host.call("android_devices");
   EXPECT_EQ(devices.status, 200);
   EXPECT_EQ(devices.body, std::string("[") + testing::kSamsungRecord + "," +
@@ -59,9 +72,13 @@ TEST(HostAndroid, TheBridgesDevicesAnswerTheirRecords) {
                               testing::kQuestRecord + "]");
   const auto plugged = host.call("cable_peek");
   EXPECT_EQ(plugged.status, 200);
-  EXPECT_EQ(plugged.body, R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"},)"
-                          R"({"id":"and:ABC123","kind":"android","name":"Android"},)"
-                          R"({"id":"and:2G0YC1ZF8B0123","kind":"vr","name":"Meta Quest 3"}])");
+  EXPECT_EQ(plugged.body,
+            R"([{"id":"ios:00008030-001A2D3C0E88802E","kind":"ios","name":"iPhone / iPad"},)"
+            R"({"id":"ios:00008101-000A4D2E1E38001E","kind":"ios","name":"iPhone / iPad"},)"
+            R"({"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"},)"
+            R"({"id":"and:ABC123","kind":"android","name":"Android"},)"
+            R"({"id":"and:2G0YC1ZF8B0123","kind":"vr","name":"Meta Quest 3"}])");
+  EXPECT_EQ(daemon.messages("usbmuxd").size(), 1u);  // android_devices asks the daemon nothing
   EXPECT_EQ(host.stop(), 0);
 }
 

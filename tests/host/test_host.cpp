@@ -109,7 +109,7 @@ class Host {
       : canned_(std::move(canned)), context_(build_app_context()), key_(*bridge_key()) {
     auto state = std::make_shared<AppState>();
     // Without a settings file, an empty one: the Mac's tools are still looked up along PATH,
-    // but neither the Android bridge tool nor a multiplexing daemon is found.
+    // but no Android bridge tool and no multiplexing daemon are ever reached.
     state->inspect =
         inspection ? load_inspect_settings(*inspection) : inspect_env_from_settings(json::object());
     // Calls still running when the host ends keep the state they use (the table holds it).
@@ -279,8 +279,10 @@ int run(int argc, char** argv) {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-  Host host(std::move(canned), inspection);
-  host.listen();
+  // Command bodies still running on the blocking pool when the host stops use its state, its
+  // command table and its canned answers, so the host is kept until the process ends.
+  static Host* const host = new Host(std::move(canned), inspection);
+  host->listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   for (int signal : {SIGINT, SIGTERM}) {
     g_unix_signal_add(

@@ -2,51 +2,62 @@
 
 #include <gtest/gtest.h>
 
-#include "androiddev/cable_peek.h"
-#include "device/inspect_settings.h"
-#include "support/temp_dir.h"
-#include "support/usbmuxd_standin.h"
+#include "devicelink/link_test_support.h"
 
 namespace pralix {
 namespace {
 
+using devicelink::NetworkConnection;
+using devicelink::UnknownConnection;
+using devicelink::UsbConnection;
+using devicelink::UsbmuxdDevice;
 using nlohmann::json;
+using testing::UsbmuxdStandIn;
 
-json entry(int device_id, const std::string& udid, const std::string& connection = "USB") {
-  json d = {{"device_id", device_id}, {"udid", udid}, {"connection", connection}};
-  if (connection == "Network") d["network_address"] = "1002f27ec0a801640000000000000000";
-  return d;
+TEST(IosUdids, KeepsUsbDevicesInOrderAndARepeatDirectlyAfterItselfOnce) {
+  const auto network = NetworkConnection{asio::ip::make_address("192.168.1.100")};
+  const std::vector<UsbmuxdDevice> devices = {
+      {1, "A", UsbConnection{}},          {1, "A", UsbConnection{}}, {2, "B", network},
+      {1, "A", UsbConnection{}},                                      // still directly after A
+      {3, "C", UsbConnection{}},          {1, "A", UsbConnection{}},  // after another: counts again
+      {4, "D", UnknownConnection{"usb"}}, {5, "E", network},
+  };
+  EXPECT_EQ(usb_udids(devices), (std::vector<std::string>{"A", "C", "A"}));
+  EXPECT_TRUE(usb_udids({}).empty());
 }
 
-InspectEnv env_with_daemon(const std::string& socket) {
-  return inspect_env_from_settings({{"usbmuxd_socket", socket}});
+std::vector<std::string> listed(const devicelink::UsbmuxdAddress& address) {
+  return devicelink::run(ios_list_udids(address));
 }
 
-// A repeat is dropped only right after its own entry; network entries give none, and do not
-// stand between two entries of one device.
-TEST(IosUdids, UsbEntriesInTheDaemonsOrderWithoutRepeatsInARow) {
-  const testing::UsbmuxdStandIn standin(
+TEST(IosUdids, AsksTheDaemonForItsList) {
+  const UsbmuxdStandIn standin(
       json{{"devices",
-            {entry(1, "U1"), entry(2, "U1"), entry(3, "U2"), entry(4, "U2", "Network"),
-             entry(5, "U2"), entry(6, "U1"), entry(7, "NET", "Network")}}});
-  const InspectEnv env = env_with_daemon(standin.socket_path());
-  EXPECT_EQ(ios_list_udids(env), (std::vector<std::string>{"U1", "U2", "U1"}));
-  EXPECT_TRUE(standin.messages("lockdown").empty()) << "a device was asked";
+            {{{"device_id", 1}, {"udid", "00008030-001A2D3C0E88802E"}, {"pair_record", nullptr}},
+             {{"device_id", 2},
+              {"udid", "net-only"},
+              {"connection", "Network"},
+              {"network_address", "1002f27ec0a801640000000000000000"},
+              {"pair_record", nullptr}}}}});
+  EXPECT_EQ(listed(standin.address()), (std::vector<std::string>{"00008030-001A2D3C0E88802E"}));
+  EXPECT_EQ(standin.messages("usbmuxd").size(), 1u);
 }
 
-TEST(IosUdids, NoDaemonOrARefusedListGivesNone) {
-  const testing::TempDir dir;
-  EXPECT_TRUE(ios_list_udids(env_with_daemon(dir / "usbmuxd")).empty());
-  const testing::UsbmuxdStandIn refusing(
-      json{{"devices", {entry(1, "U1")}},
+TEST(IosUdids, NoDaemonARefusedListOrASilentDaemonListNothing) {
+  testing::TempDir dir;
+  EXPECT_TRUE(listed({devicelink::UsbmuxdAddress::UnixSocket{""}}).empty());
+  EXPECT_TRUE(listed({devicelink::UsbmuxdAddress::UnixSocket{dir / "no-daemon"}}).empty());
+
+  const json one_device = {{{"device_id", 1}, {"udid", "usb-1"}, {"pair_record", nullptr}}};
+  const UsbmuxdStandIn refusing(
+      json{{"devices", one_device},
            {"replies", {{"ListDevices", {{"MessageType", "Result"}, {"Number", 1}}}}}});
-  EXPECT_TRUE(ios_list_udids(env_with_daemon(refusing.socket_path())).empty());
-}
+  EXPECT_TRUE(listed(refusing.address()).empty());
 
-TEST(IosUdids, PlugDetectionListsTheIosDevicesFirst) {
-  const testing::UsbmuxdStandIn standin(json{{"devices", {entry(1, "00008030-001A")}}});
-  EXPECT_EQ(peek_cable_devices(env_with_daemon(standin.socket_path())).dump(),
-            R"([{"id":"ios:00008030-001A","kind":"ios","name":"iPhone / iPad"}])");
+  const devicelink::ShortExchangeLimit limit;
+  const UsbmuxdStandIn silent(
+      json{{"devices", one_device}, {"faults", {{{"at", "ListDevices"}, {"kind", "silent"}}}}});
+  EXPECT_TRUE(listed(silent.address()).empty());
 }
 
 }  // namespace
