@@ -149,6 +149,23 @@ describe('inventory page', () => {
     assert.deepEqual(errors, []);
   });
 
+  test('writes a serial that a spreadsheet would compute as text, and the stick finds its row again', async (t) => {
+    const { csv, inspection } = await plugStick(t, 'STICK');
+    const serial = '=cmd|" /c calc"!A1';
+    const { page, calls, errors } = await openInventory(t, {
+      inspection,
+      canned: { device_info: { ok: macDevice }, this_ids: { ok: ids({ serial }) } },
+    });
+    for (let press = 0; press < 2; press++) {
+      await addButton(page).click();
+      await waitForValue(() => calls.filter((c) => c.cmd === 'usb_stock_add' && c.status === 200).length, press + 1);
+    }
+    const lines = (await readFile(csv, 'utf8')).split('\r\n');
+    assert.deepEqual([lines[0], lines.length], [`${BOM}${HEADER}`, 3]);
+    assert.match(lines[1], /^"[^"]*","MacBook Pro \(Mac14,9\)","'=cmd\|"" \/c calc""!A1",,,/);
+    assert.deepEqual(errors, []);
+  });
+
   test('draws Code 128 barcodes that a decoder reads back as the same text', async (t) => {
     const pictures = await mkdtemp(path.join(tmpdir(), 'pralix-barcodes-'));
     t.after(() => rm(pictures, { recursive: true, force: true }));
