@@ -1,7 +1,6 @@
 #include "iosdev/ios_device.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "util/json_writer.h"

@@ -8,6 +8,7 @@
 #include "devicelink/services/lockdown.h"
 #include "iosdev/ios_model_name.h"
 #include "util/mask_serial.h"
+#include "util/strings.h"
 
 namespace pralix {
 namespace {
@@ -15,13 +16,6 @@ namespace {
 using namespace devicelink;
 
 constexpr const char* kLabel = "Pralix";
-
-std::string ascii_upper(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  }
-  return text;
-}
 
 asio::awaitable<std::string> value_text(DeviceConnection& lockdown, std::string key) {
   co_return lockdown_value_text(
@@ -45,8 +39,8 @@ asio::awaitable<void> read_values(DeviceConnection& lockdown, IosDevice& d) {
     std::string imei = co_await value_text(lockdown, key);
     if (!imei.empty()) d.ids.imei.push_back(std::move(imei));
   }
-  d.ids.wifi_mac = ascii_upper(co_await value_text(lockdown, "WiFiAddress"));
-  d.ids.bt_mac = ascii_upper(co_await value_text(lockdown, "BluetoothAddress"));
+  d.ids.wifi_mac = upper_case(co_await value_text(lockdown, "WiFiAddress"));
+  d.ids.bt_mac = upper_case(co_await value_text(lockdown, "BluetoothAddress"));
   d.ids.model_number = co_await value_text(lockdown, "ModelNumber");
   d.ids.model_number += co_await value_text(lockdown, "RegionInfo");
   const auto usage = co_await lockdown_get_value(lockdown, std::nullopt, "com.apple.disk_usage");
