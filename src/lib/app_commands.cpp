@@ -15,6 +15,7 @@
 #include "device/security_checks.h"
 #include "device/software_updates.h"
 #include "device/startup_items.h"
+#include "iosdev/ios_reader.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -162,6 +163,8 @@ CommandTable build_command_table(AppState& state) {
          return null;
        },
        null},
+      pool_command(
+          "ios_devices", [&env] { return to_json(read_ios_devices(env)); }, "[]"),
       pool_command(
           "android_devices", [&env] { return to_json(read_android_devices(env)); }, "[]"),
       pool_command(

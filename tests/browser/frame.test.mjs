@@ -285,7 +285,7 @@ describe('start-up records', () => {
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.
-    const built = ['Overview', 'Device check', 'Detailed specs', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Inventory', 'Remote check', 'AI assistant'];
+    const built = ['Overview', 'Device check', 'Detailed specs', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Check phones & iPads', 'VR headsets (Meta Quest)', 'Inventory', 'Remote check', 'AI assistant'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();

@@ -102,6 +102,34 @@ export async function fakeAdb() {
   };
 }
 
+// The stand-in daemon and devices of tests/support/standin (its header describes `config`) on a
+// socket in a temporary folder, for a host whose settings name `socket` as usbmuxd_socket.
+// Resolves once it listens; `stop` ends it and removes the folder.
+export async function startStandIn(config = {}) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'pralix-standin-'));
+  const configFile = path.join(dir, 'config.json');
+  await writeFile(configFile, JSON.stringify(config));
+  await mkdir(path.join(dir, 'run'));
+  const launcher = path.join(here, '../support/standin/run_standin.py');
+  const child = spawn('python3', [launcher, '--dir', path.join(dir, 'run'), '--config', configFile], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  const first = await new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`the stand-in ended with ${code}`)));
+    createInterface({ input: child.stdout }).once('line', resolve);
+  });
+  return {
+    socket: JSON.parse(first).socket,
+    async stop() {
+      child.stdin.end(); // it stops when its input ends
+      await ended;
+      await rm(dir, { recursive: true, force: true });
+    },
+  };
+}
+
 // One Chromium with a fresh profile; `locale` is the language the browser prefers, `args` any
 // switches a file needs besides the standard ones, `deviceScaleFactor` the device pixels of a CSS
 // pixel (1 unless given).

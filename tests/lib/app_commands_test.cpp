@@ -128,6 +128,7 @@ TEST(AppCommands, TheCableCommandsAndTheirModes) {
   AppState state;
   const CommandTable table = build_command_table(state);
   const std::tuple<const char*, Mode, const char*> commands[] = {
+      {"ios_devices", Mode::TaskPool, "[]"},
       {"android_devices", Mode::TaskPool, "[]"},
       {"cable_peek", Mode::TaskPool, "[]"},
       {"phone_keys", Mode::Task, "[]"},

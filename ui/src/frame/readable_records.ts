@@ -3,6 +3,7 @@
 // reader gives every field the type it is drawn as: a missing text is empty, a missing count 0, a
 // missing optional value null and a missing list empty.
 
+import { battery_grade_from_health } from '../cable/battery_grade';
 import { is_json_object } from './is_json_object';
 import type {
   BatteryHealth,
@@ -54,7 +55,6 @@ const disk = (f: Fields): DiskEntry => ({
 function battery(f: Fields): BatteryHealth | null {
   const health = number_or_null(f.health_pct);
   if (health === null) return null;
-  const by_health = health >= 80 ? 'good' : health >= 70 ? 'worn' : 'replace';
   return {
     health_pct: health,
     cycles: number_or_null(f.cycles),
@@ -62,7 +62,7 @@ function battery(f: Fields): BatteryHealth | null {
     full_wh: number(f.full_wh),
     charge_pct: number(f.charge_pct),
     os_reported_pct: number_or_null(f.os_reported_pct),
-    grade: one_of(f.grade, ['good', 'worn', 'replace'] as const, by_health),
+    grade: one_of(f.grade, ['good', 'worn', 'replace'] as const, battery_grade_from_health(health)),
   };
 }
 

@@ -46,7 +46,7 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'stock', 'remote', 'assistant']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'iosdev', 'vrdev', 'stock', 'remote', 'assistant']);
 
 describe('routing', () => {
   // A group page scrolls to its focused part a moment after it is drawn; on a slow machine that

@@ -1,6 +1,7 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
+import { CableDevicesPage } from '../../cable/CableDevicesPage';
 import { CheckFlowPage } from '../../check/flow/CheckFlowPage';
 import { DeviceCheckPage } from '../../check/flow/DeviceCheckPage';
 import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
@@ -48,8 +49,6 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   crashes: 'nav.crashes',
   startup: 'nav.startup',
   thermal: 'nav.thermal',
-  iosdev: 'nav.iosdev',
-  vrdev: 'nav.vrdev',
 };
 
 /** The pages built so far, each given the page context. */
@@ -72,6 +71,9 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   usb: (view) => <UsbDrivesPage mac={view.mac} />,
   thermal: () => <ThermalTestPage />,
   stock: (view) => <StockPage device={view.device} checks={view.checks} />,
+  // Keyed apart, so moving between the two pages reads the devices afresh.
+  iosdev: (view) => <CableDevicesPage key="iosdev" open={view.open} nav={view.nav} />,
+  vrdev: (view) => <CableDevicesPage key="vrdev" open={view.open} nav={view.nav} vr />,
   remote: (view) => <RemoteCheckPage {...view} />,
   assistant: (view) => <AssistantPage {...view} />,
 };
