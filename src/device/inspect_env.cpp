@@ -63,9 +63,10 @@ std::optional<std::string> InspectEnv::run_tool(std::string_view program,
 SpawnResult InspectEnv::run_tool_status(std::string_view program,
                                         const std::vector<std::string>& args,
                                         std::optional<std::uint64_t> limit_secs) const {
-  SpawnRequest request{.program = tool(program), .args = args};
-  if (limit_secs) request.limit = tool_limit(*limit_secs);
-  return spawn_and_collect(request);
+  return spawn_and_collect(
+      {.program = tool(program),
+       .args = args,
+       .limit = tool_limit(limit_secs.value_or(tool_time_limit_secs(program)))});
 }
 
 SpawnResult InspectEnv::run_update_tool(

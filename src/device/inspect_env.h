@@ -62,11 +62,11 @@ struct InspectEnv {
   // none for a home that is not an absolute path or is the root folder: the one would name a
   // folder under the working folder, the other the machine's own folders, both read already.
   std::optional<std::string> in_home(std::string_view relative) const;
-  // `run_tool` of `tool(program)`.
+  // `run_tool` of `tool(program)`, with the time limit of `program` as the readers name it.
   std::optional<std::string> run_tool(std::string_view program,
                                       const std::vector<std::string>& args) const;
-  // The same run with how it ended (`tool_output` gives what `run_tool` answers); with a limit,
-  // the tool is killed when it runs past it.
+  // The same run with how it ended (`tool_output` gives what `run_tool` answers); the tool is
+  // killed when it runs past `limit_secs`, by default the time limit of `program`.
   SpawnResult run_tool_status(std::string_view program, const std::vector<std::string>& args,
                               std::optional<std::uint64_t> limit_secs = std::nullopt) const;
   // `run_timed` of `tool(program)` with the update limit.

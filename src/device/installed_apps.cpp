@@ -76,7 +76,7 @@ std::unordered_map<std::string, std::uint64_t> read_sizes(const InspectEnv& env,
   }
   if (args.size() == 1) return {};
   const SpawnResult run = run_timed(env.tool("du"), args, env.apps_limit_secs);
-  if (!run.started || run.timed_out) return {};
+  if (!run.output_whole()) return {};
   return parse_du_sizes(run.out);
 }
 

@@ -42,6 +42,11 @@ Command pool_command(std::string_view name, std::function<std::string()> body,
 
 }  // namespace
 
+CommandTable build_command_table(std::shared_ptr<AppState> state) {
+  std::vector<Command> commands = build_command_table(*state).commands();
+  return CommandTable(std::move(commands), std::move(state));
+}
+
 CommandTable build_command_table(AppState& state) {
   const Opener& opener = state.opener;
   const InspectEnv& env = state.inspect;

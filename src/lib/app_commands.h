@@ -18,7 +18,10 @@ struct AppState {
   std::shared_ptr<UsbVerifyState> usb_verify = process_usb_verify_state();
 };
 
-// The application's command table, in the order of the bridge's contract with the page.
+// The application's command table, in the order of the bridge's contract with the page. The
+// table and every call still running keep `state` alive.
+CommandTable build_command_table(std::shared_ptr<AppState> state);
+// The same table over a state that the caller keeps until every call has ended.
 CommandTable build_command_table(AppState& state);
 
 }  // namespace pralix

@@ -4,8 +4,45 @@
 #include "util/json_writer.h"
 
 namespace pralix {
+namespace {
 
-std::optional<BridgeMessage> parse_bridge_message(const nlohmann::json& message) {
+enum class TextShape { Fits, NestedTooDeeply, Malformed };
+
+// Looks at the text without parsing it: a NUL byte (never part of JSON text, and the end of
+// input to the parser) makes it malformed; brackets inside strings do not nest.
+TextShape shape_of(std::string_view text) {
+  int depth = 0;
+  bool in_string = false;
+  bool escaped = false;
+  for (const char c : text) {
+    if (c == '\0') return TextShape::Malformed;
+    if (in_string) {
+      if (escaped) {
+        escaped = false;
+      } else if (c == '\\') {
+        escaped = true;
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kBridgeNestingLimit) return TextShape::NestedTooDeeply;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return TextShape::Fits;
+}
+
+const std::string* text_member(const nlohmann::json& message, const char* name) {
+  const auto it = message.find(name);
+  return it != message.end() && it->is_string() ? it->get_ptr<const std::string*>() : nullptr;
+}
+
+}  // namespace
+
+std::optional<BridgeMessage> parse_bridge_message(nlohmann::json message) {
   if (!message.is_object()) return std::nullopt;
   const auto key = message.find("key");
   const auto command = message.find("cmd");
@@ -26,19 +63,34 @@ std::optional<BridgeMessage> parse_bridge_message(const nlohmann::json& message)
     }
     out.body = std::move(raw);
   } else if (const auto args = message.find("args"); args != message.end()) {
-    out.body = *args;
+    out.body = std::move(*args);
   }
   return out;
 }
 
 void accept_bridge_message(const BridgeTargets& targets, std::string_view expected_key,
-                           bool from_own_origin, const nlohmann::json& message, Reply reply) {
-  std::optional<BridgeMessage> parsed = parse_bridge_message(message);
-  if (!parsed) return reply.reject("Refused: the bridge call is malformed");
-  if (!key_matches(expected_key, parsed->key)) {
+                           bool from_own_origin, std::string_view text, Reply reply) {
+  constexpr const char* kMalformed = "Refused: the bridge call is malformed";
+  if (text.size() > kBridgeMessageLimitBytes) {
+    return reply.reject("Refused: the bridge call is too large");
+  }
+  switch (shape_of(text)) {
+    case TextShape::NestedTooDeeply:
+      return reply.reject("Refused: the bridge call is nested too deeply");
+    case TextShape::Malformed:
+      return reply.reject(kMalformed);
+    case TextShape::Fits:
+      break;
+  }
+  nlohmann::json message = nlohmann::json::parse(text, nullptr, false);
+  const std::string* key = message.is_object() ? text_member(message, "key") : nullptr;
+  if (!key || !text_member(message, "cmd")) return reply.reject(kMalformed);
+  if (!key_matches(expected_key, *key)) {
     return reply.reject("Refused: the bridge call carries no valid key");
   }
   if (!from_own_origin) return reply.reject("Refused: the page is not the application's own");
+  std::optional<BridgeMessage> parsed = parse_bridge_message(std::move(message));
+  if (!parsed) return reply.reject(kMalformed);
   handle_bridge_call(targets, {targets.context.window.label, true},
                      {std::move(parsed->command), std::move(parsed->body), std::move(reply)});
 }

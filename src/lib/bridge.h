@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -31,12 +32,20 @@ struct BridgeMessage {
   std::string command;
   CallBody body;
 };
-std::optional<BridgeMessage> parse_bridge_message(const nlohmann::json& message);
+std::optional<BridgeMessage> parse_bridge_message(nlohmann::json message);
 
-// The host's side of a call: checks the key and that the calling page is the application's
-// own, then routes it. Every refusal rejects the reply with a text saying why.
+// The largest bridge message, as JSON text, that is read at all.
+inline constexpr std::size_t kBridgeMessageLimitBytes = 16 * 1024 * 1024;
+// The deepest nesting of arrays and objects in a bridge message (the message itself is 1).
+inline constexpr int kBridgeNestingLimit = 64;
+
+// The host's side of a call, from the message's JSON text. A text over the size limit or nested
+// deeper than the nesting limit is refused before it is parsed, and a text that is not exactly
+// one JSON value is malformed; then the key is checked, then that the calling page is the
+// application's own, and only then is the call taken apart and routed. Every refusal rejects
+// the reply with a text saying why.
 void accept_bridge_message(const BridgeTargets& targets, std::string_view expected_key,
-                           bool from_own_origin, const nlohmann::json& message, Reply reply);
+                           bool from_own_origin, std::string_view text, Reply reply);
 
 // Routes a call that passed the host's checks: plugin calls through the permission check to
 // their facility, every other name to the command dispatcher.

@@ -16,7 +16,8 @@ std::string run_body(const Command& command, const Args& args) {
   }
 }
 
-asio::awaitable<void> run_task(const Command& command, BridgeCall call) {
+asio::awaitable<void> run_task(std::shared_ptr<const Command> held, BridgeCall call) {
+  const Command& command = *held;
   ArgsResult read = read_args(command.name, command.args, call.body);
   if (!read.args) {
     call.reply.reject(std::move(read.error));
@@ -28,8 +29,8 @@ asio::awaitable<void> run_task(const Command& command, BridgeCall call) {
   }
   // Named, not a temporary of the co_await expression: this compiler destroys such a temporary
   // a second time when the coroutine resumes.
-  std::function<std::string()> work = [&command, args = std::move(*read.args)] {
-    return run_body(command, args);
+  std::function<std::string()> work = [held, args = std::move(*read.args)] {
+    return run_body(*held, args);
   };
   std::string answer = co_await on_blocking_pool(std::move(work), command.fallback);
   call.reply.resolve(std::move(answer));
@@ -37,17 +38,26 @@ asio::awaitable<void> run_task(const Command& command, BridgeCall call) {
 
 }  // namespace
 
-CommandTable::CommandTable(std::vector<Command> commands) : commands_(std::move(commands)) {
-  for (size_t i = 0; i < commands_.size(); ++i) index_.emplace(commands_[i].name, i);
+CommandTable::CommandTable(std::vector<Command> commands, std::shared_ptr<const void> keeps) {
+  auto shared = std::make_shared<Shared>(Shared{std::move(commands), {}, std::move(keeps)});
+  for (size_t i = 0; i < shared->commands.size(); ++i) {
+    shared->index.emplace(shared->commands[i].name, i);
+  }
+  shared_ = std::move(shared);
 }
 
 const Command* CommandTable::find(std::string_view name) const {
-  const auto it = index_.find(name);
-  return it == index_.end() ? nullptr : &commands_[it->second];
+  const auto it = shared_->index.find(name);
+  return it == shared_->index.end() ? nullptr : &shared_->commands[it->second];
+}
+
+std::shared_ptr<const Command> CommandTable::hold(std::string_view name) const {
+  const Command* command = find(name);
+  return command ? std::shared_ptr<const Command>(shared_, command) : nullptr;
 }
 
 bool dispatch_command(const CommandTable& table, BridgeCall& call) {
-  const Command* command = table.find(call.command);
+  std::shared_ptr<const Command> command = table.hold(call.command);
   if (command == nullptr) return false;
   if (command->mode == Mode::Inline) {
     ArgsResult read = read_args(command->name, command->args, call.body);
@@ -58,7 +68,7 @@ bool dispatch_command(const CommandTable& table, BridgeCall& call) {
     }
     return true;
   }
-  asio::co_spawn(Runtime::instance().executor(), run_task(*command, std::move(call)),
+  asio::co_spawn(Runtime::instance().executor(), run_task(std::move(command), std::move(call)),
                  asio::detached);
   return true;
 }

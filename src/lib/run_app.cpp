@@ -14,6 +14,7 @@
 
 #include "lib/bridge_key.h"
 #include "lib/bridge_script.h"
+#include "platform/main_thread.h"
 
 namespace pralix {
 namespace {
@@ -53,7 +54,7 @@ void prepare_process() {
     if (opened != fd) std::abort();
   }
   std::signal(SIGPIPE, SIG_IGN);
-  pthread_setname_np(pthread_self(), "main");
+  platform::name_main_thread();
 }
 
 int run_app(const AppParts& parts) {
@@ -68,8 +69,8 @@ int run_app(const AppParts& parts) {
   setup.bridge_key = *key;
   setup.page_scripts.push_back(bridge_script(*key, BridgeTransport::MessageHandler));
   setup.page_scripts.push_back(opener_script());
-  setup.state = std::make_unique<AppState>();
-  setup.commands = std::make_unique<CommandTable>(build_command_table(*setup.state));
+  setup.state = std::make_shared<AppState>();
+  setup.commands = std::make_unique<CommandTable>(build_command_table(setup.state));
 
   ContextBuild job{&parts.build_context, std::nullopt, {}};
   pthread_attr_t attr;

@@ -10,7 +10,8 @@ namespace pralix {
 inline constexpr int kStartFailedExitCode = 101;
 
 // Makes the process fit to run: standard input, output and error open (a closed one reopened
-// on /dev/null, aborting when that fails), SIGPIPE ignored, the calling thread named "main".
+// on /dev/null, aborting when that fails), SIGPIPE ignored, the calling thread named "main" where
+// that does not rename the process.
 void prepare_process();
 
 struct AppParts {

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/main_thread.h"
-#include "platform/sharing.h"
+#include "util/strings.h"
 
 namespace pralix {
 
@@ -12,10 +12,19 @@ namespace {
 // The answer waited for when the routine is queued behind a busy event loop.
 constexpr std::chrono::seconds kAnswerLimit{5};
 
+// "http://" or "https://", in any case, with something after it.
+bool is_web_address(std::string_view url) {
+  const size_t colon = url.find("://");
+  if (colon == std::string_view::npos || colon + 3 == url.size()) return false;
+  const std::string scheme = ascii_lower(url.substr(0, colon));
+  return scheme == "http" || scheme == "https";
+}
+
 }  // namespace
 
-void airdrop_share_main(const std::string& url, std::promise<bool> answer) {
-  answer.set_value(platform::is_main_thread() && platform::offer_via_airdrop(url));
+void airdrop_share_main(const std::string& url, const AirdropService& service,
+                        std::promise<bool> answer) {
+  answer.set_value(platform::is_main_thread() && service(url));
 }
 
 bool answer_from_main_thread(const MainThreadRunner& run,
@@ -38,9 +47,13 @@ bool answer_from_main_thread(const MainThreadRunner& run,
   }
 }
 
-bool share_airdrop(const std::string& url, const MainThreadRunner& run) {
+bool share_airdrop(const std::string& url, const MainThreadRunner& run, AirdropService service) {
+  if (!is_web_address(url)) return false;
   return answer_from_main_thread(
-      run, [url](std::promise<bool> answer) { airdrop_share_main(url, std::move(answer)); },
+      run,
+      [url, service = std::move(service)](std::promise<bool> answer) {
+        airdrop_share_main(url, service, std::move(answer));
+      },
       kAnswerLimit);
 }
 

@@ -7,6 +7,10 @@ namespace pralix::platform {
 // The main thread is the one that runs the event loop on the default GLib main context: the
 // thread where the shell, and the test host, answer the page.
 
+// Names the calling thread, the process's first, "main" where the system keeps thread names
+// apart from the process's name.
+void name_main_thread();
+
 // True on the thread that runs the event loop now.
 bool is_main_thread();
 

@@ -4,6 +4,10 @@
 
 namespace pralix::platform {
 
+// Here the first thread's name is the process's own, which `ps`, `top` and the busiest
+// applications of `live_stats` show: it keeps the program's name.
+void name_main_thread() {}
+
 bool is_main_thread() {
   return g_main_context_is_owner(g_main_context_default());
 }

@@ -15,7 +15,7 @@ namespace pralix {
 struct ShellSetup {
   std::string bridge_key;
   std::vector<std::string> page_scripts;  // run in order before any page script
-  std::unique_ptr<AppState> state;
+  std::shared_ptr<AppState> state;        // also kept by the commands' calls still running
   std::unique_ptr<CommandTable> commands;
 };
 

@@ -64,13 +64,11 @@ std::optional<std::string> window_label_error(const AppContext& context,
 
 gboolean LinuxShell::on_script_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), alive_);
-  nlohmann::json parsed;
-  if (gchar* text = jsc_value_to_json(message, 0)) {
-    parsed = nlohmann::json::parse(text, nullptr, false);
-    g_free(text);
-  }
+  gchar* text = jsc_value_to_json(message, 0);  // none for a value JSON cannot hold
   accept_bridge_message({context_, *setup_.commands, facilities_}, setup_.bridge_key,
-                        shows_own_origin(), parsed, Reply(std::move(channel)));
+                        shows_own_origin(), text ? std::string_view(text) : std::string_view(),
+                        Reply(std::move(channel)));
+  g_free(text);
   return TRUE;
 }
 

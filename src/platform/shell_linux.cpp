@@ -1,12 +1,15 @@
 #include "platform/shell_linux.h"
 
+#include <glib-unix.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "platform/hardware_gl.h"
 #include "platform/updater.h"
+#include "util/spawn.h"
 
 namespace pralix {
 namespace {
@@ -84,12 +87,23 @@ LinuxShell::LinuxShell(ShellSetup setup, AppContext context, ShellPlaces places,
       services_(std::move(services)),
       alive_(std::make_shared<bool>(true)) {
   loop_ = g_main_loop_new(nullptr, FALSE);
+  // An interrupt or a termination request quits as closing the window does.
+  for (const int signal : {SIGINT, SIGTERM}) {
+    quit_signals_.push_back(g_unix_signal_add(
+        signal,
+        +[](gpointer data) -> gboolean {
+          static_cast<LinuxShell*>(data)->finish(false);
+          return G_SOURCE_CONTINUE;
+        },
+        this));
+  }
   add_facilities();
   build_web_view();
   build_window();
 }
 
 LinuxShell::~LinuxShell() {
+  for (const guint source : quit_signals_) g_source_remove(source);
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   g_clear_object(&content_);
   g_clear_object(&web_context_);
@@ -192,6 +206,8 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
     shell.run();
     restart = shell.restart_requested();
   }
+  // Bodies still running keep what they use and end in their own time; their tools end now.
+  end_running_children();
   if (!restart) return 0;
   // The old web view is gone and its storage written; the new process takes over this one. It
   // starts from the path the program was started from, which holds an installed update (the

@@ -10,10 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "lib/bridge.h"
-#include "platform/shell.h"
 #include "platform/main_thread.h"
+#include "platform/shell.h"
 
 namespace pralix {
 
@@ -34,7 +35,8 @@ class LinuxShell {
   LinuxShell(const LinuxShell&) = delete;
   LinuxShell& operator=(const LinuxShell&) = delete;
 
-  // Runs the main loop until the window closes or the page asks for a restart.
+  // Runs the main loop until the window closes, SIGINT or SIGTERM arrives, or the page asks for
+  // a restart.
   void run();
   bool finished() const { return finished_; }
   bool restart_requested() const { return restart_requested_; }
@@ -74,6 +76,7 @@ class LinuxShell {
   bool fullscreen_ = false;
   bool finished_ = false;
   bool restart_requested_ = false;
+  std::vector<guint> quit_signals_;  // SIGINT and SIGTERM quit the loop
   std::shared_ptr<bool> alive_;  // watched through weak pointers by work posted from other threads
 };
 

@@ -22,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view kVolumes = "/Volumes";
+constexpr std::string_view kProbeName = ".pralix-write-test";
 
 struct Candidate {
   std::string path;  // as the readers name it
@@ -59,21 +60,26 @@ bool is_eligible(const Candidate& candidate, const fs::path& volume) {
          holds_pralix_entry(volume);
 }
 
-// Whether a new file can be made at the top of the volume. The probe never follows a link or
-// waits on a pipe of its name, and only the file it made itself is removed again.
+// Whether a new file can be made at the top of the volume. The probe is made only where nothing
+// of its name exists (a user's file or link of that name is left as it is; the probe then takes
+// the name with this process's id), and only the file it made itself is removed again.
 bool is_writable(const fs::path& volume) {
-  const std::string probe = (volume / ".pralix-write-test").string();
-  UniqueFd fd(open(probe.c_str(),
-                   O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666));
-  if (!fd) return false;
-  struct stat made;
-  if (fstat(fd.get(), &made) != 0 || !S_ISREG(made.st_mode)) return false;
-  fd.reset();
-  struct stat now;
-  if (lstat(probe.c_str(), &now) == 0 && now.st_dev == made.st_dev && now.st_ino == made.st_ino) {
-    unlink(probe.c_str());
+  const std::string probe = (volume / kProbeName).string();
+  for (const std::string& name : {probe, probe + "-" + std::to_string(getpid())}) {
+    UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!fd && errno == EEXIST) continue;
+    if (!fd) return false;
+    struct stat made;
+    const bool known = fstat(fd.get(), &made) == 0;
+    fd.reset();
+    struct stat now;
+    if (known && lstat(name.c_str(), &now) == 0 && now.st_dev == made.st_dev &&
+        now.st_ino == made.st_ino) {
+      unlink(name.c_str());
+    }
+    return true;
   }
-  return true;
+  return false;
 }
 
 // The file's bytes; empty when there is no file, none when it is not a plain file that can be

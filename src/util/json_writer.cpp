@@ -8,14 +8,35 @@
 namespace pralix {
 namespace {
 
+// The shortest digits that read back to `v` in its own width, laid out as JavaScript writes a
+// number: plain decimal from 1e-6 up to 1e21, an exponent ("1e-7", "1e+21") outside that range.
 template <class F>
 std::string format_float(F v) {
   if (!std::isfinite(v)) return "null";
   char buf[64];
-  const auto res = std::to_chars(buf, buf + sizeof buf, v);
-  std::string s(buf, res.ptr);
-  if (s.find_first_of(".e") == std::string::npos) s += ".0";
-  return s;
+  const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  const std::string_view text(buf, static_cast<size_t>(res.ptr - buf));  // "-d.ddde+XX"
+  const size_t e_at = text.find('e');
+  const bool negative = text.front() == '-';
+  std::string digits;
+  for (const char c : text.substr(negative ? 1 : 0, e_at - (negative ? 1 : 0))) {
+    if (c != '.') digits += c;
+  }
+  int exponent = 0;
+  std::from_chars(text.data() + e_at + (text[e_at + 1] == '+' ? 2 : 1), text.data() + text.size(),
+                  exponent);
+
+  std::string out = negative ? "-" : "";
+  const int count = static_cast<int>(digits.size());
+  if (exponent < -6 || exponent > 20) {
+    out += digits.front();
+    if (count > 1) out += "." + digits.substr(1);
+    return out + (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+  }
+  if (exponent < 0) return out + "0." + std::string(size_t(-exponent - 1), '0') + digits;
+  if (exponent >= count - 1)
+    return out + digits + std::string(size_t(exponent - count + 1), '0') + ".0";
+  return out + digits.substr(0, size_t(exponent + 1)) + "." + digits.substr(size_t(exponent + 1));
 }
 
 void append_escaped(std::string& out, std::string_view text) {

@@ -11,7 +11,8 @@
 namespace pralix {
 
 // Writes JSON text with the project's number rules: floats in their shortest form for their own
-// width (f32 or f64), whole floats with one decimal ("37.0"), non-finite floats as null.
+// width (f32 or f64), in plain decimal where JavaScript writes one (from 1e-6 up to 1e21), whole
+// floats with one decimal ("37.0"), non-finite floats as null.
 // Records are written field by field in declaration order through `field`; each record type
 // provides `void write(JsonWriter&, const Record&)` beside its declaration.
 class JsonWriter {
@@ -46,7 +47,8 @@ class JsonWriter {
   bool after_key_ = false;
 };
 
-// Shortest round-trip text of a float, with ".0" added to whole values; "null" when not finite.
+// Shortest round-trip text of a float, in JavaScript's layout with ".0" added to whole values;
+// "null" when not finite.
 std::string format_f32(float v);
 std::string format_f64(double v);
 

@@ -1,18 +1,21 @@
 #include "util/spawn.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
-#include <memory>
 #include <mutex>
-#include <thread>
+#include <set>
+
+#include "util/unique_fd.h"
 
 extern char** environ;
 
@@ -20,9 +23,10 @@ namespace pralix {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// How often a child's end is looked for when the system cannot signal it.
 constexpr auto kPollInterval = std::chrono::milliseconds(150);
-// After the group is killed, the pipe's end arrives at once unless a process left the group.
-constexpr auto kAfterKillGrace = std::chrono::milliseconds(100);
+// What one turn of the reading takes from a pipe before the deadlines are looked at again.
+constexpr int kReadsPerTurn = 16;
 
 struct Pipe {
   int read = -1;
@@ -40,13 +44,6 @@ void close_fd(int& fd) {
   if (fd >= 0) close(fd);
   fd = -1;
 }
-
-struct CollectedOutput {
-  std::mutex mutex;
-  std::condition_variable done_cv;
-  bool done = false;
-  std::string bytes;
-};
 
 std::vector<std::string> child_environment(
     const std::vector<std::pair<std::string, std::string>>& extra) {
@@ -83,9 +80,132 @@ void kill_group(pid_t pid) {
   kill(pid, SIGKILL);  // in case the group could not be made
 }
 
-void reap(pid_t pid, int* status) {
-  while (waitpid(pid, status, 0) < 0 && errno == EINTR) {
+// The process groups of the children still running. Never destroyed: bodies still running when
+// the program ends may start or reap a child.
+class RunningChildren {
+ public:
+  static RunningChildren& instance() {
+    static auto* children = new RunningChildren();
+    return *children;
   }
+  void add(pid_t group) {
+    std::lock_guard lock(mutex_);
+    groups_.insert(group);
+    if (ending_) kill_group(group);
+  }
+  void remove(pid_t group) {
+    std::lock_guard lock(mutex_);
+    groups_.erase(group);
+  }
+  void end_all() {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    for (const pid_t group : groups_) kill_group(group);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<pid_t> groups_;
+  bool ending_ = false;
+};
+
+// A started child, leader of its own process group. It is reaped only at the end, so that its
+// id, which names the group, cannot pass to another process while the group may still be killed.
+class Child {
+ public:
+  explicit Child(pid_t pid) : pid_(pid) { RunningChildren::instance().add(pid_); }
+  ~Child() {
+    if (!reaped_) {
+      kill_group(pid_);
+      reap();
+    }
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  // Whether the child has ended (it stays to be reaped); `failed` when that cannot be asked.
+  bool has_ended(bool& failed) const {
+    siginfo_t info{};
+    for (;;) {
+      if (waitid(P_PID, id_t(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0) {
+        return info.si_pid == pid_;
+      }
+      if (errno != EINTR) {
+        failed = true;
+        return false;
+      }
+    }
+  }
+  // Waits for the child's end and answers its wait status.
+  int reap() {
+    RunningChildren::instance().remove(pid_);
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    reaped_ = true;
+    return status;
+  }
+
+ private:
+  const pid_t pid_;
+  bool reaped_ = false;
+};
+
+// One captured stream of the child, read without blocking as it fills. Standard output is kept
+// up to kOutputLimitBytes; standard error is only drained.
+struct CapturedStream {
+  UniqueFd fd;
+  bool keep = false;
+  bool cut = false;
+  std::string bytes;
+
+  // Reads what the pipe holds now; closes it at its end or on a read error (what was read
+  // stands as the whole output).
+  void read_ready() {
+    char chunk[65536];
+    for (int turn = 0; fd && turn < kReadsPerTurn; ++turn) {
+      const ssize_t n = read(fd.get(), chunk, sizeof chunk);
+      if (n > 0) {
+        take(chunk, size_t(n));
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        return;
+      } else {
+        fd.reset();
+      }
+    }
+  }
+
+ private:
+  void take(const char* data, size_t size) {
+    if (!keep || cut) return;
+    if (bytes.size() + size > kOutputLimitBytes) {
+      cut = true;
+      std::string().swap(bytes);
+      return;
+    }
+    bytes.append(data, size);
+  }
+};
+
+// Waits up to `timeout` (none: for as long as it takes) until a stream has something to read or
+// `exit_watch` (when valid) reports the child's end, and reads what came.
+void wait_for_news(CapturedStream& out, CapturedStream& err, int exit_watch,
+                   std::optional<Clock::duration> timeout) {
+  pollfd fds[3];
+  nfds_t count = 0;
+  for (const int fd : {out.fd.get(), err.fd.get(), exit_watch}) {
+    if (fd >= 0) fds[count++] = {fd, POLLIN, 0};
+  }
+  int ms = -1;
+  if (timeout) {
+    const auto rounded_up = std::chrono::ceil<std::chrono::milliseconds>(*timeout).count();
+    ms = int(std::clamp<long long>(rounded_up, 0, 24 * 3600 * 1000));
+  }
+  if (poll(fds, count, ms) <= 0) return;
+  out.read_ready();
+  err.read_ready();
 }
 
 // Starts the child; answers its pid, or -1 when it could not be started.
@@ -131,23 +251,6 @@ pid_t start_child(const std::string& path, const SpawnRequest& request, const Pi
 
 }  // namespace
 
-std::string read_pipe_to_end(int fd) {
-  std::string bytes;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) {
-      bytes.append(buf, static_cast<size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;
-    }
-  }
-  close(fd);
-  return bytes;
-}
-
 std::optional<std::string> find_program(const std::string& program,
                                         const std::string& search_path) {
   if (program.empty()) return std::nullopt;
@@ -189,78 +292,58 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
     return result;
   }
   result.started = true;
+  Child child(pid);
+  CapturedStream output{.fd = UniqueFd(out.read), .keep = true};
+  CapturedStream errors{.fd = UniqueFd(err.read)};
+  for (const CapturedStream* stream : {&output, &errors}) {
+    if (stream->fd) fcntl(stream->fd.get(), F_SETFL, O_NONBLOCK);
+  }
+  // Readable once the child has ended; without it, the end is looked for every kPollInterval.
+  const UniqueFd exit_watch(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
 
-  // Readers own their pipe ends from here on; they may outlive this call when abandoned.
-  auto collected = std::make_shared<CollectedOutput>();
-  int status = 0;
-  try {
-    if (out.read >= 0) {
-      std::thread([collected, fd = out.read] {
-        std::string bytes = read_pipe_to_end(fd);
-        std::lock_guard lock(collected->mutex);
-        collected->bytes = std::move(bytes);
-        collected->done = true;
-        collected->done_cv.notify_all();
-      }).detach();
-      out.read = -1;
-    } else {
-      collected->done = true;
+  const auto deadline = request.limit ? std::optional(Clock::now() + *request.limit) : std::nullopt;
+  std::optional<Clock::time_point> close_by;  // set once the child has ended
+  for (;;) {
+    bool wait_failed = false;
+    if (!close_by && child.has_ended(wait_failed)) {
+      close_by = Clock::now() + kOutputCloseWait;
+      if (deadline) close_by = std::min(*close_by, *deadline);  // the limit holds for the whole run
     }
-    if (err.read >= 0) {
-      std::thread([fd = err.read] { read_pipe_to_end(fd); }).detach();
-      err.read = -1;
+    if (close_by && !output.fd && !errors.fd) break;
+    const auto now = Clock::now();
+    if (wait_failed || (!close_by && deadline && now >= *deadline)) {
+      result.timed_out = true;
+      return result;  // the child's group is killed and reaped on the way out
     }
-  } catch (const std::system_error&) {
-    close_fd(out.read);
-    close_fd(err.read);
-    kill_group(pid);
-    reap(pid, &status);
-    result.timed_out = true;
-    return result;
+    if (close_by && now >= *close_by) {
+      // Something the child left behind holds its output open: that ends with the group, and
+      // what was printed so far is the output.
+      kill(-pid, SIGKILL);
+      output.read_ready();
+      break;
+    }
+    // Until there is news, or the time that the next look above is due.
+    std::optional<Clock::duration> timeout;
+    if (close_by) {
+      timeout = *close_by - now;
+    } else if (deadline) {
+      timeout = *deadline - now;
+    }
+    if (!close_by && !exit_watch) {
+      timeout = std::min<Clock::duration>(timeout.value_or(kPollInterval), kPollInterval);
+    }
+    wait_for_news(output, errors, close_by ? -1 : exit_watch.get(), timeout);
   }
-
-  const auto deadline = request.limit ? Clock::now() + *request.limit : Clock::time_point::max();
-  bool ended = false;
-  if (!request.limit) {
-    while (!(ended = waitpid(pid, &status, 0) == pid) && errno == EINTR) {
-    }
-  } else {
-    for (;;) {
-      const pid_t w = waitpid(pid, &status, WNOHANG);
-      if (w == pid) {
-        ended = true;
-        break;
-      }
-      if (w < 0 && errno != EINTR) break;
-      const auto now = Clock::now();
-      if (now >= deadline) break;
-      std::this_thread::sleep_for(std::min<Clock::duration>(kPollInterval, deadline - now));
-    }
-  }
-  if (!ended) {
-    kill_group(pid);
-    reap(pid, &status);
-    result.timed_out = true;
-    return result;
-  }
+  const int status = child.reap();
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-
-  std::unique_lock lock(collected->mutex);
-  const auto is_done = [&] { return collected->done; };
-  if (!request.limit) {
-    collected->done_cv.wait(lock, is_done);
-  } else if (!collected->done_cv.wait_until(lock, deadline, is_done)) {
-    // The child is gone but something it left behind still holds the pipe open. Only the group
-    // is killed: the child's own pid is free again and may belong to another process by now.
-    kill(-pid, SIGKILL);
-    if (!collected->done_cv.wait_for(lock, kAfterKillGrace, is_done)) {
-      result.timed_out = true;
-      return result;
-    }
-  }
-  result.out = std::move(collected->bytes);
+  result.cut = output.cut;
+  result.out = std::move(output.bytes);
   return result;
+}
+
+void end_running_children() {
+  RunningChildren::instance().end_all();
 }
 
 }  // namespace pralix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -25,23 +26,36 @@ struct SpawnRequest {
   std::optional<std::chrono::milliseconds> limit;  // none: wait as long as it runs
 };
 
+// The most of a child's standard output that is kept. A child that prints more is still read to
+// the end of its output, so it is never stalled, but what it printed is dropped.
+inline constexpr std::size_t kOutputLimitBytes = 32 * 1024 * 1024;
+
+// How long a child's output may stay open after the child itself has ended, held by something
+// it left behind (at most until the run's deadline); then its process group is ended and what
+// was read so far is its output.
+inline constexpr std::chrono::milliseconds kOutputCloseWait{1000};
+
 struct SpawnResult {
   bool started = false;
   bool timed_out = false;        // killed at the deadline, or the wait for it failed
+  bool cut = false;              // it printed more than kOutputLimitBytes; `out` is empty
   std::optional<int> exit_code;  // set when it exited normally
   std::optional<int> signal;     // set when a signal ended it
   std::string out;               // standard output, raw bytes
 
   bool succeeded() const { return exit_code == 0; }
+  // Whether `out` is all the child printed: it started, ended within its limit and was not cut.
+  bool output_whole() const { return started && !timed_out && !cut; }
 };
 
 // Starts the child in a process group of its own with an argument list (never a shell), drains
-// what it captures on reader threads while it runs, and reaps it. With a limit, the whole group is
-// killed at the deadline, and a reader held open by a grandchild is never waited for past it.
+// what it captures while it runs, and reaps it. With a limit, the whole group is killed at the
+// deadline. After the child has ended, its output gets kOutputCloseWait to close.
 SpawnResult spawn_and_collect(const SpawnRequest& request);
 
-// Reads the pipe until its end (a read error ends the reading), closes it, answers the bytes.
-std::string read_pipe_to_end(int fd);
+// Ends the process group of every child still running, and of every child started from now on:
+// for the program's quit, so that no tool outlives it.
+void end_running_children();
 
 // The path of `program`: itself when it holds a "/", else the first executable file of that name
 // along `search_path` (an empty entry meaning the working folder); nothing when none is found.

@@ -10,11 +10,23 @@ namespace pralix {
 
 std::optional<std::string> run_tool(const std::string& program,
                                     const std::vector<std::string>& args) {
-  return tool_output(spawn_and_collect({.program = program, .args = args}));
+  return tool_output(spawn_and_collect(
+      {.program = program, .args = args, .limit = tool_limit(tool_time_limit_secs(program))}));
+}
+
+std::uint64_t tool_time_limit_secs(std::string_view program) {
+  const std::string_view name = program.substr(program.rfind('/') + 1);
+  for (const std::string_view slow : {"system_profiler", "softwareupdate", "brew", "mas"}) {
+    if (name == slow) return 60;
+  }
+  for (const std::string_view listing : {"mdls", "du", "defaults"}) {
+    if (name == listing) return 40;
+  }
+  return 10;
 }
 
 std::optional<std::string> tool_output(const SpawnResult& run) {
-  if (!run.started || run.timed_out) return std::nullopt;
+  if (!run.output_whole()) return std::nullopt;
   if (!run.succeeded() && run.out.empty()) return std::nullopt;
   return to_valid_utf8(run.out);
 }
@@ -27,7 +39,7 @@ std::optional<std::string> run_with_time_limit(const std::string& program,
 }
 
 std::optional<std::string> timed_output(const SpawnResult& run) {
-  if (!run.started || run.timed_out) return std::nullopt;
+  if (!run.output_whole()) return std::nullopt;
   return to_valid_utf8(run.out);
 }
 

@@ -182,7 +182,7 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
 
   // Microphone: Chromium's fake microphone beeps.
   await waitForValue(title, 'Microphone test');
-  await main.getByText('Sound detected').waitFor({ timeout: 10_000 });
+  await main.getByText('Sound detected').waitFor();
   await press('Passed');
 
   // Camera: Chromium's fake camera shows a picture.

@@ -35,10 +35,12 @@ before(async () => {
   });
   browser = await startBrowser();
   page = await browser.context.newPage();
+  // The first poll comes once the page has loaded and started, which takes long on a busy machine.
   firstLiveStats = page.waitForResponse(
     (response) =>
       response.url().endsWith('/__pralix/invoke') &&
       JSON.parse(response.request().postData() ?? '{}').cmd === 'live_stats',
+    { timeout: 60_000 },
   );
   await page.goto(host.url);
 });

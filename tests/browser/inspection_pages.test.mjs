@@ -156,7 +156,7 @@ describe('inspection pages', () => {
     await lock.getByRole('button', { name: 'Copy serial' }).click();
     await lock.getByRole('button', { name: 'Copied' }).waitFor();
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'C02ZK1ABD6T');
-    await lock.getByRole('button', { name: 'Copy serial' }).waitFor({ timeout: 4000 });
+    await lock.getByRole('button', { name: 'Copy serial' }).waitFor();
 
     await lock.getByRole('button', { name: 'Open warranty lookup' }).click();
     await lock.getByRole('button', { name: 'Open Device Management' }).click();

@@ -161,18 +161,19 @@ test('the overview, specs and stability pages show the canned readings', async (
       assert.ok(Math.max(...heights) - Math.min(...heights) < 1, `tile heights at ${width}, ${y}: ${heights}`);
     }
   }
-  assert.equal(await main.getByText('real health · 842 cycles · Charging').count(), 1);
-  assert.equal(await main.getByText('Measured today · ping 23 ms · Wi-Fi 6 · Excellent signal').count(), 1);
-  assert.equal(await main.getByText('Xcode is using a lot of the chip', { exact: false }).count(), 1);
-  assert.equal(await main.getByText('512 processes running').count(), 1);
+  // The deep details and the live figures arrive on their own, in any order.
+  for (const text of ['real health · 842 cycles · Charging', 'Measured today · ping 23 ms · Wi-Fi 6 · Excellent signal', '512 processes running']) {
+    await waitForValue(() => main.getByText(text).count(), 1, text);
+  }
+  await waitForValue(() => main.getByText('Xcode is using a lot of the chip', { exact: false }).count(), 1);
 
   // Specs: the sheet's sections with the processor sheet, without the network section once the
   // deep details are in, and the updates on request.
   await page.getByRole('navigation').getByRole('button', { name: 'Detailed specs', exact: true }).click();
   const cardTitles = () => main.locator('.card.panel > .row .grow').allTextContents();
   await waitForValue(cardTitles, ['Software', 'System', 'Processor', 'Graphics', 'Displays', 'Connectivity', 'Advice & tools (not scored)']);
-  assert.equal(await main.getByText('3.23 GHz (efficiency cores 2.06 GHz)').count(), 1);
-  assert.equal(await main.getByText('1 d 1 h').count(), 1);
+  await waitForValue(() => main.getByText('3.23 GHz (efficiency cores 2.06 GHz)').count(), 1);
+  await waitForValue(() => main.getByText('1 d 1 h').count(), 1);
   await main.getByRole('button', { name: 'Check for updates' }).click();
   await waitForValue(() => main.getByText('1 updates pending').count(), 1);
   assert.equal(await main.getByRole('button', { name: 'Check for updates' }).count(), 0);
@@ -181,7 +182,7 @@ test('the overview, specs and stability pages show the canned readings', async (
   // sidebar entry carries the panic count as a badge.
   await page.locator('nav.side .si', { hasText: 'Stability & performance' }).click();
   await waitForValue(() => main.locator('h1').textContent(), 'System errors');
-  assert.equal(await main.getByText('Kernel panic (auto restart): 2 times').count(), 1);
+  await waitForValue(() => main.getByText('Kernel panic (auto restart): 2 times').count(), 1);
   assert.equal(await main.getByText('Worth watching: a few crashes').count(), 1);
   assert.deepEqual(await main.locator('.card.panel > .row .grow').allTextContents(), ['Counts', 'Recent', 'Crashed most']);
   assert.equal(await main.getByText('5 times').count(), 1);

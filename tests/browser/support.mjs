@@ -11,6 +11,11 @@ import { chromium } from 'playwright-core';
 const here = path.dirname(new URL(import.meta.url).pathname);
 const hostBinary =
   process.env.PRALIX_TEST_HOST ?? path.join(here, '../../build-test/tests/pralix_test_host');
+// How long a host may take to end once asked to: one that takes longer (stuck in a sanitizer
+// report at exit, say) fails its test instead of holding up the whole run.
+const HOST_EXIT_LIMIT_MS = 60_000;
+// How long a test waits for anything on the page before it fails.
+const WAIT_LIMIT_MS = 60_000;
 
 // The host with a fresh HOME, and canned answers and inspection settings when given; without
 // tools, its PATH is an empty folder, so no program of this machine answers for a Mac's tool.
@@ -30,6 +35,9 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
     await mkdir(env.PATH);
   }
   const child = spawn(hostBinary, args, { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const ended = new Promise((resolve) =>
+    child.once('exit', (code, signal) => resolve({ code, signal })),
+  );
   const first = await new Promise((resolve, reject) => {
     child.once('error', reject);
     child.once('exit', (code) => reject(new Error(`the test host ended with ${code}`)));
@@ -40,11 +48,22 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
     url,
     key,
     origin: new URL(url).origin,
+    // Ends the host; it must end of itself, and cleanly (a sanitizer report ends it otherwise).
     async stop() {
-      const ended = new Promise((resolve) => child.once('exit', resolve));
       child.kill('SIGTERM');
-      await ended;
+      let timer;
+      const late = new Promise((resolve) => {
+        timer = setTimeout(resolve, HOST_EXIT_LIMIT_MS, null);
+      });
+      const outcome = await Promise.race([ended, late]);
+      clearTimeout(timer);
+      if (!outcome) {
+        child.kill('SIGKILL');
+        await ended;
+      }
       await rm(home, { recursive: true, force: true });
+      assert.ok(outcome, `the test host did not end within ${HOST_EXIT_LIMIT_MS / 1000} s`);
+      assert.equal(outcome.code, 0, `the test host ended with ${outcome.code ?? outcome.signal}`);
     },
   };
 }
@@ -67,8 +86,9 @@ export async function startBrowser({ locale, args = [] } = {}) {
       ...args,
     ],
   });
-  // Waits fail fast: everything a test waits for is on this machine.
-  context.setDefaultTimeout(5000);
+  // A wait's bound only ends a failing test: on a busy machine the sanitized host and Chromium
+  // take many seconds to answer, while a passing wait returns as soon as its element is there.
+  context.setDefaultTimeout(WAIT_LIMIT_MS);
   return {
     context,
     async stop() {
@@ -125,9 +145,17 @@ export async function openApp(browser, { settings, prepare, ...hostOptions } = {
       [SETTINGS_KEY, JSON.stringify(settings)],
     );
   }
-  await prepare?.(page);
-  await page.goto(host.url);
-  await page.locator('.app.shell').waitFor();
+  try {
+    await prepare?.(page);
+    await page.goto(host.url);
+    await page.locator('.app.shell').waitFor();
+  } catch (error) {
+    // Nothing is left running for a test that never got its page: a live host would keep the
+    // test file from ending.
+    await page.close();
+    await host.stop().catch(() => {});
+    throw error;
+  }
   return {
     host,
     page,
@@ -164,7 +192,7 @@ export function navigateInPage(page, id) {
 
 // Reads until the value equals `want` (the page renders after its answers arrive), then asserts
 // the last value read, so a failure shows what was there.
-export async function waitForValue(read, want, message, timeoutMs = 5000) {
+export async function waitForValue(read, want, message, timeoutMs = WAIT_LIMIT_MS) {
   const deadline = Date.now() + timeoutMs;
   let value = await read();
   while (!isDeepStrictEqual(value, want) && Date.now() < deadline) {

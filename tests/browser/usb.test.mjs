@@ -70,7 +70,7 @@ describe('USB drives page', () => {
     await card.getByRole('button', { name: 'Verify real capacity' }).click();
     await card.getByText(/^Fill 73 MB of free space, then read back \(~1 min\)/).waitFor();
     await card.getByRole('button', { name: 'Start verification' }).click();
-    await card.getByText('Real capacity, not a fake').waitFor({ timeout: 20_000 });
+    await card.getByText('Real capacity, not a fake').waitFor();
     assert.match(await card.textContent(), /Wrote and read back 6 MB correctly\./);
 
     const lists = () => calls.filter((c) => c.cmd === 'usb_list' && c.status === 200).length;

@@ -1,7 +1,7 @@
 // A test-only host of the page: the same context, embedded assets, dispatcher and permission
 // check as the window, without a window. It serves the page over plain HTTP on 127.0.0.1, with
 // a bridge script that makes its calls over HTTP, and prints {"url": ..., "key": ...} on one
-// line once it listens. It runs until SIGINT or SIGTERM.
+// line once it listens. It runs until SIGINT or SIGTERM, then ends the tools still running.
 //
 //   pralix_test_host [--canned FILE] [--inspection FILE]
 //
@@ -27,15 +27,46 @@
 #include "lib/bridge_script.h"
 #include "platform/main_thread.h"
 #include "util/json_writer.h"
+#include "util/spawn.h"
 
 namespace pralix::testing {
 namespace {
 
 using nlohmann::json;
 
+// Room for a burst of callers while the main loop is busy, so none is turned away.
+constexpr int kListenBacklog = 1024;
+
+// Every answer ends its connection: a caller that makes one call per connection leaves nothing
+// open behind it.
 void answer(SoupServerMessage* msg, int status, const char* type, const std::string& body) {
   soup_server_message_set_status(msg, status, nullptr);
+  soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection",
+                               "close");
   soup_server_message_set_response(msg, type, SOUP_MEMORY_COPY, body.data(), body.size());
+}
+
+// A socket listening on 127.0.0.1 at a port of the system's choice.
+GSocket* listening_socket() {
+  GError* error = nullptr;
+  GSocket* socket =
+      g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  if (socket) {
+    GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+    GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+    g_socket_set_listen_backlog(socket, kListenBacklog);
+    const bool listening =
+        g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error);
+    g_object_unref(address);
+    g_object_unref(loopback);
+    if (!listening) g_clear_object(&socket);
+  }
+  if (!socket) {
+    const std::string reason = error->message;
+    g_error_free(error);
+    throw std::runtime_error("cannot listen: " + reason);
+  }
+  return socket;
 }
 
 // Answers a paused request once the call's answer is there, on the main thread.
@@ -75,12 +106,12 @@ std::string request_body(SoupServerMessage* msg) {
 class Host {
  public:
   Host(CannedAnswers canned, const std::optional<std::string>& inspection)
-      : canned_(std::move(canned)),
-        context_(build_app_context()),
-        state_(std::make_unique<AppState>()),
-        key_(*bridge_key()) {
-    if (inspection) state_->inspect = load_inspect_settings(*inspection);
-    std::vector<Command> commands = build_command_table(*state_).commands();
+      : canned_(std::move(canned)), context_(build_app_context()), key_(*bridge_key()) {
+    auto state = std::make_shared<AppState>();
+    if (inspection) state->inspect = load_inspect_settings(*inspection);
+    // Calls still running when the host ends keep the state they use (the table holds it).
+    const CommandTable table = build_command_table(std::move(state));
+    std::vector<Command> commands = table.commands();
     facilities_ = app_facilities(context_);
     for (auto& [name, turns] : canned_) {
       if (name.starts_with("plugin:")) {
@@ -96,7 +127,7 @@ class Host {
                           [&turns](const Args&) { return turns.next().value.dump(); },
                           turns.first().value.dump()});
     }
-    commands_ = std::make_unique<CommandTable>(std::move(commands));
+    commands_ = std::make_unique<CommandTable>(std::move(commands), table.keeps());
   }
 
   ~Host() {
@@ -109,9 +140,15 @@ class Host {
   void listen() {
     server_ = soup_server_new("server-header", "pralix-test-host", nullptr);
     soup_server_add_handler(server_, nullptr, &Host::on_request, this, nullptr);
+    GSocket* socket = listening_socket();
     GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      throw std::runtime_error(std::string("cannot listen: ") + error->message);
+    const bool served =
+        soup_server_listen_socket(server_, socket, SoupServerListenOptions(0), &error);
+    g_object_unref(socket);
+    if (!served) {
+      const std::string reason = error->message;
+      g_error_free(error);
+      throw std::runtime_error("cannot listen: " + reason);
     }
     GSList* uris = soup_server_get_uris(server_);
     origin_ = "http://127.0.0.1:" + std::to_string(g_uri_get_port(static_cast<GUri*>(uris->data)));
@@ -141,9 +178,8 @@ class Host {
   }
 
   void invoke(SoupServerMessage* msg) {
-    const json message = json::parse(request_body(msg), nullptr, false);
-    accept_bridge_message({context_, *commands_, facilities_}, key_, from_own_origin(msg), message,
-                          Reply(std::make_shared<HttpReply>(msg)));
+    accept_bridge_message({context_, *commands_, facilities_}, key_, from_own_origin(msg),
+                          request_body(msg), Reply(std::make_shared<HttpReply>(msg)));
   }
 
   void open_channel(SoupServerMessage* msg) {
@@ -216,7 +252,6 @@ class Host {
 
   CannedAnswers canned_;
   AppContext context_;
-  std::unique_ptr<AppState> state_;
   std::unique_ptr<CommandTable> commands_;
   FacilityTable facilities_;
   std::string key_;
@@ -255,6 +290,8 @@ int run(int argc, char** argv) {
   }
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
+  // Calls still running keep what they use; the tools they run end with the host.
+  end_running_children();
   return 0;
 }
 

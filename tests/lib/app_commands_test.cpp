@@ -1,12 +1,15 @@
 #include "lib/app_commands.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <thread>
 
 #include "support/dispatch_call.h"
+#include "support/fake_tools.h"
 #include "support/recording_reply.h"
 
 namespace pralix {
@@ -136,6 +139,50 @@ TEST(AppCommands, ABrokenSystemReaderGivesTheEmptyRecords) {
   for (const char* name : {"device_info", "hardware_details", "deep_info"}) {
     EXPECT_EQ(testing::call_command(table, name), table.find(name)->fallback) << name;
   }
+}
+
+// Quitting does not wait for bodies still running: the table and the state that a body uses stay
+// with it until it ends (the sanitizers catch a body reading a state already gone).
+TEST(AppCommands, ARunningBodyKeepsTheStateItUses) {
+  testing::FakeTools tools;  // nothing of this machine answers for the other tools
+  testing::TempDir dir;
+  const std::string started = dir / "started";
+  const std::string release = dir / "release";
+  ASSERT_EQ(mkfifo(release.c_str(), 0600), 0);
+  // `sysctl` holds the body until the test writes to the pipe, then answers as an Apple chip.
+  const auto sysctl = dir.write_script(
+      "sysctl", ": > '" + started + "'; read line < '" + release + "'; printf 'Apple M1\\n'");
+
+  auto state = std::make_shared<AppState>();
+  state->inspect.tool_paths["sysctl"] = sysctl.string();
+  auto table = std::make_unique<CommandTable>(build_command_table(state));
+  auto [call, reply] = testing::make_call("deep_info", nlohmann::json::object());
+  ASSERT_TRUE(dispatch_command(*table, call));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(started) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(started));
+
+  // The owners let go, as a quit does; then the body goes on with its next tools.
+  table.reset();
+  const std::weak_ptr<AppState> watched = state;
+  state.reset();
+  EXPECT_FALSE(watched.expired());
+  const int fd = open(release.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "\n", 1), 1);
+  close(fd);
+
+  const auto answer = reply->wait();
+  ASSERT_TRUE(answer && answer->ok);
+  EXPECT_TRUE(nlohmann::json::parse(answer->text)["apple_silicon"].get<bool>());
+  // The last call gone, so is the state (the reply is sent just before the task lets go).
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+       !watched.expired() && std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(watched.expired());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "support/fixture_assets.h"
 #include "support/recording_reply.h"
 
@@ -35,11 +37,15 @@ class Bridge : public ::testing::Test {
   }
 
   RecordingReply::Answer send(const json& message, bool own_origin = true) {
+    return send_text(message.dump(), own_origin);
+  }
+
+  RecordingReply::Answer send_text(std::string_view text, bool own_origin = true) {
     auto recorder = std::make_shared<RecordingReply>();
-    accept_bridge_message({context_, commands_, facilities_}, kKey, own_origin, message,
+    accept_bridge_message({context_, commands_, facilities_}, kKey, own_origin, text,
                           Reply(recorder));
     auto answer = recorder->wait();
-    EXPECT_TRUE(answer) << message.dump();
+    EXPECT_TRUE(answer) << text.substr(0, 200);
     EXPECT_EQ(recorder->answers(), 1);
     return answer.value_or(RecordingReply::Answer{false, "no answer"});
   }
@@ -82,6 +88,55 @@ TEST_F(Bridge, OnlyCallsWithTheKeyFromTheOwnOriginGetThrough) {
     EXPECT_EQ(answer.text, c.error) << c.message.dump();
   }
   EXPECT_EQ(send(call("open_system", {{"target", "security"}})).text, "true");
+}
+
+// `value` inside `levels` nested arrays.
+std::string nested(int levels, std::string_view value) {
+  return std::string(size_t(levels), '[') + std::string(value) + std::string(size_t(levels), ']');
+}
+
+// Limits hold before anything is parsed or copied, whatever the key; a refused call leaves the
+// bridge as it was.
+TEST_F(Bridge, RefusesOversizedDeepOrTrailingTextsBeforeParsing) {
+  const std::string key = "\"" + std::string(kKey) + "\"";
+  const auto with_extra = [&](std::string_view extra, std::string_view call_key) {
+    return R"({"key":)" + std::string(call_key) +
+           R"(,"cmd":"open_system","args":{"target":"security","x":)" + std::string(extra) + "}}";
+  };
+  const std::string valid = with_extra("1", key);
+  // The message is one level and its arguments a second: 62 arrays inside reach the limit.
+  const std::string padding_at_limit(kBridgeMessageLimitBytes - with_extra(R"("")", key).size(),
+                                     'p');
+  struct Case {
+    std::string text;
+    std::optional<std::string> refusal;  // none: answered as a normal call
+  };
+  const Case cases[] = {
+      {with_extra(nested(62, "1"), key), std::nullopt},
+      {with_extra(nested(63, "1"), key), "Refused: the bridge call is nested too deeply"},
+      {with_extra(nested(6000, "1"), key), "Refused: the bridge call is nested too deeply"},
+      {with_extra(nested(6000, "1"), R"("wrong")"),
+       "Refused: the bridge call is nested too deeply"},
+      {nested(6000, ""), "Refused: the bridge call is nested too deeply"},
+      {with_extra(R"("[[{{)" + std::string(100, '[') + R"(\"[[")", key), std::nullopt},
+      {with_extra("\"" + padding_at_limit + "\"", key), std::nullopt},
+      {with_extra("\"" + padding_at_limit + "p\"", key), "Refused: the bridge call is too large"},
+      {with_extra("\"" + padding_at_limit + "p\"", R"("HelloWorldHelloWorle")"),
+       "Refused: the bridge call is too large"},
+      {valid + " \n", std::nullopt},
+      {valid + std::string(1, '\0'), "Refused: the bridge call is malformed"},
+      {valid + std::string(1, '\0') + "more", "Refused: the bridge call is malformed"},
+      {valid + "more", "Refused: the bridge call is malformed"},
+      {valid + "{}", "Refused: the bridge call is malformed"},
+      {valid.substr(0, valid.size() - 1), "Refused: the bridge call is malformed"},
+      {with_extra(std::string("\"a") + '\0' + "b\"", key), "Refused: the bridge call is malformed"},
+      {"", "Refused: the bridge call is malformed"},
+  };
+  for (const Case& c : cases) {
+    const auto answer = send_text(c.text);
+    EXPECT_EQ(answer.ok, !c.refusal) << c.text.substr(0, 120);
+    EXPECT_EQ(answer.text, c.refusal.value_or("true")) << c.text.substr(0, 120);
+  }
 }
 
 TEST_F(Bridge, OwnCommandsGoToTheDispatcher) {

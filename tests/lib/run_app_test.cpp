@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 
 #include "support/fixture_assets.h"
@@ -82,11 +83,19 @@ bool is_dev_null(int fd) {
          S_ISCHR(a.st_mode);
 }
 
+std::string process_name() {
+  std::ifstream comm("/proc/self/comm");
+  std::string name;
+  std::getline(comm, name);
+  return name;
+}
+
 TEST(RunApp, ProcessStartReopensClosedStreamsAndIgnoresSigpipe) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const std::vector<int>& closed : {std::vector<int>{1}, {0, 2}, {0, 1, 2}}) {
     EXPECT_EXIT(
         {
+          const std::string name_before = process_name();
           for (int fd : closed) close(fd);
           prepare_process();
           bool ok = true;
@@ -95,9 +104,8 @@ TEST(RunApp, ProcessStartReopensClosedStreamsAndIgnoresSigpipe) {
           struct sigaction action;
           sigaction(SIGPIPE, nullptr, &action);
           ok = ok && action.sa_handler == SIG_IGN;
-          char name[16] = {};
-          pthread_getname_np(pthread_self(), name, sizeof name);
-          ok = ok && std::string(name) == "main";
+          // Naming the first thread would rename the process as `ps` and `top` show it.
+          ok = ok && !name_before.empty() && process_name() == name_before;
           _exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");

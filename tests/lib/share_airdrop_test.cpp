@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "lib/app_commands.h"
+#include "platform/main_thread.h"
 #include "support/dispatch_call.h"
 
 namespace pralix {
@@ -59,10 +60,50 @@ TEST(ShareAirdrop, EveryFailedHandOffIsFalse) {
 }
 
 TEST(ShareAirdrop, TheMainThreadRoutineAnswersFalseElsewhere) {
+  int asked = 0;
   std::promise<bool> p;
   auto answer = p.get_future();
-  airdrop_share_main("https://pralix.app/r/k3J9", std::move(p));
+  airdrop_share_main(
+      "https://pralix.app/r/k3J9",
+      [&asked](std::string_view) {
+        ++asked;
+        return true;
+      },
+      std::move(p));
   EXPECT_FALSE(answer.get());
+  EXPECT_EQ(asked, 0);
+}
+
+// Only a web address reaches the sharing service, whatever the case of its scheme; the service's
+// own answer is the command's.
+TEST(ShareAirdrop, OnlyWebAddressesAreHandedOver) {
+  struct Case {
+    std::string url;
+    bool handed;
+  };
+  const Case cases[] = {
+      {"https://pralix.app/r/k3J9", true}, {"http://192.168.1.5:8080/r?x=1", true},
+      {"HTTPS://PRALIX.APP/r/k3J9", true}, {"hTtP://pralix.app", true},
+      {"file:///etc/passwd", false},       {"javascript:alert(1)//https://pralix.app", false},
+      {"ftp://pralix.app/r", false},       {"httpsx://pralix.app", false},
+      {"https:pralix.app", false},         {"https://", false},
+      {" https://pralix.app", false},      {"", false},
+  };
+  GMainContext* context = g_main_context_default();
+  ASSERT_TRUE(g_main_context_acquire(context));  // this thread plays the event loop's
+  for (const bool takes : {true, false}) {
+    for (const Case& c : cases) {
+      std::vector<std::string> offered;
+      const bool answer =
+          share_airdrop(c.url, platform::run_on_main_thread, [&](std::string_view url) {
+            offered.emplace_back(url);
+            return takes;
+          });
+      EXPECT_EQ(answer, c.handed && takes) << c.url;
+      EXPECT_EQ(offered, c.handed ? std::vector{c.url} : std::vector<std::string>{}) << c.url;
+    }
+  }
+  g_main_context_release(context);
 }
 
 // This platform has no AirDrop service: the call is answered false on the main thread too, and

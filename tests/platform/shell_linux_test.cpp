@@ -6,6 +6,7 @@
 #include <jsc/jsc.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <thread>
@@ -96,8 +97,8 @@ class ShellWindow : public ::testing::Test {
     setup.bridge_key = *bridge_key();
     key_ = setup.bridge_key;
     setup.page_scripts = {bridge_script(key_, BridgeTransport::MessageHandler), opener_script()};
-    setup.state = std::make_unique<AppState>();
-    setup.commands = std::make_unique<CommandTable>(build_command_table(*setup.state));
+    setup.state = std::make_shared<AppState>();
+    setup.commands = std::make_unique<CommandTable>(build_command_table(setup.state));
     shell_ = std::make_unique<LinuxShell>(std::move(setup), build_app_context(), places_,
                                           ShellServices{[this](const std::string& url) {
                                             opened_.push_back(url);
@@ -226,6 +227,39 @@ TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
   EXPECT_EQ(post(wrong, "plugin:app|version").value,
             (json{{"ok", false}, {"error", "Refused: the bridge call carries no valid key"}}));
   EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
+}
+
+// A message nested too deeply or too large is refused before it is taken apart, whatever its
+// key, and the window goes on answering.
+TEST_F(ShellWindow, RefusesDeepAndOversizedCallsAndGoesOnAnswering) {
+  const PageResult refused = page("const key = " + json(key_).dump() + ";" + R"(
+    let deep = 1;
+    for (let i = 0; i < 6000; ++i) deep = [deep];
+    const large = 'x'.repeat(17 * 1024 * 1024);
+    const answers = [];
+    for (const message of [{ key, cmd: 'live_stats', args: deep },
+                           { key: 'wrong', cmd: 'live_stats', args: deep },
+                           { key, cmd: 'live_stats', args: { large } }]) {
+      answers.push(await window.webkit.messageHandlers.pralix.postMessage(message));
+    }
+    return answers;)");
+  ASSERT_TRUE(refused.ok) << refused.error;
+  const json deep = {{"ok", false}, {"error", "Refused: the bridge call is nested too deeply"}};
+  EXPECT_EQ(
+      refused.value,
+      (json{deep, deep, {{"ok", false}, {"error", "Refused: the bridge call is too large"}}}));
+  EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
+}
+
+TEST_F(ShellWindow, ATerminationRequestQuitsAsClosingTheWindowDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    ASSERT_FALSE(shell_->finished());
+    raise(signal);
+    EXPECT_TRUE(wait_until([&] { return shell_->finished(); }));
+    EXPECT_FALSE(shell_->restart_requested());
+    shell_.reset();
+    start();
+  }
 }
 
 TEST_F(ShellWindow, APageOfAnotherOriginGetsNoBridgeAndNoCapture) {

@@ -1,8 +1,10 @@
 #include "stockusb/usb_stock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "lib/app_commands.h"
@@ -80,16 +82,78 @@ TEST(LocateStockCsv, PassesOverVolumesThatCannotBeWritten) {
   EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), "/Volumes/Second/Pralix-kiem-kho.csv");
 }
 
-TEST(LocateStockCsv, TheProbeNeverFollowsALinkOfItsName) {
-  testing::FakeVolumes volumes;
-  const fs::path stick = volumes.add("Stick", 0);
-  const fs::path elsewhere = volumes.root().parent_path() / "precious.txt";
-  testing::write_file(elsewhere, "keep me");
-  fs::create_symlink(elsewhere, stick / ".pralix-write-test");
+// The user's entries named like the probe stay as they are, through both commands; the probe
+// takes the second name, and only when both names are taken is the stick passed over.
+TEST(LocateStockCsv, TheProbeLeavesTheUsersEntriesOfItsNameAlone) {
+  const std::string second = ".pralix-write-test-" + std::to_string(getpid());
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& stick, const fs::path& elsewhere)> make;
+    std::vector<std::string> entries;  // besides the inventory file, when it is written
+    bool found;
+  };
+  const auto users_file = [](const fs::path& stick, const fs::path&) {
+    testing::write_file(stick / ".pralix-write-test", "the user's own");
+  };
+  const Case cases[] = {
+      {"a file", users_file, {".pralix-write-test"}, true},
+      {"a link to a file elsewhere",
+       [](const fs::path& stick, const fs::path& elsewhere) {
+         fs::create_symlink(elsewhere, stick / ".pralix-write-test");
+       },
+       {".pralix-write-test"},
+       true},
+      {"a folder",
+       [](const fs::path& stick, const fs::path&) {
+         fs::create_directory(stick / ".pralix-write-test");
+       },
+       {".pralix-write-test"},
+       true},
+      {"both names",
+       [&](const fs::path& stick, const fs::path& elsewhere) {
+         users_file(stick, elsewhere);
+         testing::write_file(stick / second, "also the user's");
+       },
+       {".pralix-write-test", second},
+       false},
+  };
+  for (const Case& c : cases) {
+    testing::FakeVolumes volumes;
+    const fs::path stick = volumes.add("Stick", 0);
+    const fs::path elsewhere = volumes.root().parent_path() / "precious.txt";
+    testing::write_file(elsewhere, "keep me");
+    c.make(stick, elsewhere);
+    const auto contents = [&] {
+      std::map<std::string, std::string> out;
+      for (const auto& name : c.entries) {
+        const fs::path entry = stick / name;
+        out[name] = fs::is_symlink(entry)     ? "link to " + fs::read_symlink(entry).string()
+                    : fs::is_directory(entry) ? "folder"
+                                              : testing::read_file(entry);
+      }
+      return out;
+    };
+    const auto before = contents();
 
-  EXPECT_EQ(locate_stock_csv(volumes.env(kFromStick)), std::nullopt);
-  EXPECT_EQ(testing::read_file(elsewhere), "keep me");
-  EXPECT_TRUE(fs::is_symlink(stick / ".pralix-write-test"));
+    auto state = std::make_shared<AppState>();
+    state->inspect = volumes.env(kFromStick);
+    const CommandTable table = build_command_table(state);
+    const std::string path = c.found ? "\"/Volumes/Stick/Pralix-kiem-kho.csv\"" : "null";
+    EXPECT_EQ(testing::call_command(table, "usb_stock_file"), path) << c.name;
+    auto [call, reply] =
+        testing::make_call("usb_stock_add", json{{"key", "K1"}, {"header", "H"}, {"row", "R"}});
+    ASSERT_TRUE(dispatch_command(table, call));
+    const auto added = reply->wait();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->text, path) << c.name;
+
+    EXPECT_EQ(contents(), before) << c.name;
+    EXPECT_EQ(testing::read_file(elsewhere), "keep me") << c.name;
+    std::vector<std::string> want = c.entries;
+    if (c.found) want.push_back("Pralix-kiem-kho.csv");
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(entries(stick), want) << c.name;
+  }
 }
 
 class AppendStockRow : public ::testing::Test {

@@ -39,6 +39,16 @@ FakeTools& FakeTools::hang(const std::string& tool, std::vector<std::string> arg
   return add(tool, {std::move(args), std::nullopt, 0});
 }
 
+FakeTools& FakeTools::flood(const std::string& tool, std::vector<std::string> args,
+                            std::uint64_t bytes) {
+  return add(tool, {.args = std::move(args), .flood_bytes = bytes});
+}
+
+FakeTools& FakeTools::leave_child(const std::string& tool, std::vector<std::string> args,
+                                  std::string_view out) {
+  return add(tool, {.args = std::move(args), .out = output_file(out), .leaves_child = true});
+}
+
 FakeTools& FakeTools::per_argument(const std::string& tool, std::vector<std::string> leading,
                                    const std::map<std::string, std::string>& answers,
                                    std::optional<std::string_view> otherwise,
@@ -63,9 +73,11 @@ FakeTools& FakeTools::add(const std::string& tool, Case c) {
 
 void FakeTools::write_script(const std::string& tool) const {
   std::ostringstream body;
-  // `printf` and `[` are built into the shell; `cat` and `sleep` are named by path.
+  // `printf` and `[` are built into the shell; `cat`, `head` and `sleep` are named by path.
+  const std::string pids = shell_word((dir_.path() / "pids").string());
   body << "printf '%s\\n' " << shell_word(tool) << "\" $*\" >> "
        << shell_word((dir_.path() / "runs").string()) << "\n";
+  body << "printf '%s\\n' $$ >> " << pids << "\n";
   for (const Case& c : cases_.at(tool)) {
     body << "if [ \"$#\" " << (c.per_argument ? "-ge " : "-eq ") << c.args.size() << " ]";
     for (size_t i = 0; i < c.args.size(); ++i) {
@@ -81,6 +93,11 @@ void FakeTools::write_script(const std::string& tool) const {
            << ";; esac; [ -n \"$out\" ] || continue; [ \"$first\" = 1 ] || /bin/cat "
            << shell_word(each->separator.string())
            << "; first=0; /bin/cat \"$out\"; done; exit 0; fi\n";
+    } else if (c.flood_bytes) {
+      body << "/usr/bin/head -c " << *c.flood_bytes << " /dev/zero; exit 0; fi\n";
+    } else if (c.out && c.leaves_child) {
+      body << "/bin/cat " << shell_word(c.out->string())
+           << "; /bin/sleep 3600 & printf '%s\\n' $! >> " << pids << "; exit 0; fi\n";
     } else if (c.out) {
       body << "/bin/cat " << shell_word(c.out->string()) << "; exit " << c.exit_code << "; fi\n";
     } else {
@@ -89,6 +106,13 @@ void FakeTools::write_script(const std::string& tool) const {
   }
   body << "exit 1";
   dir_.write_script("bin/" + tool, body.str());
+}
+
+std::vector<pid_t> FakeTools::pids() const {
+  std::vector<pid_t> pids;
+  std::ifstream log(dir_.path() / "pids");
+  for (pid_t pid; log >> pid;) pids.push_back(pid);
+  return pids;
 }
 
 std::vector<std::string> FakeTools::runs() const {

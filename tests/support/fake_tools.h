@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -32,6 +35,12 @@ class FakeTools {
   FakeTools& silent(const std::string& tool, std::vector<std::string> args, int exit_code);
   // `tool` run with exactly `args` never ends by itself.
   FakeTools& hang(const std::string& tool, std::vector<std::string> args);
+  // `tool` run with exactly `args` prints `bytes` bytes and exits with 0.
+  FakeTools& flood(const std::string& tool, std::vector<std::string> args, std::uint64_t bytes);
+  // `tool` run with exactly `args` prints `out`, then exits with 0 leaving a child of its own
+  // that holds its output open and never ends by itself.
+  FakeTools& leave_child(const std::string& tool, std::vector<std::string> args,
+                         std::string_view out);
   // `tool` run with `leading` and then any number of further arguments prints, for each further
   // argument in turn, its text from `answers` (`otherwise` for one it does not list; without
   // `otherwise`, nothing at all, as for a file the tool cannot find), with `separator` between
@@ -48,6 +57,8 @@ class FakeTools {
   std::filesystem::path path(const std::string& tool) const { return bin_ / tool; }
   // Every run so far, in order, as the tool's name and its arguments joined by blanks.
   std::vector<std::string> runs() const;
+  // The process id of every run so far and of every child a run left behind, in order.
+  std::vector<pid_t> pids() const;
 
  private:
   struct PerArgument {
@@ -57,9 +68,11 @@ class FakeTools {
   };
   struct Case {
     std::vector<std::string> args;             // for a per-argument case, the leading ones
-    std::optional<std::filesystem::path> out;  // none: hangs, unless it answers per argument
+    std::optional<std::filesystem::path> out;  // none: hangs, unless it answers otherwise
     int exit_code = 0;
     std::optional<PerArgument> per_argument;
+    std::optional<std::uint64_t> flood_bytes;
+    bool leaves_child = false;
   };
   FakeTools& add(const std::string& tool, Case c);
   // A file holding `content`, for a script to print.

@@ -81,7 +81,10 @@ std::optional<int> TestHostProcess::stop() {
 
 TestHostProcess::Answer TestHostProcess::call(const std::string& command,
                                               const nlohmann::json& args) {
-  const std::string body = nlohmann::json{{"key", key_}, {"cmd", command}, {"args", args}}.dump();
+  return post(nlohmann::json{{"key", key_}, {"cmd", command}, {"args", args}}.dump());
+}
+
+TestHostProcess::Answer TestHostProcess::post(const std::string& body) {
   SoupSession* session = soup_session_new();
   SoupMessage* message = soup_message_new("POST", (origin_ + "/__pralix/invoke").c_str());
   soup_message_headers_replace(soup_message_get_request_headers(message), "Origin",

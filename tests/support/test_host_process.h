@@ -24,6 +24,12 @@ class TestHostProcess {
   };
   // One bridge call with the host's key, from the page's own origin.
   Answer call(const std::string& command, const nlohmann::json& args = nlohmann::json::object());
+  // A bridge message of any text, from the page's own origin, on a connection of its own.
+  Answer post(const std::string& body);
+
+  pid_t pid() const { return pid_; }
+  const std::string& origin() const { return origin_; }  // "http://127.0.0.1:PORT"
+  const std::string& key() const { return key_; }
 
   // Stops the host with SIGTERM and answers its exit code (none when a signal ended it).
   std::optional<int> stop();

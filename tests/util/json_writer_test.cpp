@@ -45,6 +45,36 @@ TEST(JsonWriter, NumberRules) {
   for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
 }
 
+// Plain decimal where JavaScript writes one, from 1e-6 up to (not including) 1e21, and the
+// exponent as JavaScript writes it outside; 32-bit fields keep their own shortest digits.
+TEST(JsonWriter, DecimalOrExponentAsJavaScriptWritesThem) {
+  struct Case {
+    std::string got;
+    std::string want;
+  };
+  const Case cases[] = {
+      {to_json(1e-7), "1e-7"},
+      {to_json(1e-6), "0.000001"},
+      {to_json(0.0001), "0.0001"},
+      {to_json(100000.0), "100000.0"},
+      {to_json(1e20), "100000000000000000000.0"},
+      {to_json(1e21), "1e+21"},
+      {to_json(1.5e-7), "1.5e-7"},
+      {to_json(-2.5e21), "-2.5e+21"},
+      {to_json(0.000123), "0.000123"},
+      {to_json(123456.789), "123456.789"},
+      {to_json(1.2345678901234567e20), "123456789012345670000.0"},
+      {to_json(std::numeric_limits<double>::max()), "1.7976931348623157e+308"},
+      {to_json(5e-324), "5e-324"},
+      {to_json(0.0001f), "0.0001"},
+      {to_json(1e-7f), "1e-7"},
+      {to_json(100000.0f), "100000.0"},
+      {to_json(1e20f), "100000000000000000000.0"},
+      {to_json(87.3f), "87.3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.got, c.want);
+}
+
 TEST(JsonWriter, RecordKeepsDeclarationOrder) {
   const Sample s{"z", 87.3f, std::nullopt, {3, 1}};
   EXPECT_EQ(to_json(s), R"({"zebra":"z","f":87.3,"maybe":null,"list":[3,1]})");

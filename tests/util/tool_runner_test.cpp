@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <fstream>
-#include <thread>
 
+#include "support/process_readings.h"
 #include "support/temp_dir.h"
 #include "util/spawn.h"
 
@@ -19,15 +19,6 @@ using testing::TempDir;
 
 std::string s(const std::filesystem::path& p) {
   return p.string();
-}
-
-// Alive and not a zombie waiting for a parent that may never reap it.
-bool process_exists(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  std::getline(stat, text);
-  const auto paren = text.rfind(')');
-  return paren != std::string::npos && paren + 2 < text.size() && text[paren + 2] != 'Z';
 }
 
 TEST(RunTool, AnswersByExitStatusAndOutput) {
@@ -123,7 +114,7 @@ TEST(RunWithTimeLimit, KillsAChildThatRunsPastItsLimit) {
   pid_t pid = 0;
   in >> pid;
   ASSERT_GT(pid, 0);
-  EXPECT_FALSE(process_exists(pid));
+  EXPECT_FALSE(testing::is_running(pid));
 }
 
 TEST(RunWithTimeLimit, ZeroLimitKillsAtTheFirstPoll) {
@@ -133,24 +124,77 @@ TEST(RunWithTimeLimit, ZeroLimitKillsAtTheFirstPoll) {
   EXPECT_LT(steady_clock::now() - start, milliseconds(500));
 }
 
-TEST(RunWithTimeLimit, GrandchildHoldingThePipeIsKilledWithItsGroup) {
+// Once the tool has ended, its output gets a second to close; then its group is ended and what
+// the tool printed is the answer, long before the limit. A process that left the group is not
+// ended with it, and not waited for either.
+TEST(RunWithTimeLimit, AChildLeftHoldingTheOutputIsNotWaitedFor) {
+  struct Case {
+    const char* start;  // how the tool starts the child it leaves
+    bool in_group;
+  };
+  for (const Case& c : {Case{"sleep 300 &", true}, Case{"setsid sleep 300 &", false}}) {
+    TempDir dir;
+    const auto pid_file = dir.path() / "child";
+    const auto tool = dir.write_script(
+        "leaves-child", "echo hello; " + std::string(c.start) + " echo $! > '" + s(pid_file) + "'");
+    const auto start = steady_clock::now();
+    EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n") << c.start;
+    if (c.in_group) EXPECT_EQ(run_tool(s(tool), {}), "hello\n");
+    EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20)) << c.start;
+    std::ifstream in(pid_file);
+    pid_t child = 0;
+    in >> child;
+    ASSERT_GT(child, 0) << c.start;
+    if (c.in_group) {
+      // Killed, then reaped by init once its parent is gone, so allow a moment.
+      EXPECT_TRUE(testing::holds_within([child] { return !testing::is_running(child); },
+                                        milliseconds(5000)));
+    } else {
+      EXPECT_TRUE(testing::is_running(child));
+      kill(child, SIGKILL);
+    }
+  }
+}
+
+// At most kOutputLimitBytes of output are kept; a tool that prints more is still read to its end
+// (it is not stalled and finishes its work), and answers nothing, as an unreadable run does.
+TEST(RunTool, OutputBeyondTheLimitAnswersNothing) {
   TempDir dir;
-  const auto pid_file = dir.path() / "grandchild";
-  // The tool prints, leaves a sleeping grandchild holding its output open, and ends at once.
-  const auto tool = dir.write_script(
-      "leaves-grandchild", "echo hello; sleep 30 & echo $! > '" + s(pid_file) + "'; exit 0");
-  const auto start = steady_clock::now();
-  EXPECT_EQ(run_with_time_limit(s(tool), {}, 1), "hello\n");
-  const auto took = steady_clock::now() - start;
-  EXPECT_LT(took, milliseconds(1300));
-  std::ifstream in(pid_file);
-  pid_t grandchild = 0;
-  in >> grandchild;
-  ASSERT_GT(grandchild, 0);
-  // Killed; reaped by init once its parent is gone, so allow a moment.
-  for (int i = 0; i < 50 && process_exists(grandchild); ++i)
-    std::this_thread::sleep_for(milliseconds(10));
-  EXPECT_FALSE(process_exists(grandchild));
+  const std::string done = dir / "done";
+  const auto prints = [&](std::uint64_t bytes) {
+    return s(
+        dir.write_script("prints-" + std::to_string(bytes),
+                         "head -c " + std::to_string(bytes) + " /dev/zero; : > '" + done + "'"));
+  };
+  const auto at_limit = run_tool(prints(kOutputLimitBytes), {});
+  ASSERT_TRUE(at_limit);
+  EXPECT_EQ(at_limit->size(), kOutputLimitBytes);
+  const auto timed = run_timed(prints(kOutputLimitBytes + 1), {}, 60);
+  EXPECT_TRUE(timed.cut);
+  EXPECT_EQ(timed.exit_code, 0);
+  EXPECT_TRUE(timed.out.empty());
+  EXPECT_EQ(timed_output(timed), std::nullopt);
+  std::filesystem::remove(done);
+  EXPECT_EQ(run_tool(prints(40 * 1024 * 1024), {}), std::nullopt);
+  EXPECT_TRUE(std::filesystem::exists(done));
+}
+
+TEST(RunTool, EveryToolHasATimeLimit) {
+  const std::pair<const char*, std::uint64_t> limits[] = {
+      {"system_profiler", 60},
+      {"softwareupdate", 60},
+      {"/opt/homebrew/bin/brew", 60},
+      {"/usr/local/bin/mas", 60},
+      {"mdls", 40},
+      {"du", 40},
+      {"defaults", 40},
+      {"ioreg", 10},
+      {"/usr/libexec/ApplicationFirewall/socketfilterfw", 10},
+      {"adb", 10},
+      {"/usr/bin/du-like", 10},
+  };
+  for (const auto& [program, secs] : limits)
+    EXPECT_EQ(tool_time_limit_secs(program), secs) << program;
 }
 
 TEST(RunTimed, ReportsHowTheRunEnded) {
