@@ -175,7 +175,7 @@ test('the overview, specs and stability pages show the canned readings', async (
   await waitForValue(() => main.getByText('3.23 GHz (efficiency cores 2.06 GHz)').count(), 1);
   await waitForValue(() => main.getByText('1 d 1 h').count(), 1);
   await main.getByRole('button', { name: 'Check for updates' }).click();
-  await waitForValue(() => main.getByText('1 updates pending').count(), 1);
+  await waitForValue(() => main.getByText('1 update pending').count(), 1);
   assert.equal(await main.getByRole('button', { name: 'Check for updates' }).count(), 0);
 
   // Stability: two panics are worth watching; the application crashes are counted apart. Its

@@ -127,7 +127,7 @@ describe('stored reports', () => {
     await page.getByRole('navigation').getByRole('button', { name: 'Report & share', exact: true }).click();
     await waitForValue(() => page.locator('#part-reports .pghead .eyebrow').textContent(), '3 reports saved on this device');
     assert.deepEqual(await reportLines(page), [
-      'Selling · 06/03/2025, 10:00 AM\n85/100 · Works well, SIP is off · MacBook Pro (MacBookPro18,3)',
+      'Ready to sell · 06/03/2025, 10:00 AM\n85/100 · Works well, SIP is off · MacBook Pro (MacBookPro18,3)',
       'Buying used · 05/20/2025, 08:00 AM\n100/100 · Device is in good shape, nothing to flag · iPhone 13',
       'Quick check · 02/10/2024, 09:00 AM\n100/100 · Device is in good shape, nothing to flag · MacBook Air (MacBookAir10,1)',
     ]);
@@ -138,7 +138,7 @@ describe('stored reports', () => {
     await page.getByRole('button', { name: 'View', exact: true }).nth(2).click();
     await waitForValue(() => page.locator('.topbar .ttl').textContent(), 'Check result');
     assert.equal(await page.locator('main h1').textContent(), 'Device is in good shape, nothing to flag');
-    await waitForValue(() => page.getByText('1 updates pending').count(), 1);
+    await waitForValue(() => page.getByText('1 update pending').count(), 1);
     const stored = await page.evaluate((key) => JSON.parse(localStorage.getItem(key)), REPORTS_KEY);
     assert.deepEqual(stored.map((r) => r.id), ['ZR-MAC00001', 'ZR-PHONE001', 'ZR-OLD00001']);
     assert.deepEqual(stored[2].software.os_updates, ['macOS Sonoma 14.6']);
@@ -155,7 +155,7 @@ describe('stored reports', () => {
     // Back on the list, the report just read keeps its place; the phone report is deleted.
     await page.getByRole('button', { name: 'Back' }).click();
     await waitForValue(() => reportLines(page).then((l) => l.map((s) => s.split('\n')[0])), [
-      'Selling · 06/03/2025, 10:00 AM',
+      'Ready to sell · 06/03/2025, 10:00 AM',
       'Buying used · 05/20/2025, 08:00 AM',
       'Quick check · 02/10/2024, 09:00 AM',
     ]);

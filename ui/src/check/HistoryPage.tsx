@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { format_date_time, format_number, translate } from '../frame/i18n/translate';
+import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
 import { KeyValueRow, LineChart } from '../frame/widgets';
@@ -61,7 +61,7 @@ export function HistoryPage({ device }: Pick<ViewContext, 'device'>) {
 
   return (
     <>
-      <PageHeader eyebrow={translate('hist.eyebrow', { n: series.length })} title={translate('hist.title')} />
+      <PageHeader eyebrow={translate_count('hist.eyebrow', series.length, { n: format_number(series.length) })} title={translate('hist.title')} />
       {series.length < 2 && <div className="card soft">{translate('hist.few')}</div>}
       <div style={{ display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(320px, 1fr))', gap: 14 }}>
         <ChartCard

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { format_date_time, translate } from '../frame/i18n/translate';
+import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { ConfirmButton } from '../frame/widgets';
 import { joined } from '../mac/connectivity_text';
@@ -48,7 +48,7 @@ export function ReportsPage({ onOpen }: ReportsPageProps) {
     <>
       <PageHeader
         title={translate('nav.reports')}
-        eyebrow={reports.length > 0 ? translate('rep.count', { n: reports.length }) : undefined}
+        eyebrow={reports.length > 0 ? translate_count('rep.count', reports.length, { n: format_number(reports.length) }) : undefined}
       />
       {reports.length === 0 ? (
         <div className="card soft">{translate('rep.empty')}</div>

@@ -110,7 +110,7 @@ describe('ResultPage of a Mac report', () => {
     expect(texts(host, 'h1 ~ .cap')).toEqual([
       'MacBook Pro · Buying used · 06/01/2025, 12:00 PM',
       'Points deducted: company device with management enrollment blocked (−35), SIP is off (−15), ' +
-        'Display has issues (−15), battery is worn (−12), Crashed 2 times in 90 days (−8) · ' +
+        'display has issues (−15), battery is worn (−12), crashed 2 times in 90 days (−8) · ' +
         'Scale: A from 90, B from 75, C from 60, below 60 is D.',
     ]);
     expect(texts(host, '.card.warn')).toEqual([
@@ -160,7 +160,7 @@ describe('ResultPage of a Mac report', () => {
       ],
       [
         '# More info (not scored)',
-        'Operating system | 1 updates pending',
+        'Operating system | 1 update pending',
         'Software with newer versions | No software needs updating',
         'Update in Software Update, App Store or Homebrew. Pralix installs nothing. Source: softwareupdate',
       ],
@@ -350,7 +350,7 @@ describe('ResultPage of an older report', () => {
     bridge.answer('software_updates', SOFTWARE);
     const host = await show(OLD);
     expect(load_reports()).toEqual([report({ id: 'ZR-NEWER' }), { ...OLD, software: SOFTWARE }]);
-    expect(texts(host, '.list .it')).toContain('Operating system1 updates pending');
+    expect(texts(host, '.list .it')).toContain('Operating system1 update pending');
   });
 
   it.each([
@@ -419,6 +419,6 @@ describe('ResultPage and the stored record', () => {
     const host = await show(unread);
     expect(caption(host)).toBe('Not saved: storage on this device is full or unavailable. Serial C02X••••ABC. ZR-MJ5G6VI8');
     // The reading is still shown.
-    expect(texts(host, '.list .it')).toContain('Operating system1 updates pending');
+    expect(texts(host, '.list .it')).toContain('Operating system1 update pending');
   });
 });

@@ -3,7 +3,7 @@ import { format_date_time, translate } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
 import { readable_software } from '../frame/readable_records';
 import type { SoftwareUpdates } from '../frame/records';
-import { CircularGauge, Icon } from '../frame/widgets';
+import { CircularGauge, GluedText, Icon } from '../frame/widgets';
 import { joined } from '../mac/connectivity_text';
 import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
 import { readable_report } from './readable_report';
@@ -42,7 +42,7 @@ function Heading({ r }: { r: Report }) {
           {headline_text(r)}
         </h1>
         <div className="cap">
-          {joined([model, translate(`purpose.${r.purpose}`), format_date_time(r.createdAt)], ' · ')}
+          <GluedText text={joined([model, translate(`purpose.${r.purpose}`), format_date_time(r.createdAt)], ' · ')} />
         </div>
         <div className="cap">{`${score_note_text(r)} · ${translate('res.howScore')}`}</div>
       </div>
@@ -164,7 +164,7 @@ export function ResultPage({ report, dropped = 0, onRecheck, onHome, onAi }: Res
       className={phone ? 'res-phone stack gap24' : 'row gap24'}
       style={phone ? undefined : { alignItems: 'flex-start' }}
     >
-      <div className="grow stack gap16">
+      <div className="grow stack gap16 res-main">
         <Heading r={r} />
         {phone && <PhoneLockCard r={r} />}
         {r.alerts.map((alert, i) => (

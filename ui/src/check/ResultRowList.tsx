@@ -1,6 +1,6 @@
 import { translate } from '../frame/i18n/translate';
 import type { Tone } from '../frame/theme/tones';
-import { Icon } from '../frame/widgets';
+import { GluedText, Icon } from '../frame/widgets';
 import type { ResultRow } from './result_rows';
 
 /** Icons of findings: good news in the accent colour, anything neutral muted. */
@@ -31,10 +31,18 @@ export function ResultRowList({ title, lines }: ResultRowListProps) {
           <Icon name={row.icon} size={16} style={{ color: row_icon_color(row.tone) }} />
           <div className="grow">
             <div className="nm">{row.name}</div>
-            {row.sub && <div className="sub">{row.sub}</div>}
+            {row.sub && (
+              <div className="sub">
+                <GluedText text={row.sub} />
+              </div>
+            )}
           </div>
           {row.src && <span className={`chip ${row.src}`}>{translate(`src.${row.src}`)}</span>}
-          <span className={`st ${row.tone}`}>{row.text}</span>
+          <span className={`st ${row.tone}`}>
+            <span>
+              <GluedText text={row.text} />
+            </span>
+          </span>
         </div>
       ))}
     </>

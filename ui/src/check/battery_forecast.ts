@@ -1,6 +1,6 @@
 // When the battery will reach 80 % health, from the first and the last of the checks that read it.
 
-import { translate } from '../frame/i18n/translate';
+import { translate, translate_count } from '../frame/i18n/translate';
 
 /** One check's battery reading: its time in milliseconds and the health in percent. */
 export interface ForecastPoint {
@@ -20,9 +20,13 @@ export function battery_forecast(points: readonly ForecastPoint[]): string {
   const last = points[points.length - 1];
   if (!first || !last || points.length < 2) return translate('hist.fcNone');
   const span = (last.at - first.at) / DAY_MS;
-  if (span < MIN_SPAN_DAYS) return translate('hist.fcWait', { d: Math.max(0, Math.round(span)) });
+  if (span < MIN_SPAN_DAYS) {
+    const d = Math.max(0, Math.round(span));
+    return translate_count('hist.fcWait', d, { d });
+  }
   const slope = (last.v - first.v) / span;
   if (slope >= STABLE_SLOPE) return translate('hist.fcStable');
   if (last.v <= WORN_PCT) return translate('hist.fcBelow');
-  return translate('hist.fcMonths', { m: Math.round((last.v - WORN_PCT) / -slope / 30) });
+  const m = Math.round((last.v - WORN_PCT) / -slope / 30);
+  return translate_count('hist.fcMonths', m, { m });
 }

@@ -57,7 +57,7 @@ describe('ReportsPage', () => {
     expect(texts(host, '.list .it .grade')).toEqual(['C', 'C']);
     expect([...host.querySelectorAll('.list .it .grade')].map((e) => e.className)).toEqual(['grade C', 'grade C']);
     expect(texts(host, '.list .it .grow')).toEqual([
-      'Selling · 06/01/2025, 12:00 PM73/100 · Needs a closer look: battery is worn · MacBook Pro (MacBookPro16,1)',
+      'Ready to sell · 06/01/2025, 12:00 PM73/100 · Needs a closer look: battery is worn · MacBook Pro (MacBookPro16,1)',
       // An early report without a device record or a verdict still lists what it has.
       'Quick check · 02/10/2024, 09:00 AM64/100 · Device is in good shape, nothing to flag',
     ]);
@@ -83,7 +83,7 @@ describe('ReportsPage', () => {
     click(trash());
     click(button(host, 'Delete'));
     expect(load_reports().map((r) => r.id)).toEqual(['ZR-A']);
-    expect(texts(host, '.pghead')).toEqual(['1 reports saved on this deviceReports']);
+    expect(texts(host, '.pghead')).toEqual(['1 report saved on this deviceReports']);
     click(button(host, 'Delete report'));
     click(button(host, 'Delete'));
     expect([host.querySelector('.list'), texts(host, '.card.soft')]).toEqual([
@@ -172,7 +172,7 @@ describe('HistoryPage', () => {
   it('leaves an unreadable time out of the forecast', async () => {
     store([check_at(30, 85), { ...check_at(20, 87), createdAt: 'yesterday' }, check_at(0, 90)]);
     const host = await show();
-    expect(cards(host)[2]).toEqual(['Battery forecast', 'At the current rate, the battery reaches 80% in about 1 months.']);
+    expect(cards(host)[2]).toEqual(['Battery forecast', 'At the current rate, the battery reaches 80% in about 1 month.']);
   });
 
   it.each([

@@ -3,7 +3,7 @@ import { set_language, type Language } from '../frame/i18n/translate';
 import type { CrashSummary, SecurityCheck } from '../frame/records';
 import { battery, check, checks, crashes, draft } from './fixtures';
 import type { Deduction, Grade, Purpose, ReportDraft, ScoreResult } from './report';
-import { grade_of, headline_text, score_note_text, score_report } from './score';
+import { deduction_line, grade_of, headline_text, score_note_text, score_report } from './score';
 
 beforeEach(() => set_language('en'));
 afterEach(() => set_language('vi'));
@@ -148,7 +148,7 @@ describe('score_report', () => {
     const result = score_report(draft({ manual: { display: 'fail' } }));
     set_language('en');
     expect(result.deductions).toEqual([d('iss.fail', 15, { part: 'Màn hình' })]);
-    expect(headline_text(result)).toBe('Works well, Màn hình has issues');
+    expect(headline_text(result)).toBe('Works well, màn hình has issues');
   });
 });
 
@@ -165,6 +165,18 @@ describe('grade_of', () => {
   ])('grades %d as %s', (score, grade) => expect(grade_of(score)).toBe(grade));
 });
 
+describe('deduction_line', () => {
+  it.each([
+    ['en', d('iss.crashSome', 8, { n: '3' }), 'Crashed 3 times in 90 days'],
+    ['vi', d('iss.crashMany', 15, { n: '7' }), 'Máy sập 7 lần trong 90 ngày'],
+    ['en', d('iss.fail', 15, DISPLAY), 'Display has issues'],
+    ['en', d('iss.sipOff', 15), 'SIP is off'],
+  ] as [Language, Deduction, string][])('%s %j begins a line as %j', (lang, deduction, line) => {
+    set_language(lang);
+    expect(deduction_line(deduction)).toBe(line);
+  });
+});
+
 describe('headline_text and score_note_text', () => {
   type Row = [Language, Partial<ReportDraft>, string, string];
   it.each([
@@ -179,14 +191,38 @@ describe('headline_text and score_note_text', () => {
       'en',
       { ...bat('worn'), ...sec({ sip: 'off' }), manual: { display: 'fail' } },
       'Needs a closer look: SIP is off',
-      'Points deducted: SIP is off (\u221215), Display has issues (\u221215), ' +
+      'Points deducted: SIP is off (\u221215), display has issues (\u221215), ' +
         'battery is worn (\u221212)',
     ],
     [
       'en',
       crash({ system: 6 }),
-      'Works well, Crashed 6 times in 90 days',
-      'Points deducted: Crashed 6 times in 90 days (\u221215)',
+      'Works well, crashed 6 times in 90 days',
+      'Points deducted: crashed 6 times in 90 days (\u221215)',
+    ],
+    [
+      'en',
+      { manual: { pointer: 'fail' } },
+      'Works well, trackpad, mouse has issues',
+      'Points deducted: trackpad, mouse has issues (\u221215)',
+    ],
+    [
+      'en',
+      { ...sec({ activation_lock: 'detected' }), purpose: 'buy', manual: { camera: 'fail' } },
+      'Needs a closer look: Activation Lock is on',
+      'Points deducted: Activation Lock is on (\u221230), camera has issues (\u221215)',
+    ],
+    [
+      'vi',
+      crash({ system: 2 }),
+      'Máy dùng tốt, máy sập 2 lần trong 90 ngày',
+      'Bị trừ điểm: máy sập 2 lần trong 90 ngày (\u22128)',
+    ],
+    [
+      'vi',
+      { ...bat('replace'), manual: { display: 'fail', keyboard: 'fail' } },
+      'Cần xem lại: pin nên thay',
+      'Bị trừ điểm: pin nên thay (\u221225), màn hình có lỗi (\u221215), bàn phím có lỗi (\u221215)',
     ],
     ['vi', {}, 'Máy tốt, không có lỗi cần lưu ý', 'Không bị trừ điểm'],
     [

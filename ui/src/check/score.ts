@@ -1,6 +1,7 @@
 // The 100-point score of a report, its grade, deductions and warnings, and the two lines of text
 // that sum it up. Texts follow the language active when they are made.
 
+import { first_lower, first_upper } from '../frame/i18n/text_case';
 import { translate } from '../frame/i18n/translate';
 import type { SecurityCheck } from '../frame/records';
 import type { Deduction, Grade, Report, ReportDraft, ScoreResult } from './report';
@@ -82,7 +83,17 @@ export function score_report(draft: ReportDraft): ScoreResult {
   return { score, grade: grade_of(score), deductions: by_points(deductions), alerts };
 }
 
-const deduction_text = (d: Deduction) => translate(d.key, d.vars);
+/**
+ * A deduction inside a sentence ("Works well, display has issues"): the hands-on part that a
+ * failed test names is lowered there, since its stored text begins with a capital.
+ */
+function deduction_text(d: Deduction): string {
+  const part = d.key === 'iss.fail' ? d.vars?.part : undefined;
+  return translate(d.key, part ? { ...d.vars, part: first_lower(part) } : d.vars);
+}
+
+/** A deduction that begins a line, its first letter raised. */
+export const deduction_line = (d: Deduction): string => first_upper(translate(d.key, d.vars));
 
 export function headline_text(report: Pick<Report, 'score' | 'deductions'>): string {
   const first = report.deductions[0];

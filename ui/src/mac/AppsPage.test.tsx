@@ -68,7 +68,7 @@ describe('applications page', () => {
       'Xcode | Last opened 2 days ago | 12 GB',
       'Old | Last opened 4 months ago | 300 MB',
       "Safari | System app · can't remove | 20 MB",
-      'Tool | Last opened never opened | –',
+      'Tool | Never opened | –',
     ]);
     expect(host.querySelector('.nm.muted')!.textContent).toBe('Safari');
   });
@@ -149,13 +149,13 @@ describe('applications page', () => {
     bridge.settle('list_apps', listed);
     bridge.settle('list_apps', listed.slice(3));
     await settle();
-    expect(lines(host)).toEqual(['Tool | Last opened never opened | –']);
+    expect(lines(host)).toEqual(['Tool | Never opened | –']);
   });
 
   it('lists records with missing fields', () => {
     const broken = [null, { id: 'x' }, installed_app({ id: 'y', name: 'Y', bytes: 5 * MB })] as unknown as InstalledApp[];
     const host = show(broken);
-    expect(lines(host)).toEqual(['Y | Last opened never opened | 5 MB', ' | Last opened never opened | –']);
+    expect(lines(host)).toEqual(['Y | Never opened | 5 MB', ' | Never opened | –']);
     expect(eyebrow(host)).toBe('2 apps · 5 MB · 2 apps not opened in 90+ days, using 5 MB');
   });
 });

@@ -2,7 +2,8 @@
 // removed here: the detail pane points to the Applications folder.
 
 import { useRef, useState, type ReactNode } from 'react';
-import { format_number, translate } from '../frame/i18n/translate';
+import { first_upper } from '../frame/i18n/text_case';
+import { format_number, translate, translate_count } from '../frame/i18n/translate';
 import { is_json_object } from '../frame/is_json_object';
 import { list_apps } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
@@ -33,6 +34,12 @@ function Loading() {
   );
 }
 
+/** "Last opened 3 days ago", or "Never opened" alone for an application never opened. */
+function last_used_line(last_used: number | null): string {
+  if (typeof last_used !== 'number') return first_upper(translate('sto.neverOpened'));
+  return `${translate('sto.lastUsed')} ${relative_age(last_used)}`;
+}
+
 function AppLine({ app, selected, onPick }: { app: InstalledApp; selected: boolean; onPick: () => void }) {
   return (
     <button
@@ -55,7 +62,7 @@ function AppLine({ app, selected, onPick }: { app: InstalledApp; selected: boole
       <div className="grow">
         <div className={app.system ? 'nm muted' : 'nm'}>{app.name}</div>
         <div className="sub">
-          {app.system ? translate('ap.systemNo') : `${translate('sto.lastUsed')} ${relative_age(app.last_used)}`}
+          {app.system ? translate('ap.systemNo') : last_used_line(app.last_used)}
         </div>
       </div>
       <strong>{format_bytes(app.bytes)}</strong>
@@ -153,8 +160,8 @@ export function AppsPage({ apps, setApps, mac }: AppsPageProps) {
   const selected = list?.find((app) => app.id === picked);
   const eyebrow = list
     ? [
-        translate('sto.appsSub', { n: format_number(list.length), size: format_bytes(apps_bytes(list)) }),
-        translate('sto.staleSum', {
+        translate_count('sto.appsSub', list.length, { n: format_number(list.length), size: format_bytes(apps_bytes(list)) }),
+        translate_count('sto.staleSum', stale.length, {
           n: format_number(stale.length),
           d: STALE_DAYS,
           size: format_bytes(apps_bytes(stale)),

@@ -2,7 +2,7 @@
 // file manager; nothing is deleted here.
 
 import { useContext, useState } from 'react';
-import { format_date_time, format_number, translate } from '../frame/i18n/translate';
+import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { reveal_file } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { StackedPageContext } from '../frame/nav/StackedPageContext';
@@ -60,8 +60,9 @@ export function LargeFilesPage({ scan, setScan }: LargeFilesPageProps) {
   const [busy, setBusy] = useState(false);
   const [threshold, setThreshold] = useState(DEFAULT_THRESHOLD_MB);
   const files = files_over(scan, threshold);
+  const found = scan ? large_files(scan).length : 0;
   const eyebrow = scan
-    ? translate('lf.eyebrow', { n: format_number(large_files(scan).length) })
+    ? translate_count('lf.eyebrow', found, { n: format_number(found) })
     : translate('lf.eyebrowNone');
   return (
     <div className="stack gap16">
@@ -88,7 +89,7 @@ export function LargeFilesPage({ scan, setScan }: LargeFilesPageProps) {
         <span className="grow" />
         {scan && (
           <strong className="cap">
-            {translate('lf.sum', { n: format_number(files.length), size: format_bytes(total_size(files)) })}
+            {translate_count('lf.sum', files.length, { n: format_number(files.length), size: format_bytes(total_size(files)) })}
           </strong>
         )}
       </div>

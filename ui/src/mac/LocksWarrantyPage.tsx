@@ -73,16 +73,20 @@ function SignalList({ check }: { check: SecurityCheck }) {
         const set = signal_set(value);
         const unread = signal_unread(letter, check);
         return (
-          <div key={letter} className="row gap8" style={{ fontSize: 13 }}>
+          // In a narrow card the reading moves under the signal's name, which may wrap.
+          <div key={letter} className="row gap8" style={{ fontSize: 13, flexWrap: 'wrap' }}>
             <Icon
               name={unread ? 'na' : set ? 'warn' : 'check'}
               size={14}
               style={{ color: unread ? 'var(--muted)' : signal_color(letter, set), flexShrink: 0 }}
             />
-            <strong style={{ flexShrink: 0 }}>
+            <strong style={{ minWidth: 0 }}>
               {letter.toUpperCase()} · {translate(`lw.sig.${letter}`)}
             </strong>
-            <span className="cap grow" style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>
+            <span
+              className="cap"
+              style={{ flex: '1 1 120px', minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}
+            >
               {unread ? translate('st.unknown') : signal_caption(value)}
             </span>
           </div>

@@ -131,7 +131,7 @@ describe('overview page', () => {
       ['Battery', '76%', null, 'Battery is worn but usable'],
       ['Storage', '250 GB free', null, 'Storage is healthy'],
       ['Graphics & display', 'Apple M2', null, null],
-      ['Network', '48 Mbps', '↓ 3.2 · ↑ 0.4 Mb/s', 'Fast connection'],
+      ['Network', '48 Mbps', '↓ 3.2 · ↑ 0.4 Mbps', 'Fast connection'],
       ['Fan', 'No fan', null, 'Passive cooling, runs silent'],
     ]);
     expect(host.textContent).toContain('Xcode is using a lot of the chip');

@@ -6,7 +6,7 @@ import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
 import { tone_color } from '../frame/theme/tones';
-import { BarMeter, Icon, LineChart } from '../frame/widgets';
+import { BarMeter, GluedText, Icon, LineChart } from '../frame/widgets';
 import { as_saved_net_speed } from '../perf/net_speed_store';
 import { NetworkTile } from '../perf/NetworkTile';
 import { FansTile } from './FansTile';
@@ -112,7 +112,9 @@ export function OverviewPage(props: OverviewProps) {
           {graphics.displays.map((line, i) => (
             <div key={i} className="cap row gap4">
               <Icon name="display" size={13} />
-              {line}
+              <span>
+                <GluedText text={line} />
+              </span>
             </div>
           ))}
         </OverviewTile>

@@ -1,5 +1,5 @@
 import type { ReactNode } from 'react';
-import { Icon, type IconName } from '../frame/widgets';
+import { GluedText, Icon, type IconName } from '../frame/widgets';
 import type { TileTone } from './overview_tiles';
 
 export interface OverviewTileProps {
@@ -28,14 +28,20 @@ export function OverviewTile({ icon, color, label, big, right, tone, status, sub
         </span>
         {right !== undefined && <b style={{ fontSize: 14 }}>{right}</b>}
       </div>
-      <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>{big}</div>
+      <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>
+        <GluedText text={big} />
+      </div>
       {tone && status && (
         <div className={`st ${tone}`} style={{ fontSize: 14 }}>
           <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
           {status}
         </div>
       )}
-      {sub && <div className="cap">{sub}</div>}
+      {sub && (
+        <div className="cap">
+          <GluedText text={sub} />
+        </div>
+      )}
       {children}
     </section>
   );

@@ -1,5 +1,5 @@
 import { useState } from 'react';
-import { translate } from '../frame/i18n/translate';
+import { format_number, translate, translate_count } from '../frame/i18n/translate';
 import type { SoftwareUpdates } from '../frame/records';
 import { Icon } from '../frame/widgets';
 
@@ -27,7 +27,7 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
   const os_text = !os_read
     ? translate('sw.unavailable')
     : sw.os_updates.length > 0
-      ? translate('sw.osSome', { n: sw.os_updates.length })
+      ? translate_count('sw.osSome', sw.os_updates.length, { n: format_number(sw.os_updates.length) })
       : translate('sw.osNone');
   const source = sw.sources.length > 0 ? translate('sw.source', { s: sw.sources.join(', ') }) : '';
   const footer = [mac ? translate('sw.howMac') : '', source].filter(Boolean).join(' ');
@@ -45,7 +45,7 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
         <div className="grow">
           <div className="nm">{translate('sw.apps')}</div>
           {sw.cli_packages > 0 && (
-            <div className="sub">{translate('sw.cli', { n: sw.cli_packages })}</div>
+            <div className="sub">{translate_count('sw.cli', sw.cli_packages, { n: format_number(sw.cli_packages) })}</div>
           )}
         </div>
         {sw.apps.length > 0 ? (
@@ -56,7 +56,7 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
             aria-expanded={expanded}
             onClick={() => set_expanded(!expanded)}
           >
-            {translate('sw.appsSome', { n: sw.apps.length })}
+            {translate_count('sw.appsSome', sw.apps.length, { n: format_number(sw.apps.length) })}
             <Icon
               name="chev"
               size={14}

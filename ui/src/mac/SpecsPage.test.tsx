@@ -121,7 +121,7 @@ describe('specs page', () => {
     click(button(host, 'Check for updates'));
     bridge.settle('software_updates', { os_updates: ['macOS 14.6'], sources: ['softwareupdate'] });
     await settle();
-    expect(host.querySelector('.list')!.textContent).toContain('1 updates pending');
+    expect(host.querySelector('.list')!.textContent).toContain('1 update pending');
     expect(host.textContent).not.toContain('Checking for OS and software updates…');
     expect(() => button(host, 'Check for updates')).toThrow();
   });

@@ -59,7 +59,7 @@ describe('stability page', () => {
   });
 
   it.each([
-    [1, 'rgb(22, 163, 74)', 'Kernel panic (auto restart): 1 times', 'Normal'],
+    [1, 'rgb(22, 163, 74)', 'Kernel panic (auto restart): 1 time', 'Normal'],
     [2, 'rgb(217, 119, 6)', 'Kernel panic (auto restart): 2 times', 'Worth watching: a few crashes'],
     [5, 'rgb(220, 38, 38)', 'Kernel panic (auto restart): 5 times', 'Concerning: frequent crashes or hardware errors'],
   ])('sums up %i panics', (system, colour, line, level) => {

@@ -1,7 +1,7 @@
 // Does the Mac crash: the kernel panics and application crashes of its logs, how worrying they
 // are, the latest events and the applications that crashed most.
 
-import { format_date_time, format_number, translate } from '../frame/i18n/translate';
+import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { CrashSummary } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
@@ -16,7 +16,7 @@ const event_kind = (kind: string) => (EVENT_KINDS.has(kind) ? kind : 'crash');
 
 function summary_line(summary: CrashSummary | null, what: string): string {
   if (!summary?.ok) return translate('cr.unread');
-  if (summary.system > 0) return translate('cr.crashedN', { what, n: format_number(summary.system) });
+  if (summary.system > 0) return translate_count('cr.crashedN', summary.system, { what, n: format_number(summary.system) });
   return translate('cr.none');
 }
 
@@ -89,7 +89,7 @@ function TopAppsCard({ summary }: { summary: CrashSummary }) {
   return (
     <CardPanel icon="apps" title={translate('cr.topApps')} color="#7c3aed">
       {summary.top_apps.map((app, i) => (
-        <KeyValueRow key={i} k={app.name} v={translate('cr.times', { n: format_number(app.count) })} />
+        <KeyValueRow key={i} k={app.name} v={translate_count('cr.times', app.count, { n: format_number(app.count) })} />
       ))}
       <div className="cap">{translate('cr.appNote')}</div>
     </CardPanel>

@@ -1,6 +1,6 @@
 // What starts by itself, by launch folder; nothing is turned off or deleted here.
 
-import { format_number, translate } from '../frame/i18n/translate';
+import { format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
 import { Icon } from '../frame/widgets';
@@ -12,7 +12,7 @@ export type StartupItemsPageProps = Pick<ViewContext, 'startup'>;
 const DOT = { width: 8, height: 8, borderRadius: '50%', background: '#22c55e', flexShrink: 0 } as const;
 
 export function StartupItemsPage({ startup }: StartupItemsPageProps) {
-  const eyebrow = startup ? translate('su.eyebrow', { n: format_number(startup.length) }) : translate('app.loading');
+  const eyebrow = startup ? translate_count('su.eyebrow', startup.length, { n: format_number(startup.length) }) : translate('app.loading');
   return (
     <div className="stack gap16">
       <PageHeader

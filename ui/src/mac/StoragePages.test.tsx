@@ -269,7 +269,7 @@ describe('large-files page', () => {
 
     click(button(large(host), '1 GB'));
     expect(lines(host)).toHaveLength(2);
-    expect(large(host).querySelector('.row strong')!.textContent).toBe('1 files · 5.2 GB');
+    expect(large(host).querySelector('.row strong')!.textContent).toBe('1 file · 5.2 GB');
     expect(large(host).querySelector('button.on')!.textContent).toBe('1 GB');
 
     click(button(large(host), '5 GB'));

@@ -1,7 +1,7 @@
 // The rows that the processor and board sheet adds to the specs page's processor, memory and
 // system cards.
 
-import { format_number, translate } from '../frame/i18n/translate';
+import { format_number, translate, translate_count } from '../frame/i18n/translate';
 import type { ChipBoardInfo } from '../frame/records';
 
 /** A translated label and its shown value. */
@@ -84,7 +84,7 @@ function memory_rows(info: ChipBoardInfo): SpecRow[] {
   const slots = figure(info.ram_slots);
   const used = typeof info.ram_slots_used === 'number' ? info.ram_slots_used : undefined;
   if (slots !== undefined) {
-    add('cz.slots', translate('cz.slotsVal', { n: format_number(slots), u: format_number(used ?? 0) }));
+    add('cz.slots', translate_count('cz.slotsVal', slots, { n: format_number(slots), u: format_number(used ?? 0) }));
   }
   add('cz.ramMax', shown(info.ram_max_gb, (gb) => `${format_number(gb)} GB`));
   if (info.ram_soldered === false && slots !== undefined) {

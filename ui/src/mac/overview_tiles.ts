@@ -2,8 +2,8 @@
 // functions of the page context's records, so every threshold can be checked without drawing.
 
 import type { Report } from '../check/report';
-import { score_report } from '../check/score';
-import { detail_row_text, format_number, translate } from '../frame/i18n/translate';
+import { deduction_line, score_report } from '../check/score';
+import { detail_row_text, format_number, translate, translate_count } from '../frame/i18n/translate';
 import type {
   DeepInfo,
   DeviceInfo,
@@ -213,8 +213,6 @@ export interface Headline {
   muted: boolean;
 }
 
-const first_upper = (text: string) => text.charAt(0).toUpperCase() + text.slice(1);
-
 /** A blocked management enrolment is always worth a closer look, whatever the score. */
 export function verdict_tone(score: number, checks: readonly SecurityCheck[]): TileTone {
   if (score < 75 || checks.some((c) => c.id === 'mdm' && c.status === 'warn')) return 'err';
@@ -232,7 +230,7 @@ export function headline({ device, details, checks, win }: HeadlineView): Headli
   const tone = verdict_tone(score, checks);
   const text = translate({ ok: 'ov.hlGood', warn: 'ov.hlCare', err: 'ov.hlReview' }[tone]);
   if (deductions.length === 0) return { tone, text, lines: [translate('ov3.allGood')], muted: true };
-  const lines = deductions.slice(0, 3).map((d) => `• ${first_upper(translate(d.key, d.vars))}`);
+  const lines = deductions.slice(0, 3).map((d) => `• ${deduction_line(d)}`);
   return { tone, text, lines, muted: false };
 }
 
@@ -243,7 +241,7 @@ export function overview_eyebrow(device: DeviceInfo | null, deep: DeepInfo | nul
 }
 
 export function last_report_text(report: Pick<Report, 'grade' | 'score' | 'createdAt'>): string {
-  return translate('ov3.lastReport', {
+  return translate_count('ov3.lastReport', report.score, {
     g: report.grade,
     s: format_number(report.score),
     ago: relative_age(iso_seconds(report.createdAt)),

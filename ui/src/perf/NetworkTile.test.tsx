@@ -40,7 +40,7 @@ afterEach(() => {
 describe('NetworkTile', () => {
   it('shows the live rates and that nothing was measured yet', () => {
     const host = show();
-    expect(host.querySelector('b')!.textContent).toBe('↓ 12.3 · ↑ 0.8 Mb/s');
+    expect(host.querySelector('b')!.textContent).toBe('↓ 12.3 · ↑ 0.8 Mbps');
     expect(texts(host)).toEqual({
       big: '—',
       chip: null,

@@ -48,7 +48,7 @@ export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
           {translate('ov2.net')}
         </span>
         <b style={{ fontSize: 14 }}>
-          {`↓ ${rate(live?.net_down_mbps)} · ↑ ${rate(live?.net_up_mbps)} Mb/s`}
+          {`↓ ${rate(live?.net_down_mbps)} · ↑ ${rate(live?.net_up_mbps)} Mbps`}
         </b>
       </div>
       <div style={{ fontSize: 22, fontWeight: 700 }}>

@@ -82,7 +82,7 @@ describe('volume list', () => {
       'Buying a USB stick / drive? Remember' +
         '• 1–2 TB sticks at suspiciously low prices are usually fake: really 8–64 GB.' +
         '• Verify real capacity while the drive is empty to test all of it.' +
-        '• Much slower than advertised: a knock-off or a USB 2.0 port.' +
+        '• Much slower than the spec: a knock-off or a USB 2.0 port.' +
         '• Plug into a USB 3 / USB-C port to measure the real speed.',
     );
     shown!.unmount();
@@ -146,6 +146,14 @@ describe('capacity test', () => {
     await settle();
     click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
     expect(volume_card(host, 'STICK').textContent).toContain('(~13 min)');
+  });
+
+  it('tells a long test in hours and minutes', async () => {
+    // 2 TB at the assumed 30 MB/s write and 90 MB/s read: 1,481 minutes.
+    bridge.answer('usb_list', [usb_volume({ free_bytes: 2e12 })]);
+    const host = await show();
+    click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
+    expect(volume_card(host, 'STICK').textContent).toContain('Fill 2 TB of free space, then read back (~24 h 41 min).');
   });
 
   it('runs with progress polled every second, then reloads the volumes and gives its verdict', async () => {

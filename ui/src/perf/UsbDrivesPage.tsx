@@ -5,7 +5,7 @@ import { PageHeader } from '../frame/nav/PageHeader';
 import type { UsbSpeedResult, UsbVerifyStatus, UsbVolume } from '../frame/records';
 import { use_poll } from '../frame/root/use_poll';
 import type { ViewContext } from '../frame/root/view_context';
-import { BarMeter, format_bytes, Icon } from '../frame/widgets';
+import { BarMeter, format_bytes, format_minutes, Icon } from '../frame/widgets';
 import { usb_speed_tier, verify_minutes } from './usb_drives';
 import { UsbVerifyPanel } from './UsbVerifyPanel';
 
@@ -89,7 +89,7 @@ function VolumeCard(props: VolumeCardProps) {
           <div>
             {translate('usb.confirm', {
               free: format_bytes(volume.free_bytes),
-              m: verify_minutes(volume, result),
+              t: format_minutes(verify_minutes(volume, result)),
             })}
           </div>
           <div className="row gap8">

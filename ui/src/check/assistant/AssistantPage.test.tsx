@@ -79,7 +79,7 @@ describe('AssistantPage asking about a report', () => {
   it("lists the stored reports and leaves the area empty while the preselected one is gone", () => {
     const host = show(report({ id: 'ZR-DELETED' }));
     const options = [...host.querySelectorAll('option')].map((o) => o.textContent);
-    expect(options.slice(1).map((o) => o!.split(' · ').slice(1).join(' · '))).toEqual(['A 100 · My device', 'C 62 · My device']);
+    expect(options.slice(1).map((o) => o!.split(' · ').slice(1).join(' · '))).toEqual(['A 100 · Device check', 'C 62 · Device check']);
     expect(host.querySelector('textarea')).toBeNull();
     choose(host.querySelector('select')!, 'ZR-OLDER');
     expect(host.querySelector('textarea')).not.toBeNull();

@@ -70,9 +70,9 @@ const chips = (host: HTMLElement) => [...host.querySelectorAll('.chip.ok')].map(
 const step = (host: HTMLElement) => host.querySelector('[data-testid=flow-step]')?.textContent;
 const test_title = (host: HTMLElement) => host.querySelector('h2.h1')?.textContent;
 
-/** The progress column's lines as icon and label. */
+/** The progress column's lines as icon and label (the count that a narrow window shows apart). */
 function column(host: HTMLElement): string[] {
-  return [...host.querySelectorAll('.row.gap24 > .stack > .row')].map((line) => {
+  return [...host.querySelectorAll('.flow-progress > .row:not(.flow-auto-count)')].map((line) => {
     const path = line.querySelector('path')!.getAttribute('d')!;
     const icon = { 'M5 12.5l4.5 4.5L19 7.5': 'check', 'M9 6l6 6-6 6': 'chev' }[path] ?? (path.startsWith('M12 7v5') ? 'clock' : path.startsWith('M8 12h8') ? 'na' : path.startsWith('M9 9l6') ? 'err' : '?');
     return `${icon} ${line.textContent}`;

@@ -67,23 +67,25 @@ export function CheckFlowPage({ device, deep, purpose, reqCode, onFinish, onCanc
   const counter = step_counter(tests.length, step, purpose);
   const current = step >= 0 ? tests[step] : undefined;
   return (
-    <div className="row gap24" style={{ alignItems: 'flex-start' }}>
-      <ProgressColumn readings={readings} tests={tests} answers={answers} step={step} />
-      <div className="grow stack gap16">
-        <div className="stack gap8">
-          <div className="row gap12">
-            <strong className="grow" data-testid="flow-step">
-              {translate('flow.step', { i: counter.i, n: counter.n })} · {translate('flow.left', { m: counter.minutes })}
-            </strong>
-            <button type="button" className="btn ghost" style={{ minHeight: 0, padding: 0 }} onClick={onCancel}>
-              {translate('flow.stop')}
-            </button>
+    <div className={step < 0 ? 'flow' : 'flow testing'}>
+      <div className="flow-body">
+        <ProgressColumn readings={readings} tests={tests} answers={answers} step={step} />
+        <div className="flow-main stack gap16">
+          <div className="stack gap8">
+            <div className="row gap12">
+              <strong className="grow" data-testid="flow-step">
+                {translate('flow.step', { i: counter.i, n: counter.n })} · {translate('flow.left', { m: counter.minutes })}
+              </strong>
+              <button type="button" className="btn ghost" style={{ minHeight: 0, padding: 0 }} onClick={onCancel}>
+                {translate('flow.stop')}
+              </button>
+            </div>
+            <FlowProgressBar value={counter.value} />
           </div>
-          <FlowProgressBar value={counter.value} />
+          {step < 0 && <AutoPhase readings={readings} />}
+          {current && <HandsOnTest key={step} id={current} mac={device.platform === 'macos'} done={answer(step)} />}
+          {step >= 0 && !current && <PurposeQuestion onChoose={(chosen) => finish(chosen, answers)} />}
         </div>
-        {step < 0 && <AutoPhase readings={readings} />}
-        {current && <HandsOnTest key={step} id={current} mac={device.platform === 'macos'} done={answer(step)} />}
-        {step >= 0 && !current && <PurposeQuestion onChoose={(chosen) => finish(chosen, answers)} />}
       </div>
     </div>
   );

@@ -66,7 +66,7 @@ describe('last report tile', () => {
 
   it('leaves out the age of a report whose time is no date', () => {
     localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ createdAt: 'yesterday', purpose: 'sell' })]));
-    expect(tile(show(draft().device))!.querySelector('.cap')!.textContent).toBe('Selling');
+    expect(tile(show(draft().device))!.querySelector('.cap')!.textContent).toBe('Ready to sell');
   });
 
   it('shows the newest report and opens it by click or Enter', () => {

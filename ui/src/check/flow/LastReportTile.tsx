@@ -1,6 +1,6 @@
 // The newest stored report under the Start button, opened on its result page.
 
-import { translate } from '../../frame/i18n/translate';
+import { translate, translate_count } from '../../frame/i18n/translate';
 import { newest_stored_report } from '../../frame/root/stored_reports';
 import { CircularGauge, Icon, relative_age } from '../../frame/widgets';
 import type { Report } from '../report';
@@ -27,7 +27,7 @@ export function LastReportTile({ open }: { open: (report: Report) => void }) {
         <span style={{ fontWeight: 700, fontSize: 18, color }}>{report.grade}</span>
       </CircularGauge>
       <div className="grow">
-        <div style={{ fontWeight: 700 }}>{translate('dc.last', { s: report.score })}</div>
+        <div style={{ fontWeight: 700 }}>{translate_count('dc.last', report.score, { s: report.score })}</div>
         <div className="cap">{caption.join(' · ')}</div>
       </div>
       <Icon name="chev" size={18} />

@@ -24,9 +24,9 @@ function test_mark(answer: TestOutcome | undefined, current: boolean): Mark {
   return current ? { icon: 'chev', line: { fontWeight: 700 } } : WAITING;
 }
 
-function Line({ mark, label }: { mark: Mark; label: string }) {
+function Line({ mark, label, className = 'row gap8' }: { mark: Mark; label: string; className?: string }) {
   return (
-    <div className="row gap8" style={mark.line}>
+    <div className={className} style={mark.line}>
       <Icon name={mark.icon} size={16} style={mark.color ? { color: mark.color } : undefined} />
       <span>{label}</span>
     </div>
@@ -40,13 +40,29 @@ export interface ProgressColumnProps {
   step: number;
 }
 
+/**
+ * Beside the test it lists every line; above the test (a narrow window) its lines wrap, and once
+ * the hands-on tests run the automatic lines fold into one count, so that the test keeps the room
+ * (the style sheet decides, from the width of the check's page).
+ */
 export function ProgressColumn({ readings, tests, answers, step }: ProgressColumnProps) {
+  const done = AUTO_ITEMS.filter((item) => item_done(item, readings)).length;
   return (
-    <div className="stack gap8" style={{ width: 230, flexShrink: 0, fontSize: 13 }}>
+    <div className="flow-progress">
       <h3 className="h2">{translate('flow.bg')}</h3>
       {AUTO_ITEMS.map((item) => (
-        <Line key={item} mark={item_done(item, readings) ? DONE : WAITING} label={translate(`flow.auto.${item}`)} />
+        <Line
+          key={item}
+          className="row gap8 flow-auto"
+          mark={item_done(item, readings) ? DONE : WAITING}
+          label={translate(`flow.auto.${item}`)}
+        />
       ))}
+      <Line
+        className="row gap8 flow-auto-count"
+        mark={done === AUTO_ITEMS.length ? DONE : WAITING}
+        label={`${done}/${AUTO_ITEMS.length}`}
+      />
       {tests.length > 0 && <h3 className="h2">{translate('flow.try')}</h3>}
       {tests.map((id, k) => (
         <Line key={id} mark={test_mark(answers[id], k === step)} label={translate(`t.${id}`)} />

@@ -10,6 +10,16 @@ const KEY_GAP = 6;
 /** Every row is as wide as the longest one needs at least, so the rows line up. */
 const MAP_MIN_WIDTH = Math.max(...keyboard_rows.map((row) => row.length * (KEY_MIN_WIDTH + KEY_GAP) - KEY_GAP));
 
+/**
+ * The map's panel: its side padding gives way (down to 4 px) before the keys would have to leave
+ * the view, so that every key is in sight in the narrowest window. The check's page keeps room for
+ * the whole panel (the style sheet's check layout).
+ */
+const PANEL_STYLE: CSSProperties = {
+  padding: `14px max(4px, min(14px, calc((100% - ${MAP_MIN_WIDTH + 2}px) / 2)))`,
+  borderRadius: 14,
+};
+
 const KEY_STYLE: CSSProperties = {
   minWidth: KEY_MIN_WIDTH,
   height: 38,
@@ -49,9 +59,8 @@ export function KeyboardTest({ mac, done }: { mac: boolean; done: Done }) {
   return (
     <div className="stack gap16">
       <TestHeading id="keyboard" />
-      {/* Keys keep their least width; a narrow window scrolls the map rather than cutting it. */}
-      <div className="card" style={{ padding: 14, borderRadius: 14, overflowX: 'auto' }}>
-        <div className="stack" style={{ gap: KEY_GAP, minWidth: MAP_MIN_WIDTH }}>
+      <div className="card" style={PANEL_STYLE}>
+        <div className="stack" style={{ gap: KEY_GAP }}>
           {keyboard_rows.map((row) => (
             <div key={row[0]} className="row" style={{ gap: KEY_GAP }}>
               {row.map((code) => (

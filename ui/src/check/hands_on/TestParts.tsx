@@ -1,8 +1,10 @@
 // The heading and the answer buttons that every hands-on test shares.
 
+import { useRef } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
 import type { TestOutcome } from '../report';
+import { use_answer_layout } from './answer_layout';
 import type { TestId } from './test_ids';
 
 export type Done = (outcome: TestOutcome) => void;
@@ -25,8 +27,10 @@ export interface TestFooterProps {
 }
 
 export function TestFooter({ done, passReady = true, absentAllowed = true }: TestFooterProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const layout = use_answer_layout(box);
   return (
-    <div className="row gap8" style={{ justifyContent: 'flex-end', flexWrap: 'wrap' }}>
+    <div ref={box} className={`answers ${layout}`}>
       <button type="button" className="btn" onClick={() => done('skip')}>
         {translate('flow.skip')}
       </button>

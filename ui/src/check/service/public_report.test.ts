@@ -134,7 +134,7 @@ describe('build_public_report', () => {
         device: { ...report().device, serial_masked: null, battery: null },
       }),
     );
-    expect(shared.subtitle.split(' · ').slice(0, 2)).toEqual(['MacBook Pro (MacBookPro16,1)', 'My device']);
+    expect(shared.subtitle.split(' · ').slice(0, 2)).toEqual(['MacBook Pro (MacBookPro16,1)', 'Device check']);
     expect(shared.specs.map((s) => s.title)).toEqual(['Processor', 'Battery']);
     expect(shared.specs[1]!.rows).toEqual([['Battery', 'No battery']]);
     expect(shared.footer).toBe('ZR-MJ5G6VI8');

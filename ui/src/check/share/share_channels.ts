@@ -1,6 +1,6 @@
 // The addresses that hand a report's link to chat apps, mail and messages.
 
-import { translate } from '../../frame/i18n/translate';
+import { translate, translate_count } from '../../frame/i18n/translate';
 import type { Report } from '../report';
 
 export type Channel = 'zalo' | 'whatsapp' | 'email' | 'sms' | 'airdrop';
@@ -17,7 +17,7 @@ const model_of = (r: Report) => r.deep?.model_name || r.device.model;
 
 /** The message that carries the link. */
 export function share_message(r: Report, url: string): string {
-  return translate('sh.msg', { m: model_of(r), g: r.grade, s: r.score, url });
+  return translate_count('sh.msg', r.score, { m: model_of(r), g: r.grade, s: r.score, url });
 }
 
 /** The address each opening channel hands to the system, with the message encoded into it. */

@@ -8,7 +8,7 @@ import { vi } from './vi';
 
 const SRC = fileURLToPath(new URL('../..', import.meta.url));
 
-/** Keys passed to translate() as one literal string anywhere in the page's source. */
+/** Keys passed to translate() or translate_count() as one literal string anywhere in the page's source. */
 function literal_keys(): Map<string, string> {
   const found = new Map<string, string>();
   const files = readdirSync(SRC, { recursive: true, encoding: 'utf8' }).filter(
@@ -17,6 +17,11 @@ function literal_keys(): Map<string, string> {
   for (const file of files) {
     const text = readFileSync(join(SRC, file), 'utf8');
     for (const m of text.matchAll(/\btranslate\(\s*(['"])([^'"\n]+)\1/g)) found.set(m[2]!, file);
+    // A count's text has its singular form beside it.
+    for (const m of text.matchAll(/\btranslate_count\(\s*(['"])([^'"\n]+)\1/g)) {
+      found.set(m[2]!, file);
+      found.set(`${m[2]!}.one`, file);
+    }
   }
   return found;
 }
@@ -54,6 +59,7 @@ const composed: string[] = [
   ...compose('ov3.bat.', ['good', 'worn', 'replace', 'none']),
   ...compose('sto.cat.', ['apps', 'caches', 'desktop', 'documents', 'downloads', 'free', 'other', 'temp', 'trash']),
   ...compose('su.g.', ['all', 'system', 'user']),
+  ...compose('sto.', ['daysAgo', 'monthsAgo', 'yearsAgo'], ['', '.one']),
   ...compose('lw.sig.', ['a', 'b', 'c', 'd', 'e', 'f']),
   ...compose('lw.tipMac', ['1', '2', '3', '4', '5']),
   ...compose('lw.', ['managed', 'bypassed', 'clean', 'reading', 'unread'], ['', 'Sub']),
@@ -79,6 +85,13 @@ describe('translation tables', () => {
     const differing = Object.keys(vi).filter(
       (key) => placeholders(vi[key]!).join() !== placeholders(en[key] ?? '').join(),
     );
+    expect(differing).toEqual([]);
+  });
+
+  it('give every singular form a count text, and Vietnamese the same text for both', () => {
+    const orphans = Object.keys(en).filter((key) => key.endsWith('.one') && !Object.hasOwn(en, key.slice(0, -4)));
+    expect(orphans).toEqual([]);
+    const differing = Object.keys(vi).filter((key) => key.endsWith('.one') && vi[key] !== vi[key.slice(0, -4)]);
     expect(differing).toEqual([]);
   });
 

@@ -11,6 +11,7 @@ import {
   pick_text,
   set_language,
   translate,
+  translate_count,
   translate_value,
   type Language,
   type Tables,
@@ -65,6 +66,40 @@ describe('translate', () => {
   );
 });
 
+describe('translate_count', () => {
+  // English takes the singular at exactly one; Vietnamese has one text for every count.
+  it.each([
+    ['en', 'cr.times', 1, { n: '1' }, '1 time'],
+    ['en', 'cr.times', 2, { n: '2' }, '2 times'],
+    ['en', 'cr.times', 0, { n: '0' }, '0 times'],
+    ['vi', 'cr.times', 1, { n: '1' }, '1 lần'],
+    ['en', 'cr.crashedN', 1, { what: 'Kernel panic', n: '1' }, 'Kernel panic: 1 time'],
+    ['en', 'sw.osSome', 1, { n: '1' }, '1 update pending'],
+    ['en', 'sw.appsSome', 1, { n: '1' }, '1 app'],
+    ['en', 'sw.cli', 1, { n: '1' }, '1 command-line package (Homebrew) has an update'],
+    ['en', 'sto.staleSum', 1, { n: '1', d: 90, size: '2 GB' }, '1 app not opened in 90+ days, using 2 GB'],
+    ['en', 'sto.appsSub', 1, { n: '1', size: '2 GB' }, '1 app · 2 GB'],
+    ['en', 'sto.appsSub', 1_001, { n: '1,001', size: '2 GB' }, '1,001 apps · 2 GB'],
+    ['en', 'rep.count', 1, { n: '1' }, '1 report saved on this device'],
+    ['en', 'hist.eyebrow', 1, { n: '1' }, '1 check · stored on this device'],
+    ['en', 'hist.fcWait', 1, { d: 1 }, 'Only 1 day of data, at least 14 are needed to forecast.'],
+    ['en', 'hist.fcMonths', 1, { m: 1 }, 'At the current rate, the battery reaches 80% in about 1 month.'],
+    ['en', 'lf.eyebrow', 1, { n: '1' }, '1 file of 300 MB+ in your folders'],
+    ['en', 'lf.sum', 1, { n: '1', size: '1 GB' }, '1 file · 1 GB'],
+    ['en', 'su.eyebrow', 1, { n: '1' }, '1 item at startup · turn off in settings, nothing deleted'],
+    ['en', 'cz.slotsVal', 1, { n: '1', u: '1' }, '1 slot, 1 in use'],
+    ['en', 'dc.last', 1, { s: 1 }, 'Last time: 1 point'],
+    ['vi', 'su.eyebrow', 1, { n: '1' }, '1 mục chạy cùng máy · tắt trong cài đặt, không xoá gì'],
+  ] as [Language, string, number, Record<string, string | number>, string][])(
+    '%s %s at %d gives %j',
+    (lang, key, n, values, expected) => {
+      set_language(lang);
+      expect(translate_count(key, n, values)).toBe(expected);
+    },
+  );
+
+});
+
 describe('fill_placeholders', () => {
   it.each([
     ['{a} and {a}', { a: 'x' }, 'x and x'],
@@ -91,6 +126,19 @@ describe('translate_value and detail_row_text', () => {
     ['en', { key: 'd.gpu', value: 'M2 · 10', fmt: 'fmt.gpuCores', args: ['Apple M2'] }, 'Apple M2 · {a1} cores'],
     ['en', { key: 'd.gpu', value: 'yes', fmt: '' }, 'Yes'],
     ['en', { key: 'd.gpu', value: 'x', fmt: 'fmt.unknown', args: ['a'] }, 'fmt.unknown'],
+    // A value that is exactly a figure and a unit takes the locale's number form; nothing else does.
+    ['vi', { key: 'd.diskSize', value: '494.4 GB' }, '494,4 GB'],
+    ['en', { key: 'd.diskSize', value: '494.4 GB' }, '494.4 GB'],
+    ['vi', { key: 'd.diskSize', value: '1000.25 GB' }, '1.000,25 GB'],
+    ['vi', { key: 'd.ram', value: '16 GB' }, '16 GB'],
+    ['vi', { key: 'd.chip', value: '2.42 GHz' }, '2,42 GHz'],
+    ['vi', { key: 'd.vram', value: '1.5 TB' }, '1,5 TB'],
+    ['vi', { key: 'd.displayBuiltin', value: '120.5 Hz' }, '120,5 Hz'],
+    ['vi', { key: 'd.chip', value: 'Intel Core i7 2.6 GHz' }, 'Intel Core i7 2.6 GHz'],
+    ['vi', { key: 'd.diskSize', value: '494.4 GB free' }, '494.4 GB free'],
+    ['vi', { key: 'd.diskSize', value: '494.4 GiB' }, '494.4 GiB'],
+    ['vi', { key: 'd.diskSize', value: '494.4GB' }, '494.4GB'],
+    ['vi', { key: 'd.displayBuiltin', value: 'x', fmt: 'fmt.display', args: ['LCD', '2.5 Hz'] }, 'LCD · 2.5 Hz'],
   ] as [Language, DetailRow, string][])('%s %j shows %j', (lang, row, expected) => {
     set_language(lang);
     expect(detail_row_text(row)).toBe(expected);

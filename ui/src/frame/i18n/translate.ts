@@ -45,18 +45,35 @@ export function translate(key: string, values?: Values): string {
   return values ? fill_placeholders(text, values) : text;
 }
 
+/**
+ * The text of `key` for a count: at n = 1 the key's own singular form, `key` followed by ".one"
+ * (English says "1 day"; Vietnamese keeps one text for every count). The caller still passes the
+ * formatted count among the values.
+ */
+export function translate_count(key: string, n: number, values: Values): string {
+  return translate(n === 1 ? `${key}.one` : key, values);
+}
+
 /** The value word of a raw native value ("Verified" → "val.Verified"), or the value itself. */
 export function translate_value(value: string): string {
   return pick_text(TABLES, language, `val.${value}`) ?? value;
 }
 
-/** The shown value of a hardware detail row: its format with the arguments, or its value word. */
+/** A native value that is exactly a figure and a unit of size or frequency ("494.4 GB"). */
+const FIGURE_AND_UNIT = /^(\d+(?:\.(\d+))?) (TB|GB|MB|GHz|MHz|Hz)$/;
+
+/**
+ * The shown value of a hardware detail row: its format with the arguments, else a figure with its
+ * unit in the locale's number form ("494,4 GB" in Vietnamese), else its value word.
+ */
 export function detail_row_text(row: DetailRow): string {
   if (row.fmt) {
     const values: Record<string, string> = {};
     (row.args ?? []).forEach((arg, i) => (values[`a${i}`] = arg));
     return translate(row.fmt, values);
   }
+  const figure = FIGURE_AND_UNIT.exec(row.value);
+  if (figure) return `${format_number(Number(figure[1]), figure[2]?.length ?? 0)} ${figure[3]}`;
   return translate_value(row.value);
 }
 

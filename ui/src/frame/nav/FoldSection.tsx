@@ -1,4 +1,5 @@
 import { useEffect, useState, type ReactNode } from 'react';
+import { first_lower } from '../i18n/text_case';
 import { translate } from '../i18n/translate';
 import { Icon } from '../widgets/Icon';
 
@@ -7,8 +8,6 @@ export interface FoldSectionProps {
   open: boolean;
   children: ReactNode;
 }
-
-const lower_first = (text: string) => text.charAt(0).toLocaleLowerCase() + text.slice(1);
 
 /** A tab behind a show/hide button; while closed its page is not created at all. */
 export function FoldSection({ title, open, children }: FoldSectionProps) {
@@ -19,7 +18,7 @@ export function FoldSection({ title, open, children }: FoldSectionProps) {
   return (
     <>
       <button type="button" className="btn block" aria-expanded={shown} onClick={() => setShown(!shown)}>
-        {translate(shown ? 'mg.hide' : 'mg.show', { s: lower_first(title) })}
+        {translate(shown ? 'mg.hide' : 'mg.show', { s: first_lower(title) })}
         <span className={shown ? 'chev on' : 'chev'}>
           <Icon name="chev" size={14} />
         </span>

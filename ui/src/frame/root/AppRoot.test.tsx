@@ -262,7 +262,7 @@ describe('guided check', () => {
     click(button(host, 'Device check'));
     click(button(host, 'Start (~6 min)'));
     await settle();
-    expect([title(host), host.querySelector('[aria-current="page"]')!.textContent]).toEqual(['My device', 'Device check']);
+    expect([title(host), host.querySelector('[aria-current="page"]')!.textContent]).toEqual(['Device check', 'Device check']);
     await advance(900);
     for (const name of ['Skip', 'Skip', 'Has issues']) click(button(host, name));
     click(button(host, 'SellingProve condition to a buyer'));
@@ -272,7 +272,7 @@ describe('guided check', () => {
     expect(host.querySelector('.brand a')!.textContent).toBe('Last report: today · B 85');
     click(button(host, 'Back'));
     await settle();
-    expect([title(host), bridge.count('run_benchmarks'), JSON.parse(localStorage.getItem(REPORTS_KEY)!).length]).toEqual(['My device', 2, 1]);
+    expect([title(host), bridge.count('run_benchmarks'), JSON.parse(localStorage.getItem(REPORTS_KEY)!).length]).toEqual(['Device check', 2, 1]);
   });
 });
 

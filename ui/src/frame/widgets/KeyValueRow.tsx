@@ -1,4 +1,5 @@
 import type { ReactNode } from 'react';
+import { GluedText } from './GluedText';
 
 export interface KeyValueRowProps {
   k: ReactNode;
@@ -13,7 +14,7 @@ export function KeyValueRow({ k, v, strong }: KeyValueRowProps) {
         {k}
       </span>
       <span className="grow" style={{ fontWeight: strong ? 700 : 600, overflowWrap: 'anywhere' }}>
-        {v}
+        {typeof v === 'string' ? <GluedText text={v} /> : v}
       </span>
     </div>
   );

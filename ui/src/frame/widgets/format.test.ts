@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi as mock } from 'vitest';
 import { set_language, type Language } from '../i18n/translate';
-import { format_bytes, relative_age } from './format';
+import { format_bytes, format_minutes, relative_age } from './format';
 
 afterEach(() => {
   set_language('vi');
@@ -39,19 +39,40 @@ describe('relative_age', () => {
     ['en', null, 'never opened'],
     ['en', ago(23 / 24), 'today'],
     ['en', ago(-3), 'today'],
-    ['en', ago(1), '1 days ago'],
+    ['en', ago(1), '1 day ago'],
+    ['en', ago(2), '2 days ago'],
     ['en', ago(29.9), '29 days ago'],
-    ['en', ago(30), '1 months ago'],
-    ['en', ago(45), '1 months ago'],
+    ['en', ago(30), '1 month ago'],
+    ['en', ago(45), '1 month ago'],
+    ['en', ago(60), '2 months ago'],
     ['en', ago(364), '12 months ago'],
-    ['en', ago(365), '1 years ago'],
-    ['en', ago(400), '1 years ago'],
+    ['en', ago(365), '1 year ago'],
+    ['en', ago(400), '1 year ago'],
     ['en', ago(800), '2 years ago'],
+    ['vi', ago(1), '1 ngày trước'],
     ['vi', ago(2), '2 ngày trước'],
+    ['vi', ago(400), '1 năm trước'],
     ['vi', undefined, 'chưa mở lần nào'],
   ] as [Language, number | null | undefined, string][])('%s %s gives %j', (lang, t, expected) => {
     mock.useFakeTimers({ now });
     set_language(lang);
     expect(relative_age(t)).toBe(expected);
+  });
+});
+
+describe('format_minutes', () => {
+  it.each([
+    ['en', 1, '1 min'],
+    ['en', 7, '7 min'],
+    ['en', 90, '90 min'],
+    ['en', 91, '1 h 31 min'],
+    ['en', 120, '2 h 0 min'],
+    ['en', 1111, '18 h 31 min'],
+    ['vi', 45, '45 phút'],
+    ['vi', 1111, '18 giờ 31 phút'],
+    ['en', 60_061, '1,001 h 1 min'],
+  ] as [Language, number, string][])('%s %d minutes read %j', (lang, minutes, expected) => {
+    set_language(lang);
+    expect(format_minutes(minutes)).toBe(expected);
   });
 });

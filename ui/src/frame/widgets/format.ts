@@ -1,6 +1,6 @@
 // Text forms of byte counts and of how long ago something happened.
 
-import { format_number, translate } from '../i18n/translate';
+import { format_number, translate, translate_count } from '../i18n/translate';
 
 /** A byte count with a decimal unit (1 KB = 1000 bytes), or an en dash for nothing. */
 export function format_bytes(bytes: number | null | undefined): string {
@@ -13,14 +13,22 @@ export function format_bytes(bytes: number | null | undefined): string {
 
 const DAY_SECONDS = 86_400;
 
+const age = (key: string, n: number) => translate_count(key, n, { n });
+
 /** How long ago a time in Unix seconds was, in whole days, months of 30 days or years of 365. */
 export function relative_age(unix_seconds: number | null | undefined): string {
   if (unix_seconds === null || unix_seconds === undefined) return translate('sto.neverOpened');
   const days = Math.floor((Date.now() / 1000 - unix_seconds) / DAY_SECONDS);
   if (days < 1) return translate('sto.today');
-  if (days < 30) return translate('sto.daysAgo', { n: days });
-  if (days < 365) return translate('sto.monthsAgo', { n: Math.floor(days / 30) });
-  return translate('sto.yearsAgo', { n: Math.floor(days / 365) });
+  if (days < 30) return age('sto.daysAgo', days);
+  if (days < 365) return age('sto.monthsAgo', Math.floor(days / 30));
+  return age('sto.yearsAgo', Math.floor(days / 365));
+}
+
+/** A duration in whole minutes: as minutes up to 90, as hours and minutes above ("18 h 31 min"). */
+export function format_minutes(minutes: number): string {
+  if (minutes <= 90) return translate('bt.m', { m: format_number(minutes) });
+  return translate('bt.hm', { h: format_number(Math.floor(minutes / 60)), m: minutes % 60 });
 }
 
 /** An ISO 8601 time in Unix seconds, or nothing for text that is no time. */
