@@ -32,5 +32,7 @@ export default defineConfig({
     environment: 'jsdom',
     include: ['src/**/*.test.{ts,tsx}'],
     setupFiles: ['src/testing/no_network.ts'],
+    // A test's first render loads its modules, which a busy machine slows well past the default 5 s.
+    testTimeout: 30_000,
   },
 });

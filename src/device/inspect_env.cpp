@@ -1,5 +1,7 @@
 #include "device/inspect_env.h"
 
+#include <cstdlib>
+
 #include "device/management_hosts.h"
 #include "lib/environment.h"
 #include "platform/updater.h"
@@ -26,6 +28,15 @@ class FixedSystemFacts final : public platform::SystemFacts {
 bool is_within(std::string_view path, std::string_view folder) {
   if (!path.starts_with(folder)) return false;
   return path.size() == folder.size() || folder.ends_with('/') || path[folder.size()] == '/';
+}
+
+// The variables the Android bridge lookup reads, as this process has them.
+std::map<std::string, std::string, std::less<>> adb_lookup_variables() {
+  std::map<std::string, std::string, std::less<>> variables;
+  for (const char* name : {"HOME", "PATH", "ANDROID_HOME", "ANDROID_SDK_ROOT", "LOCALAPPDATA"}) {
+    if (const char* value = std::getenv(name)) variables.emplace(name, value);
+  }
+  return variables;
 }
 
 }  // namespace
@@ -84,7 +95,8 @@ InspectEnv mac_inspect_env() {
           .open_smc = &platform::open_smc,
           .executable = running_executable().empty()
                             ? std::nullopt
-                            : std::optional<std::string>(running_executable())};
+                            : std::optional<std::string>(running_executable()),
+          .adb_variables = adb_lookup_variables()};
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

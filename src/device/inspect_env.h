@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,10 @@
 #include "util/spawn.h"
 
 namespace pralix {
+
+// Where package managers install the Android bridge tool, outside any SDK folder.
+inline constexpr std::array<std::string_view, 2> kAdbInstallPaths = {"/opt/homebrew/bin/adb",
+                                                                     "/usr/local/bin/adb"};
 
 // Everything outside the program that the Mac inspections read, apart from the tools they run
 // by bare name (those are looked up along PATH). Every reader takes one.
@@ -53,6 +58,14 @@ struct InspectEnv {
   std::function<std::unique_ptr<platform::SmcConnection>()> open_smc;
   // The running program's own path as the readers name it; none when it cannot be read.
   std::optional<std::string> executable;
+  // The variables of this process's environment that the Android bridge lookup reads (HOME,
+  // PATH, ANDROID_HOME, ANDROID_SDK_ROOT, LOCALAPPDATA), each as set, possibly empty; a name left
+  // out is unset. The bare name "adb" is looked up along this PATH only.
+  std::map<std::string, std::string, std::less<>> adb_variables;
+  // The time limits of one adb run: a device list or the version probe, and one query of a
+  // device.
+  std::uint64_t adb_list_limit_secs = 10;
+  std::uint64_t adb_query_limit_secs = 30;
 
   // The program to run for `program` (a bare name or an absolute path).
   std::string tool(std::string_view program) const;

@@ -52,6 +52,28 @@ SystemSnapshot snapshot_from(const json& system) {
   return s;
 }
 
+std::uint64_t seconds(const json& value, const char* key) {
+  if (!value.is_number_integer() || (!value.is_number_unsigned() && value < 0)) {
+    throw std::runtime_error(std::string(key) + " is no count");
+  }
+  return value.get<std::uint64_t>();
+}
+
+// The Android bridge lookup and its limits. The lookup sees only what the settings give it: the
+// variables they list, and the tool's fixed install paths only where a file root places them.
+void read_adb_lookup(const json& settings, InspectEnv& env) {
+  env.adb_variables = member_or(settings, "adb_environment", decltype(env.adb_variables){});
+  for (const std::string_view fixed : kAdbInstallPaths) {
+    if (env.file(fixed) == fixed) env.file_roots.emplace(fixed, "");
+  }
+  if (const auto limit = settings.find("adb_list_limit_secs"); limit != settings.end()) {
+    env.adb_list_limit_secs = seconds(*limit, "adb_list_limit_secs");
+  }
+  if (const auto limit = settings.find("adb_query_limit_secs"); limit != settings.end()) {
+    env.adb_query_limit_secs = seconds(*limit, "adb_query_limit_secs");
+  }
+}
+
 }  // namespace
 
 InspectEnv inspect_env_from_settings(const json& settings) {
@@ -75,10 +97,10 @@ InspectEnv inspect_env_from_settings(const json& settings) {
     }
     env.management_hosts = member_or(settings, "management_hosts", env.management_hosts);
     if (const auto limit = settings.find("update_limit_secs"); limit != settings.end()) {
-      if (!limit->is_number_unsigned()) throw std::runtime_error("update_limit_secs is no count");
-      env.update_limit_secs = limit->get<std::uint64_t>();
+      env.update_limit_secs = seconds(*limit, "update_limit_secs");
     }
     if (settings.contains("home")) env.home = optional_text(settings, "home");
+    read_adb_lookup(settings, env);
     env.usbmuxd = {devicelink::UsbmuxdAddress::UnixSocket{
         member_or<std::string>(settings, "usbmuxd_socket", "")}};
     return env;

@@ -26,6 +26,11 @@ namespace pralix {
 //   "management_hosts": [text, ...], the host names the hosts-file check looks for
 //   "update_limit_secs": the time limit of each software-update tool run
 //   "home":        the user's home folder as the readers name it, or null for none
+//   "adb_environment": {"HOME"|"PATH"|"ANDROID_HOME"|"ANDROID_SDK_ROOT"|"LOCALAPPDATA": text, ...},
+//                  the variables the Android bridge lookup sees; unlike the other members, one
+//                  left out is unset, and the tool's fixed install paths count as absent unless
+//                  "file_roots" place them, so no settings file leads to this machine's adb
+//   "adb_list_limit_secs", "adb_query_limit_secs": the time limits of one adb run
 //   "usbmuxd_socket": the path of the USB multiplexing daemon's socket; left out, there is no
 //                  daemon (an empty path), so no settings file leads to the system's daemon
 //

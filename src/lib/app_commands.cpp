@@ -1,5 +1,7 @@
 #include "lib/app_commands.h"
 
+#include "androiddev/android_device.h"
+#include "androiddev/cable_peek.h"
 #include "bench/benchmark.h"
 #include "crashes/system_crashes.h"
 #include "deep/deep_info.h"
@@ -13,6 +15,7 @@
 #include "device/security_checks.h"
 #include "device/software_updates.h"
 #include "device/startup_items.h"
+#include "iosdev/ios_reader.h"
 #include "lib/open_system.h"
 #include "lib/reveal_file.h"
 #include "lib/save_to_downloads.h"
@@ -160,6 +163,19 @@ CommandTable build_command_table(AppState& state) {
          return null;
        },
        null},
+      pool_command(
+          "ios_devices", [&env] { return to_json(read_ios_devices(env)); }, "[]"),
+      pool_command(
+          "android_devices", [&env] { return to_json(read_android_devices(env)); }, "[]"),
+      pool_command(
+          "cable_peek", [&env] { return to_json(peek_cable_devices(env)); }, "[]"),
+      // The phone build's key and vibration tests; a desktop has neither.
+      {"phone_keys",
+       Mode::Task,
+       {{"action", ArgKind::Text}},
+       [](const Args&) { return "[]"; },
+       "[]"},
+      {"phone_vibrate", Mode::Task, {}, [](const Args&) { return "false"; }, "false"},
   });
 }
 

@@ -109,6 +109,12 @@ JsonWriter& JsonWriter::field(std::string_view name, const T& value) {
   return *this;
 }
 
+// An optional as a generic value: null when it holds nothing.
+template <class T>
+nlohmann::json value_or_null(const std::optional<T>& v) {
+  return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
 // The JSON text of any value that has a `write` overload.
 template <class T>
 std::string to_json(const T& value) {

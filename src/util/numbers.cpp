@@ -23,6 +23,27 @@ bool all_digits(std::string_view text) {
   return !text.empty();
 }
 
+template <class F>
+std::optional<F> parse_float(std::string_view text) {
+  const bool negative = text.starts_with('-');
+  if (negative || text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
+  F value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (end != text.data() + text.size()) return std::nullopt;
+  if (error == std::errc::result_out_of_range) {
+    // Beyond its range a parse gives infinity, below it zero. Below takes a negative
+    // exponent or a text that starts with a zero integer part.
+    const bool small = text.find("e-") != std::string_view::npos ||
+                       text.find("E-") != std::string_view::npos || text.starts_with("0.") ||
+                       text.starts_with('.');
+    value = small ? F(0) : std::numeric_limits<F>::infinity();
+  } else if (error != std::errc()) {
+    return std::nullopt;
+  }
+  return negative ? -value : value;
+}
+
 }  // namespace
 
 std::uint64_t add_saturated(std::uint64_t a, std::uint64_t b) {
@@ -54,23 +75,11 @@ std::optional<std::int64_t> parse_i64(std::string_view text) {
 }
 
 std::optional<float> parse_f32(std::string_view text) {
-  const bool negative = text.starts_with('-');
-  if (negative || text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty() || text.front() == '+' || text.front() == '-') return std::nullopt;
-  float value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (end != text.data() + text.size()) return std::nullopt;
-  if (error == std::errc::result_out_of_range) {
-    // Beyond the float range a parse gives infinity, below it zero. Below takes a negative
-    // exponent or a text that starts with a zero integer part.
-    const bool small = text.find("e-") != std::string_view::npos ||
-                       text.find("E-") != std::string_view::npos || text.starts_with("0.") ||
-                       text.starts_with('.');
-    value = small ? 0.0f : std::numeric_limits<float>::infinity();
-  } else if (error != std::errc()) {
-    return std::nullopt;
-  }
-  return negative ? -value : value;
+  return parse_float<float>(text);
+}
+
+std::optional<double> parse_f64(std::string_view text) {
+  return parse_float<double>(text);
 }
 
 std::optional<float> digits_to_f32(std::string_view digits) {

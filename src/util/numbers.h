@@ -20,8 +20,9 @@ std::optional<std::uint32_t> parse_u32(std::string_view text);
 std::optional<std::int64_t> parse_i64(std::string_view text);
 
 // A decimal number with an optional sign, fraction and exponent ("87", "-1.5", "2e3"), or
-// "inf"/"nan"; a value beyond the float range parses as infinity.
+// "inf"/"nan"; a value beyond the range of its width parses as infinity.
 std::optional<float> parse_f32(std::string_view text);
+std::optional<double> parse_f64(std::string_view text);
 
 // A run of ASCII digits as a 32-bit float (rounded to the nearest float, infinity when it is
 // beyond the range); nothing for an empty run or any other character.

@@ -10,4 +10,8 @@ namespace pralix {
 // trimmed (a prefix match), trimmed; nothing when no line begins with it.
 std::optional<std::string> find_profiler_value(std::string_view text, std::string_view key);
 
+// For a piece that begins with `key` (a prefix match): what follows the key and the colons right
+// after it, trimmed; nothing for a piece that does not begin with it.
+std::optional<std::string_view> value_after_key(std::string_view piece, std::string_view key);
+
 }  // namespace pralix

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "util/upper_case_table.h"
 #include "util/utf8.h"
 
 namespace pralix {
@@ -40,7 +41,7 @@ size_t space_at_end(std::string_view text) {
 }
 
 // The C library's case tables for Unicode; none when the system lacks a UTF-8 locale, and then
-// only ASCII letters are lowered.
+// only ASCII letters change case.
 locale_t unicode_locale() {
   static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
   return locale;
@@ -52,7 +53,26 @@ char32_t lower_char(char32_t c) {
   return locale ? static_cast<char32_t>(towlower_l(static_cast<wint_t>(c), locale)) : c;
 }
 
+char32_t upper_char(char32_t c) {
+  if (c < 0x80) return (c >= 'a' && c <= 'z') ? c - ('a' - 'A') : c;
+  const locale_t locale = unicode_locale();
+  return locale ? static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale)) : c;
+}
+
 }  // namespace
+
+std::string upper_case(std::string_view text) {
+  std::u32string raised;
+  raised.reserve(text.size());
+  for (const char32_t c : decode_utf8(text)) {
+    if (const auto several = multi_char_upper(c)) {
+      raised += *several;
+    } else {
+      raised += upper_char(c);
+    }
+  }
+  return encode_utf8(raised);
+}
 
 std::string lower_case(std::string_view text) {
   constexpr char32_t kCapitalIWithDot = 0x130;

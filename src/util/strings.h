@@ -26,4 +26,8 @@ std::string ascii_lower(std::string_view text);
 // Invalid sequences become U+FFFD.
 std::string lower_case(std::string_view text);
 
+// Unicode upper-casing of UTF-8 text with the full mapping, one character into up to three
+// ("ß" becomes "SS"). Invalid sequences become U+FFFD.
+std::string upper_case(std::string_view text);
+
 }  // namespace pralix

@@ -133,11 +133,21 @@ test('a check for a buyer runs its readings, the hands-on tests and stores the s
     ['hardware_details', 'run_benchmarks', 'security_checks', 'software_updates', 'system_crashes', 'win_extra'],
     'the check asks no deep details of its own while the root holds them',
   );
+  // The phase moves on 900 ms after its last figure, which a poll on a busy machine can miss:
+  // the page keeps the longest row of figures it showed.
+  await page.evaluate(() => {
+    window.figuresShown = [];
+    new MutationObserver(() => {
+      if (!document.querySelector('[data-testid=auto-count]')) return;
+      const figures = [...document.querySelectorAll('main.content .chip.ok')].map((c) => c.textContent);
+      if (figures.length > window.figuresShown.length) window.figuresShown = figures;
+    }).observe(document.body, { childList: true, subtree: true, characterData: true });
+  });
   releaseBenchmark();
-  const chips = () => main.locator('.chip.ok').allTextContents();
-  await waitForValue(async () => (await chips()).length, 3, 'the figures of the benchmark and the network');
-  const [, , networkChip] = await chips();
-  assert.deepEqual((await chips()).slice(0, 2), ['Read 2,800 MB/s', 'CPU 9,100']);
+  const figures = () => page.evaluate(() => window.figuresShown);
+  await waitForValue(async () => (await figures()).length, 3, 'the figures of the benchmark and the network');
+  const [diskChip, cpuChip, networkChip] = await figures();
+  assert.deepEqual([diskChip, cpuChip], ['Read 2,800 MB/s', 'CPU 9,100']);
   assert.match(networkChip, /^\d[\d,]* Mbps$/);
   assert.deepEqual(
     speedRequests.map((u) => [u.pathname, u.searchParams.get('bytes')]),

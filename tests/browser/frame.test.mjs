@@ -65,6 +65,7 @@ describe('navigation', () => {
     'H2: What data leaves this device',
     'H2: Version',
   ];
+  const overview = ['H1: Your device', 'H2: Apps using the most', 'H2: Battery'];
   const storage = (large, apps) => [
     'H1: Storage & apps',
     ...(large ? ['open: Hide large files', 'H2: Large files'] : ['closed: Show large files']),
@@ -78,7 +79,8 @@ describe('navigation', () => {
   ];
   // Page id, the sidebar entry it selects (whose label is also the title), the main area.
   const routes = [
-    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
+    ['overview', 'overview', overview],
+    ['battery', 'overview', overview],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
     ['tests', 'deep', ['H1: Device check', 'H2: Tests']],
     ['specs', 'specs', ['H1: Detailed specs']],
@@ -100,7 +102,6 @@ describe('navigation', () => {
     ['assistant', 'assistant', ['H1: AI assistant']],
     ['settings', 'settings', settingsPage],
     // No way in on a Mac, and ids that name no page at all.
-    ['battery', 'settings', settingsPage],
     ['monitor', 'settings', settingsPage],
     ['no-such-page', 'settings', settingsPage],
   ];
@@ -118,6 +119,24 @@ describe('navigation', () => {
       await waitForValue(() => frame(page), want, id);
     }
     assert.deepEqual(errors, []);
+  });
+
+  test('Overview shows the battery page below it, and the battery tab scrolls it into view', async (t) => {
+    const { page } = await app(t, { settings: english });
+    await page.setViewportSize({ width: 1100, height: 720 });
+    const parts = () => page.evaluate(() => [...document.querySelectorAll('main.content > section')].map((s) => s.id));
+    await waitForValue(parts, ['part-overview', 'part-battery']);
+    // Where the battery part's heading lies against the main area's visible height.
+    const battery = () =>
+      page.evaluate(() => {
+        const main = document.querySelector('main.content').getBoundingClientRect();
+        const heading = document.querySelector('#part-battery h2').getBoundingClientRect();
+        return { shown: heading.top >= main.top && heading.bottom <= main.bottom, text: document.querySelector('#part-battery h2').textContent };
+      });
+    assert.deepEqual(await battery(), { shown: false, text: 'Battery' });
+    await navigateInPage(page, 'battery');
+    await waitForValue(battery, { shown: true, text: 'Battery' });
+    assert.deepEqual(await frame(page), { title: 'Overview', selected: 'Overview', main: overview });
   });
 
   test('Back and Forward move through the pages shown, and a new move drops Forward', async (t) => {
@@ -180,7 +199,7 @@ describe('settings', () => {
     const overview = {
       title: 'Tổng quan',
       selected: 'Tổng quan',
-      main: ['H1: Máy của bạn', 'H2: Ứng dụng dùng nhiều nhất'],
+      main: ['H1: Máy của bạn', 'H2: Ứng dụng dùng nhiều nhất', 'H2: Pin'],
     };
     await waitForValue(() => frame(page), overview);
     await sidebarEntry(page, 'Cài đặt').click();
@@ -257,15 +276,16 @@ describe('start-up records', () => {
     const device = JSON.parse(calls.find((c) => c.cmd === 'device_info').text);
     const { platform, model, serial_masked, battery } = device;
     assert.deepEqual([platform, model, serial_masked, battery], ['macos', 'Mac', null, null]);
-    // Every start-up load is built; of the commands, only the cable check that the root polls is
-    // still to come.
+    // Every command the page calls is built; the cable check that the root polls finds no
+    // device, as the host without settings finds no bridge tool.
     const unknown = () =>
       new Set(calls.filter((c) => c.status !== 200 && c.text?.startsWith('Command ')).map((c) => c.text));
-    await waitForValue(unknown, new Set(['Command cable_peek not found']));
+    await waitForValue(() => calls.find((c) => c.cmd === 'cable_peek' && c.status)?.text, '[]');
+    assert.deepEqual(unknown(), new Set());
 
     // Every page still to come holds its headings and fold buttons only, and no page shows an
     // error or pretends to work.
-    const built = ['Overview', 'Device check', 'Detailed specs', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Remote check', 'AI assistant'];
+    const built = ['Overview', 'Device check', 'Detailed specs', 'Locks & security', 'Storage & USB', 'Stability & performance', 'Check phones & iPads', 'VR headsets (Meta Quest)', 'Inventory', 'Remote check', 'AI assistant'];
     const labels = await page.locator('nav.side .si').allTextContents();
     for (const label of labels.filter((l) => l !== 'Settings')) {
       await sidebarEntry(page, label).click();

@@ -138,6 +138,29 @@ test('the overview, specs and stability pages show the canned readings', async (
     ['Network', '18 Mbps', 'A bit slow'],
     ['Fan', '2,100 RPM', 'Fan running quietly'],
   ]);
+  // The tiles stand in as many equal columns of at least 280px as fit, those of a part-filled
+  // last line as wide as the rest, and the tiles of one line are equally tall.
+  const boxes = () =>
+    main.locator('.tilecard').evaluateAll((cards) =>
+      cards.map((card) => {
+        const box = card.getBoundingClientRect();
+        return { x: Math.round(box.x), y: Math.round(box.y), width: box.width, height: box.height };
+      }),
+    );
+  for (const [width, columns] of [
+    [1100, 2],
+    [1500, 4],
+  ]) {
+    await page.setViewportSize({ width, height: 720 });
+    const laid = await boxes();
+    const widths = laid.map((box) => box.width);
+    assert.ok(Math.max(...widths) - Math.min(...widths) < 1, `tile widths at ${width}: ${widths}`);
+    assert.equal(new Set(laid.map((box) => box.x)).size, columns, `columns at ${width}`);
+    for (const y of new Set(laid.map((box) => box.y))) {
+      const heights = laid.filter((box) => box.y === y).map((box) => box.height);
+      assert.ok(Math.max(...heights) - Math.min(...heights) < 1, `tile heights at ${width}, ${y}: ${heights}`);
+    }
+  }
   // The deep details and the live figures arrive on their own, in any order.
   for (const text of ['real health · 842 cycles · Charging', 'Measured today · ping 23 ms · Wi-Fi 6 · Excellent signal', '512 processes running']) {
     await waitForValue(() => main.getByText(text).count(), 1, text);

@@ -139,7 +139,9 @@ describe('stored reports', () => {
     await waitForValue(() => page.locator('.topbar .ttl').textContent(), 'Check result');
     assert.equal(await page.locator('main h1').textContent(), 'Device is in good shape, nothing to flag');
     await waitForValue(() => page.getByText('1 update pending').count(), 1);
-    assert.deepEqual(await storedIds(page), ['ZR-OLD00001', 'ZR-MAC00001', 'ZR-PHONE001']);
+    const stored = await page.evaluate((key) => JSON.parse(localStorage.getItem(key)), REPORTS_KEY);
+    assert.deepEqual(stored.map((r) => r.id), ['ZR-MAC00001', 'ZR-PHONE001', 'ZR-OLD00001']);
+    assert.deepEqual(stored[2].software.os_updates, ['macOS Sonoma 14.6']);
     assert.equal(calls.filter((c) => c.cmd === 'software_updates').length, 1);
 
     await page.getByRole('button', { name: 'Print / save PDF' }).click();
@@ -150,18 +152,18 @@ describe('stored reports', () => {
     assert.equal(await page.getByRole('button', { name: 'Check warranty' }).isVisible(), false);
     await page.emulateMedia({ media: 'screen' });
 
-    // Back on the list, the report just read comes first; the phone report is deleted.
+    // Back on the list, the report just read keeps its place; the phone report is deleted.
     await page.getByRole('button', { name: 'Back' }).click();
     await waitForValue(() => reportLines(page).then((l) => l.map((s) => s.split('\n')[0])), [
-      'Quick check · 02/10/2024, 09:00 AM',
       'Ready to sell · 06/03/2025, 10:00 AM',
       'Buying used · 05/20/2025, 08:00 AM',
+      'Quick check · 02/10/2024, 09:00 AM',
     ]);
-    await page.getByRole('button', { name: 'Delete report' }).nth(2).click();
+    await page.getByRole('button', { name: 'Delete report' }).nth(1).click();
     await page.getByText('Delete this report?').waitFor();
     await page.getByRole('button', { name: 'Delete', exact: true }).click();
     await waitForValue(() => page.locator('#part-reports .list .it').count(), 2);
-    assert.deepEqual(await storedIds(page), ['ZR-OLD00001', 'ZR-MAC00001']);
+    assert.deepEqual(await storedIds(page), ['ZR-MAC00001', 'ZR-OLD00001']);
     assert.deepEqual(errors, []);
   });
 

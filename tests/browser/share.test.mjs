@@ -136,8 +136,9 @@ describe('the web service', () => {
     // AirDrop goes to the native side, which has no AirDrop service here.
     await card.getByRole('button', { name: 'AirDrop' }).click();
     await card.getByText("Couldn't open AirDrop. Turn on Wi-Fi and Bluetooth, then try again.").waitFor();
-    const airdrop = calls.find((c) => c.cmd === 'share_airdrop');
-    assert.deepEqual([airdrop.args, airdrop.status, airdrop.text], [{ url: link.url }, 200, 'false']);
+    // The page may show the message before the recorder has read the answer.
+    const airdrop = () => calls.find((c) => c.cmd === 'share_airdrop');
+    await waitForValue(() => [airdrop().args, airdrop().status, airdrop().text], [{ url: link.url }, 200, 'false']);
     assert.equal(requests.length, 1);
     assert.deepEqual(errors, []);
   });

@@ -1,7 +1,7 @@
 // Starts the test host and Debian's Chromium for one test file, and stops both afterwards.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdir, mkdtemp, rm, writeFile } from 'node:fs/promises';
+import { chmod, copyFile, mkdir, mkdtemp, readFile, rename, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { createInterface } from 'node:readline';
@@ -17,9 +17,9 @@ const HOST_EXIT_LIMIT_MS = 60_000;
 // How long a test waits for anything on the page before it fails.
 const WAIT_LIMIT_MS = 60_000;
 
-// The host with a fresh HOME, and canned answers and inspection settings when given; without
-// tools, its PATH is an empty folder, so no program of this machine answers for a Mac's tool.
-// Resolves once it listens.
+// The host with a fresh HOME (given back as `home`), and canned answers and inspection settings
+// when given; without tools, its PATH is an empty folder, so no program of this machine answers
+// for a Mac's tool. Resolves once it listens.
 export async function startHost({ canned, inspection, withoutTools = false } = {}) {
   const home = await mkdtemp(path.join(tmpdir(), 'pralix-host-'));
   const args = [];
@@ -47,6 +47,7 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
   return {
     url,
     key,
+    home,
     origin: new URL(url).origin,
     // Ends the host; it must end of itself, and cleanly (a sanitizer report ends it otherwise).
     async stop() {
@@ -68,14 +69,77 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
   };
 }
 
+// The fake Android debug bridge tool (tests/support/fake_adb.sh) in an SDK folder of its own, for
+// a host whose settings name `sdk` as ANDROID_HOME. `answer` sets what one argument list prints,
+// replacing the file whole so that a run never reads half of it; `runs` gives the argument
+// lists it was run with, in order.
+export async function fakeAdb() {
+  const sdk = await mkdtemp(path.join(tmpdir(), 'pralix-sdk-'));
+  const tools = path.join(sdk, 'platform-tools');
+  await mkdir(path.join(tools, 'adb.answers'), { recursive: true });
+  await copyFile(path.join(here, '../support/fake_adb.sh'), path.join(tools, 'adb'));
+  await chmod(path.join(tools, 'adb'), 0o755);
+  const answers = new Map();
+  return {
+    sdk,
+    async answer(args, out) {
+      const key = args.join('\x1f');
+      let folder = answers.get(key);
+      if (!folder) {
+        folder = path.join(tools, 'adb.answers', String(answers.size).padStart(4, '0'));
+        answers.set(key, folder);
+        await mkdir(folder);
+      }
+      await writeFile(path.join(folder, 'out.new'), out);
+      await rename(path.join(folder, 'out.new'), path.join(folder, 'out'));
+      await writeFile(path.join(folder, 'args'), `${key}\n`);
+    },
+    async runs() {
+      const log = await readFile(path.join(tools, 'adb.log'), 'utf8').catch(() => '');
+      return log.split('\n').filter(Boolean).map((line) => line.split('\x1f'));
+    },
+    remove: () => rm(sdk, { recursive: true, force: true }),
+  };
+}
+
+// The stand-in daemon and devices of tests/support/standin (its header describes `config`) on a
+// socket in a temporary folder, for a host whose settings name `socket` as usbmuxd_socket.
+// Resolves once it listens; `stop` ends it and removes the folder.
+export async function startStandIn(config = {}) {
+  const dir = await mkdtemp(path.join(tmpdir(), 'pralix-standin-'));
+  const configFile = path.join(dir, 'config.json');
+  await writeFile(configFile, JSON.stringify(config));
+  await mkdir(path.join(dir, 'run'));
+  const launcher = path.join(here, '../support/standin/run_standin.py');
+  const child = spawn('python3', [launcher, '--dir', path.join(dir, 'run'), '--config', configFile], {
+    stdio: ['pipe', 'pipe', 'inherit'],
+  });
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  const first = await new Promise((resolve, reject) => {
+    child.once('error', reject);
+    child.once('exit', (code) => reject(new Error(`the stand-in ended with ${code}`)));
+    createInterface({ input: child.stdout }).once('line', resolve);
+  });
+  return {
+    socket: JSON.parse(first).socket,
+    async stop() {
+      child.stdin.end(); // it stops when its input ends
+      await ended;
+      await rm(dir, { recursive: true, force: true });
+    },
+  };
+}
+
 // One Chromium with a fresh profile; `locale` is the language the browser prefers, `args` any
-// switches a file needs besides the standard ones.
-export async function startBrowser({ locale, args = [] } = {}) {
+// switches a file needs besides the standard ones, `deviceScaleFactor` the device pixels of a CSS
+// pixel (1 unless given).
+export async function startBrowser({ locale, args = [], deviceScaleFactor } = {}) {
   const profile = await mkdtemp(path.join(tmpdir(), 'pralix-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale,
+    deviceScaleFactor,
     args: [
       '--no-sandbox',
       '--disable-gpu',

@@ -54,7 +54,7 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
 TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
   const InspectEnv env = inspect_env_from_settings(json::object());
   EXPECT_TRUE(env.tool_paths.empty());
-  EXPECT_TRUE(env.file_roots.empty());
+  EXPECT_EQ(env.file("/Library/Preferences"), "/Library/Preferences");
   EXPECT_FALSE(env.system->processor_brands().empty());  // this machine's reader
   const auto now = std::chrono::system_clock::now();
   EXPECT_LT(std::chrono::abs(env.now() - now), std::chrono::minutes(1));
@@ -64,6 +64,32 @@ TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
   // The shipped program's daemon, but never the system's from a settings file.
   EXPECT_EQ(devicelink::debug_text(mac_inspect_env().usbmuxd), "UnixSocket(\"/var/run/usbmuxd\")");
   EXPECT_EQ(devicelink::debug_text(env.usbmuxd), "UnixSocket(\"\")");
+}
+
+// The bridge lookup sees no variable of this process and no installed tool unless the settings
+// give them, so a settings file never leads to this machine's adb.
+TEST(InspectSettings, TheAdbLookupSeesOnlyWhatTheSettingsGive) {
+  const InspectEnv bare = inspect_env_from_settings(json::object());
+  EXPECT_TRUE(bare.adb_variables.empty());
+  for (const std::string_view fixed : kAdbInstallPaths) EXPECT_EQ(bare.file(fixed), "") << fixed;
+  EXPECT_EQ(bare.adb_list_limit_secs, 10u);
+  EXPECT_EQ(bare.adb_query_limit_secs, 30u);
+
+  const InspectEnv given = inspect_env_from_settings(json::parse(R"({
+    "adb_environment": {"HOME": "/Users/pralix", "PATH": ""},
+    "file_roots": {"/usr/local": "/tmp/local"},
+    "adb_list_limit_secs": 1,
+    "adb_query_limit_secs": 2
+  })"));
+  EXPECT_EQ(given.adb_variables,
+            (decltype(given.adb_variables){{"HOME", "/Users/pralix"}, {"PATH", ""}}));
+  EXPECT_EQ(given.file("/usr/local/bin/adb"), "/tmp/local/bin/adb");
+  EXPECT_EQ(given.file("/opt/homebrew/bin/adb"), "");
+  EXPECT_EQ(given.adb_list_limit_secs, 1u);
+  EXPECT_EQ(given.adb_query_limit_secs, 2u);
+
+  // The shipped program reads its own environment.
+  EXPECT_EQ(mac_inspect_env().adb_variables.count("PATH"), getenv("PATH") ? 1u : 0u);
 }
 
 TEST(InspectSettings, TheBuildsManagementHostsAreLowerCaseNames) {
@@ -87,6 +113,8 @@ TEST(InspectSettings, MalformedFilesAreRefused) {
       R"({"now_ms": "soon"})",
       R"({"management_hosts": "iprofiles.apple.com"})",
       R"({"update_limit_secs": -1})",
+      R"({"adb_environment": {"PATH": 7}})",
+      R"({"adb_query_limit_secs": 2.5})",
       "{not json",
   };
   for (const char* text : malformed) {

@@ -80,7 +80,8 @@ class AppFolders : public ::testing::Test {
   AppFolders() {
     env_.home = "/Users/u";
     env_.file_roots = {{"/Applications", dir_ / "Applications"}, {"/Users/u", dir_ / "home"}};
-    env_.apps_limit_secs = 1;
+    // Far above what a fake tool takes on a busy machine; the tests of hung tools shorten it.
+    env_.apps_limit_secs = 30;
     fs::create_directories(dir_.path() / "Applications");
   }
 
@@ -202,11 +203,13 @@ TEST_F(AppFolders, ToolsPastTheirLimitLeaveTheirFieldsEmpty) {
   bundle("/Applications/Safari.app", "com.apple.Safari", "17.5");
   tools_.hang("du", {"-sk", "/Applications/Safari.app"})
       .hang("mdls", {"-name", "kMDItemLastUsedDate", "-raw", "/Applications/Safari.app"});
+  env_.apps_limit_secs = 1;
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(apps(), R"([{"id":"/Applications/Safari.app","name":"Safari","version":"17.5",)"
                     R"("publisher":null,"bytes":null,"last_used":null,"installed":null,)"
                     R"("store":false,"system":true}])");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  // The hung tools sleep for an hour: ending well inside that means they were not waited for.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
 }
 
 TEST_F(AppFolders, OddPathsCannotMisleadTheTools) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "support/temp_dir.h"
+#include "support/working_folder.h"
 
 namespace pralix {
 namespace {
@@ -70,24 +71,12 @@ TEST_F(LaunchFolders, FoldersThatCannotBeListedAddNothing) {
   EXPECT_EQ(items(), R"([{"name":"com.docker.vmnetd","location":"system"}])");
 }
 
-// Puts the working folder back at the end of the scope.
-class WorkingFolder {
- public:
-  explicit WorkingFolder(const fs::path& folder) : old_(fs::current_path()) {
-    fs::current_path(folder);
-  }
-  ~WorkingFolder() { fs::current_path(old_); }
-
- private:
-  fs::path old_;
-};
-
 TEST_F(LaunchFolders, WithoutAUsableHomeFolderTheMachinesFoldersCountOnce) {
   add("Library/LaunchAgents", "com.example.all.plist");
   add("Library/LaunchDaemons", "com.example.system.plist");
   // What a home folder relative to the working folder would find.
   add("cwd/Library/LaunchAgents", "com.example.cwd.plist");
-  const WorkingFolder cwd(dir_.path() / "cwd");
+  const testing::WorkingFolder cwd(dir_.path() / "cwd");
   for (const auto& home : {std::optional<std::string>(), std::optional<std::string>("Users/u"),
                            std::optional<std::string>("/")}) {
     env_.home = home;

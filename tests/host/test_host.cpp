@@ -6,8 +6,8 @@
 //   pralix_test_host [--canned FILE] [--inspection FILE]
 //
 // --canned answers named commands and shell plugin commands from a file (canned_answers.h);
-// --inspection reads the Mac inspections' tool paths, file roots, system facts, clock and boot
-// time from an inspection-settings file.
+// --inspection reads the inspections' tool paths, file roots, system facts, clock and boot time,
+// and the environment that the Android bridge lookup sees, from an inspection-settings file.
 
 #include <glib-unix.h>
 #include <libsoup/soup.h>
@@ -108,7 +108,10 @@ class Host {
   Host(CannedAnswers canned, const std::optional<std::string>& inspection)
       : canned_(std::move(canned)), context_(build_app_context()), key_(*bridge_key()) {
     auto state = std::make_shared<AppState>();
-    if (inspection) state->inspect = load_inspect_settings(*inspection);
+    // Without a settings file, an empty one: the Mac's tools are still looked up along PATH,
+    // but no Android bridge tool and no multiplexing daemon are ever reached.
+    state->inspect =
+        inspection ? load_inspect_settings(*inspection) : inspect_env_from_settings(json::object());
     // Calls still running when the host ends keep the state they use (the table holds it).
     const CommandTable table = build_command_table(std::move(state));
     std::vector<Command> commands = table.commands();
@@ -276,8 +279,10 @@ int run(int argc, char** argv) {
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
-  Host host(std::move(canned), inspection);
-  host.listen();
+  // Command bodies still running on the blocking pool when the host stops use its state, its
+  // command table and its canned answers, so the host is kept until the process ends.
+  static Host* const host = new Host(std::move(canned), inspection);
+  host->listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   for (int signal : {SIGINT, SIGTERM}) {
     g_unix_signal_add(

@@ -124,6 +124,25 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
   }
 }
 
+TEST(AppCommands, TheCableCommandsAndTheirModes) {
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  const std::tuple<const char*, Mode, const char*> commands[] = {
+      {"ios_devices", Mode::TaskPool, "[]"},
+      {"android_devices", Mode::TaskPool, "[]"},
+      {"cable_peek", Mode::TaskPool, "[]"},
+      {"phone_keys", Mode::Task, "[]"},
+      {"phone_vibrate", Mode::Task, "false"},
+  };
+  for (const auto& [name, mode, fallback] : commands) {
+    const Command* command = table.find(name);
+    ASSERT_NE(command, nullptr) << name;
+    EXPECT_EQ(command->mode, mode) << name;
+    EXPECT_EQ(command->fallback, fallback) << name;
+  }
+  EXPECT_EQ(table.find("phone_keys")->args.size(), 1u);
+}
+
 // A reader that breaks down: the commands that use it answer their empty records, not an error.
 TEST(AppCommands, ABrokenSystemReaderGivesTheEmptyRecords) {
   struct BrokenFacts : platform::SystemFacts {

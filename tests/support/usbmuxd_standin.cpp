@@ -27,8 +27,10 @@ UsbmuxdStandIn::UsbmuxdStandIn(const nlohmann::json& config) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  // One certificate folder for the whole build: making the sets is the slow part of a start.
   std::string argv_words[] = {
-      PRALIX_PYTHON3, PRALIX_STANDIN_LAUNCHER, "--dir", dir_ / "run", "--config", config_file};
+      PRALIX_PYTHON3, PRALIX_STANDIN_LAUNCHER, "--dir", dir_ / "run", "--config", config_file,
+      "--certs",      PRALIX_STANDIN_CERTS};
   std::vector<char*> argv;
   for (auto& word : argv_words) argv.push_back(word.data());
   argv.push_back(nullptr);

@@ -68,6 +68,13 @@ TEST(Numbers, Floats) {
   };
   for (const auto& c : cases) EXPECT_EQ(parse_f32(c.text), c.value) << c.text;
 
+  // The same text rules in double width, with its own range.
+  EXPECT_EQ(parse_f64("+87.3"), 87.3);
+  EXPECT_EQ(parse_f64("1e60"), 1e60);
+  EXPECT_EQ(parse_f64("1e400"), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(parse_f64("-1e-400"), -0.0);
+  EXPECT_EQ(parse_f64("87%"), std::nullopt);
+
   EXPECT_EQ(digits_to_f32("4500"), 4500.0f);
   EXPECT_EQ(digits_to_f32("16777217"), 16777216.0f);  // rounded to the nearest float
   EXPECT_EQ(digits_to_f32(std::string(50, '9')), inf);

@@ -95,5 +95,23 @@ TEST(LowerCase, LowersEveryScriptNotOnlyAscii) {
   for (const auto& c : cases) EXPECT_EQ(lower_case(c.in), c.out) << c.in;
 }
 
+TEST(UpperCase, RaisesWithTheFullMapping) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"sm-a356e", "SM-A356E"},
+      {"đặng việt", "ĐẶNG VIỆT"},
+      {"straße", "STRASSE"},             // one character becomes two
+      {"\u0390", "\u0399\u0308\u0301"},  // or three
+      {"\uFB03x", "FFIX"},
+      {"\u017Fm", "SM"},  // the long s raises to an ASCII letter
+      {"\U00010428", "\U00010400"},
+      {"a\xFF", "A\uFFFD"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(upper_case(c.in), c.out) << c.in;
+}
+
 }  // namespace
 }  // namespace pralix

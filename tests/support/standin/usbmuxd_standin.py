@@ -8,7 +8,8 @@ until its standard input closes (or SIGTERM):
 
 From Python: StandIn(config, folder).start() answers the same three paths; stop() ends it.
 C++ tests use tests/support/usbmuxd_standin.h. Nothing here is committed key material: the
-certificates are made per run by openssl in the given folder.
+certificates are made by openssl in the certificate folder ("--certs", else FOLDER/certs), once
+per folder: stand-ins sharing a folder take turns making a set and then reuse it.
 
 The daemon answers ListDevices, ReadPairRecord and Connect. Behind a Connect to port 62078 each
 device speaks lockdown (GetValue, StartSession with its TLS upgrade, StartService); behind a
@@ -48,6 +49,7 @@ The record (JSON lines): {"conn", "channel": "usbmuxd" | "lockdown" | "relay", "
 
 import concurrent.futures
 import datetime
+import fcntl
 import json
 import os
 import plistlib
@@ -112,9 +114,17 @@ class Certificates:
 
     def ensure(self, cert_set):
         with self.lock:
-            if cert_set not in self.made:
-                self._make(cert_set)
-                self.made.add(cert_set)
+            if cert_set in self.made:
+                return
+            os.makedirs(self.folder, exist_ok=True)
+            # Other stand-ins may share the folder: one makes the set, the others wait for it.
+            with open(os.path.join(self.folder, f"{cert_set}.lock"), "w") as lock:
+                fcntl.flock(lock, fcntl.LOCK_EX)
+                done = os.path.join(self.folder, f"{cert_set}.done")
+                if not os.path.exists(done):
+                    self._make(cert_set)
+                    open(done, "w").close()
+            self.made.add(cert_set)
 
     def _run(self, *args):
         subprocess.run(["openssl", *args], check=True, capture_output=True)
@@ -238,12 +248,12 @@ class Closed(Exception):
 
 
 class StandIn:
-    def __init__(self, config, folder):
+    def __init__(self, config, folder, certs_folder=None):
         self.config = config or {}
         self.folder = folder
         self.socket_path = os.path.join(folder, "usbmuxd.sock")
         self.record_path = os.path.join(folder, "record.jsonl")
-        self.certs = Certificates(os.path.join(folder, "certs"))
+        self.certs = Certificates(certs_folder or os.path.join(folder, "certs"))
         self.devices = [Device(d, self.certs) for d in self.config.get("devices", [])]
         self.faults = list(self.config.get("faults", []))
         self.replies = self.config.get("replies", {})

@@ -5,9 +5,10 @@ import type { ViewContext } from '../frame/root/view_context';
 import { KeyValueRow, LineChart } from '../frame/widgets';
 import { battery_forecast, type ForecastPoint } from './battery_forecast';
 import { readable_report } from './readable_report';
+import type { Report } from './report';
 import { load_reports } from './report_store';
 
-/** The checks the charts follow: the most recently saved, oldest of them first. */
+/** The checks the charts follow: the newest stored, oldest of them first. */
 const SERIES_LENGTH = 30;
 const BATTERY_COLOR = '#16a34a';
 const SCORE_COLOR = '#f97316';
@@ -28,10 +29,24 @@ function ChartCard({ caption, figure, children }: { caption: string; figure: str
   );
 }
 
+/** The machine a report was made of: one battery line never joins two machines. */
+const same_machine = (a: Report, b: Report) =>
+  a.device.model === b.device.model && (a.device.serial_masked ?? '') === (b.device.serial_masked ?? '');
+
+/**
+ * The reports that read a battery of the same machine as the newest of them; the other machines'
+ * batteries would make one line and one forecast of unrelated readings.
+ */
+function battery_series(series: readonly Report[]): Report[] {
+  const with_battery = series.filter((r) => r.device.battery);
+  const newest = with_battery[with_battery.length - 1];
+  return newest ? with_battery.filter((r) => same_machine(r, newest)) : [];
+}
+
 /** Battery health and score over the stored checks, and when the battery will reach 80 %. */
 export function HistoryPage({ device }: Pick<ViewContext, 'device'>) {
   const series = load_reports().slice(0, SERIES_LENGTH).reverse().map(readable_report);
-  const with_battery = series.filter((r) => r.device.battery);
+  const with_battery = battery_series(series);
   const health = with_battery.map((r) => r.device.battery!.health_pct);
   const scores = series.map((r) => r.score);
   const latest = series[series.length - 1];

@@ -136,6 +136,7 @@ describe('ResultPage of a Mac report', () => {
   });
 
   it('shows performance, connectivity, advice and the stored software record', async () => {
+    save_report(mac_report());
     const host = await show(mac_report());
     expect(lists(host).slice(1)).toEqual([
       [
@@ -299,8 +300,8 @@ describe('ResultPage of a phone report', () => {
     bridge.answer('software_updates', SOFTWARE);
     await show(phone);
     const stored = load_reports();
-    expect(stored.map((r) => r.id)).toEqual([phone.id, 'ZR-NEWEST', 'ZR-NEWER']);
-    expect(stored[0]).toEqual({ ...phone, software: SOFTWARE });
+    expect(stored.map((r) => r.id)).toEqual(['ZR-NEWEST', phone.id, 'ZR-NEWER']);
+    expect(stored[1]).toEqual({ ...phone, software: SOFTWARE });
   });
 });
 
@@ -319,6 +320,7 @@ describe('ResultPage of an older report', () => {
 
   it('shows what it has and hides the blocks it lacks', async () => {
     bridge.hold('software_updates');
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([OLD]));
     const host = await show(OLD);
     expect(texts(host, 'h1 ~ .cap')[0]).toBe('MacBook Air (MacBookAir10,1) · Quick check · 02/10/2024, 09:00 AM');
     expect(lists(host)[0]).toEqual([
@@ -343,11 +345,11 @@ describe('ResultPage of an older report', () => {
     expect(line.querySelector('svg')!.style.color).toBe('var(--accent)');
   });
 
-  it('moves to the front of the list once its software record is read', async () => {
+  it('keeps its place in the list once its software record is read', async () => {
     localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ id: 'ZR-NEWER' }), OLD]));
     bridge.answer('software_updates', SOFTWARE);
     const host = await show(OLD);
-    expect(load_reports()).toEqual([{ ...OLD, software: SOFTWARE }, report({ id: 'ZR-NEWER' })]);
+    expect(load_reports()).toEqual([report({ id: 'ZR-NEWER' }), { ...OLD, software: SOFTWARE }]);
     expect(texts(host, '.list .it')).toContain('Operating system1 update pending');
   });
 
@@ -372,5 +374,51 @@ describe('ResultPage of an older report', () => {
     bridge.settle('software_updates', SOFTWARE);
     await settle();
     expect(load_reports()).toEqual([OLD]);
+  });
+});
+
+describe('ResultPage and the stored record', () => {
+  const LINK = { id: 'k3J9', url: 'https://pralix.app/r/k3J9', expiresAt: '2099-01-01T00:00:00.000Z' };
+  const caption = (host: HTMLElement) => text(host.querySelector('.grow.gap16 > .cap:last-child'));
+  const { software: _, ...unread } = mac_report();
+
+  it('shows the stored record over the copy it was opened with, and adds the reading to it', async () => {
+    // The copy was taken before the report was shared; the reading lands after the sharing.
+    save_report({ ...unread, share: LINK });
+    bridge.hold('software_updates');
+    const host = await show(unread);
+    expect((host.querySelector('aside input') as HTMLInputElement).value).toBe(LINK.url);
+    bridge.settle('software_updates', SOFTWARE);
+    await settle();
+    expect(load_reports()).toEqual([{ ...unread, share: LINK, software: SOFTWARE }]);
+    expect((host.querySelector('aside input') as HTMLInputElement).value).toBe(LINK.url);
+  });
+
+  it.each([
+    ['stored', true, 0, 'Saved to Reports on this device. Serial C02X••••ABC. ZR-MJ5G6VI8'],
+    [
+      'stored in place of older ones',
+      true,
+      2,
+      'Saved to Reports on this device. 2 older reports were removed to make room. Serial C02X••••ABC. ZR-MJ5G6VI8',
+    ],
+    ['not stored', false, 0, 'Not saved: storage on this device is full or unavailable. Serial C02X••••ABC. ZR-MJ5G6VI8'],
+  ])('says the report is %s', async (_, stored, dropped, want) => {
+    if (stored) save_report(mac_report());
+    shown = mount(<ResultPage report={mac_report()} dropped={dropped} {...handlers} />);
+    await settle();
+    expect(caption(shown.host)).toBe(want);
+  });
+
+  it('says so when a later save cannot be stored', async () => {
+    save_report(unread);
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    });
+    bridge.answer('software_updates', SOFTWARE);
+    const host = await show(unread);
+    expect(caption(host)).toBe('Not saved: storage on this device is full or unavailable. Serial C02X••••ABC. ZR-MJ5G6VI8');
+    // The reading is still shown.
+    expect(texts(host, '.list .it')).toContain('Operating system1 update pending');
   });
 });

@@ -8,7 +8,7 @@ import { joined } from '../mac/connectivity_text';
 import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
 import { readable_report } from './readable_report';
 import type { Report } from './report';
-import { save_report } from './report_store';
+import { save_later_fields, stored_report, type SaveOutcome } from './report_store';
 import { SendToBuyerCard } from './remote/SendToBuyerCard';
 import { ConnectivityBlock, InsightsBlock, PerformanceBlock } from './result_blocks';
 import { build_result_rows, sell_row } from './result_rows';
@@ -17,8 +17,10 @@ import { headline_text, score_note_text } from './score';
 import { ShareCard } from './share/ShareCard';
 
 export interface ResultPageProps {
-  /** The report as stored (or as the check just made it). */
+  /** The report as the page was opened with it; its stored record, when there is one, is shown. */
   report: Report;
+  /** How many older reports were dropped to make room when the check stored this report. */
+  dropped?: number;
   onRecheck: () => void;
   onHome: () => void;
   onAi: () => void;
@@ -87,21 +89,46 @@ function Findings({ r }: { r: Report }) {
   );
 }
 
-function SavedNote({ r }: { r: Report }) {
+/** Whether the report is stored, and how many older reports were dropped to make room for it. */
+interface StoreState {
+  stored: boolean;
+  dropped: number;
+}
+
+function SavedNote({ r, store }: { r: Report; store: StoreState }) {
   const serial = r.device.serial_masked ? `Serial ${r.device.serial_masked}.` : null;
-  return <div className="cap">{joined([translate('res.saved'), serial, r.id], ' ')}</div>;
+  const saved = store.stored ? translate('res.saved') : translate('res.notSaved');
+  const dropped = store.stored && store.dropped > 0 ? translate('res.savedDropped', { n: store.dropped }) : null;
+  return <div className="cap">{joined([saved, dropped, serial, r.id], ' ')}</div>;
 }
 
 /**
- * Keeps the shown report and its software-update record. A report without one gets this Mac's
- * reading once per report id, and is stored again with it; an answer that comes after the page
- * moved on is dropped, and a failed reading leaves the card waiting.
+ * Keeps the shown report, its software-update record and whether it is stored. The stored record
+ * of the report's id is shown whenever there is one, so a copy the page was opened with never
+ * hides what was added since. A report without a software record gets this Mac's reading once per
+ * report id, added to the stored record; an answer that comes after the page moved on is dropped,
+ * and a failed reading leaves the card waiting.
  */
-function use_shown_report(report: Report) {
-  const [current, setCurrent] = useState(report);
+function use_shown_report(report: Report, dropped: number) {
+  const [current, setCurrent] = useState(() => stored_report(report.id) ?? report);
+  const [store, setStore] = useState<StoreState>(() => ({
+    stored: stored_report(report.id) !== undefined,
+    dropped,
+  }));
   const latest = useRef(current);
   latest.current = current;
-  useEffect(() => setCurrent(report), [report]);
+  useEffect(() => {
+    const stored = stored_report(report.id);
+    setCurrent(stored ?? report);
+    setStore((old) => ({ ...old, stored: stored !== undefined }));
+  }, [report]);
+
+  // Each later save says afresh whether the report is stored, and adds what it dropped.
+  const replace = (next: Report, outcome: SaveOutcome) => {
+    latest.current = next;
+    setCurrent(next);
+    setStore((old) => ({ stored: outcome.stored, dropped: old.dropped + outcome.dropped }));
+  };
 
   const shown = useMemo(() => readable_report(current), [current]);
   const [software, setSoftware] = useState<SoftwareUpdates | undefined>(shown.software);
@@ -115,11 +142,9 @@ function use_shown_report(report: Report) {
       (answer) => {
         if (!showing || typeof answer !== 'object' || answer === null) return;
         const reading = readable_software(answer as unknown as Record<string, unknown>);
-        const copy: Report = { ...latest.current, software: reading };
-        latest.current = copy;
+        const saved = save_later_fields(latest.current, { software: reading });
         setSoftware(reading);
-        setCurrent(copy);
-        save_report(copy);
+        replace(saved.report, saved.outcome);
       },
       () => {},
     );
@@ -127,17 +152,12 @@ function use_shown_report(report: Report) {
       showing = false;
     };
   }, [id]);
-  // The share and send cards hand back the copy they have stored.
-  const replace = (next: Report) => {
-    latest.current = next;
-    setCurrent(next);
-  };
-  return { current, shown, software, replace };
+  return { current, shown, software, store, replace };
 }
 
 /** One stored report: grade, score, verdict, findings, the unscored blocks and what to do next. */
-export function ResultPage({ report, onRecheck, onHome, onAi }: ResultPageProps) {
-  const { current, shown: r, software, replace } = use_shown_report(report);
+export function ResultPage({ report, dropped = 0, onRecheck, onHome, onAi }: ResultPageProps) {
+  const { current, shown: r, software, store, replace } = use_shown_report(report, dropped);
   const phone = is_phone(r);
   return (
     <div
@@ -159,7 +179,7 @@ export function ResultPage({ report, onRecheck, onHome, onAi }: ResultPageProps)
             <SoftwareUpdatesCard sw={software} mac={r.device.platform === 'macos'} />
           </>
         )}
-        <SavedNote r={r} />
+        <SavedNote r={r} store={store} />
       </div>
       <aside className="stack gap8 no-print" style={phone ? undefined : { width: 250, flexShrink: 0 }}>
         <button type="button" className="btn dark lg block" onClick={() => window.print()}>

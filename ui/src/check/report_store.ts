@@ -1,4 +1,5 @@
-// The reports kept on this machine: one JSON list in local storage, the report saved last first.
+// The reports kept on this machine: one JSON list in local storage, the newest report first;
+// saving a stored report again keeps its place.
 
 import type { Report } from './report';
 
@@ -36,30 +37,71 @@ function is_quota_error(error: unknown): boolean {
   );
 }
 
+/** What a save did: whether the report is now stored, and how many older reports made room for it. */
+export interface SaveOutcome {
+  stored: boolean;
+  dropped: number;
+}
+
+/** A report as it was saved, with what the save did. */
+export interface SavedReport {
+  report: Report;
+  outcome: SaveOutcome;
+}
+
 /**
- * Writes the list; while storage is full, the reports saved longest ago are dropped one by one
- * so the ones in front (above all the one just saved) still get stored. Any other failure, or a
- * first entry that does not fit alone, leaves storage as it was.
+ * Writes the list. When saving the report with the `keep` id meets full storage, the reports at
+ * the end are dropped one by one (never that one) until it fits. Any other failure, or nothing
+ * left to drop, leaves storage as it was. Answers the list written, or null.
  */
-function write_reports(reports: Report[]): void {
+function write_reports(reports: Report[], keep?: string): Report[] | null {
   const store = storage();
-  if (!store) return;
+  if (!store) return null;
   let kept = reports;
   for (;;) {
     try {
       store.setItem(REPORTS_KEY, JSON.stringify(kept));
-      return;
+      return kept;
     } catch (error) {
-      if (!is_quota_error(error) || kept.length <= 1) return;
-      kept = kept.slice(0, -1);
+      const last = kept.findLastIndex((r) => r.id !== keep);
+      if (keep === undefined || !is_quota_error(error) || last < 0) return null;
+      kept = kept.filter((_, i) => i !== last);
     }
   }
 }
 
-/** Puts the report in front, in place of a stored one with the same id. */
-export function save_report(report: Report): void {
-  const others = load_reports().filter((r) => r.id !== report.id);
-  write_reports([report, ...others].slice(0, MAX_REPORTS));
+/**
+ * Stores the report in place of the stored one with its id, which keeps its place in the list;
+ * a report not stored yet goes in front.
+ */
+export function save_report(report: Report): SaveOutcome {
+  const before = load_reports();
+  const at = before.findIndex((r) => r.id === report.id);
+  const list =
+    at < 0
+      ? [report, ...before]
+      : before.flatMap((r, i) => (i === at ? [report] : r.id === report.id ? [] : [r]));
+  const capped = list.slice(0, MAX_REPORTS);
+  const written = write_reports(capped, report.id);
+  if (!written) return { stored: false, dropped: 0 };
+  return { stored: written.some((r) => r.id === report.id), dropped: capped.length - written.length };
+}
+
+/** The stored report with that id. */
+export function stored_report(id: string): Report | undefined {
+  return load_reports().find((r) => r.id === id);
+}
+
+/** The fields that later steps add to a finished report. */
+export type LaterFields = Partial<Pick<Report, 'software' | 'share' | 'reqSentUrl'>>;
+
+/**
+ * Adds later fields to the report's stored record, read afresh so that what other steps added
+ * meanwhile stays; a report that is not stored (any more) is stored from the given copy.
+ */
+export function save_later_fields(report: Report, fields: LaterFields): SavedReport {
+  const next = { ...(stored_report(report.id) ?? report), ...fields };
+  return { report: next, outcome: save_report(next) };
 }
 
 export function delete_report(id: string): void {

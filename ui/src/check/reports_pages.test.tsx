@@ -142,12 +142,21 @@ describe('HistoryPage', () => {
     expect(polyline_points(host)).toEqual([29, 30]);
   });
 
-  it('puts a phone report in the same battery series', async () => {
-    const phone = check_at(40, 84, { device: { ...MAC, platform: 'ios', model: 'iPhone 13', battery: battery({ health_pct: 84 }) } });
-    store([phone, check_at(0, 90)]);
+  it('follows the battery of the machine of the newest battery check only', async () => {
+    const iphone = { ...MAC, platform: 'ios' as const, model: 'iPhone 13', serial_masked: 'F2LX••••0D6' };
+    const phone = (days: number, health: number) => check_at(days, health, { device: { ...iphone, battery: battery({ health_pct: health }) } });
+    // This Mac twice, between them another Mac of the same model and a phone, and the phone first.
+    const other_mac = check_at(35, 70, { device: { ...MAC, serial_masked: 'C02Q••••AAA', battery: battery({ health_pct: 70 }) } });
+    store([check_at(60, 88), phone(50, 84), other_mac, check_at(20, 90), phone(0, 95)]);
     const host = await show();
-    expect(cards(host)[0]![0]).toBe('Battery health84%');
-    expect(cards(host)[2]).toEqual(['Battery forecast', 'At the current rate, the battery reaches 80% in about 1 month.']);
+    expect(cards(host)).toEqual([
+      ['Battery health88%', '01/21/2025, 09:00 AM → 03/02/2025, 09:00 AM'],
+      ['Score100/100', 'Score of each check, out of 100.'],
+      ['Battery forecast', 'At the current rate, the battery reaches 80% in about 5 months.'],
+      ['Latest check', 'Date03/02/2025, 09:00 AM', 'Battery88% · 360 cycles', 'ScoreA · 100/100'],
+    ]);
+    // Two battery points of this Mac; the score follows all five checks.
+    expect(polyline_points(host)).toEqual([2, 5]);
   });
 
   it('with one check asks for more', async () => {

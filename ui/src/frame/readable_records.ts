@@ -3,14 +3,17 @@
 // reader gives every field the type it is drawn as: a missing text is empty, a missing count 0, a
 // missing optional value null and a missing list empty.
 
+import { battery_grade_from_health } from '../cable/battery_grade';
 import { is_json_object } from './is_json_object';
 import type {
   BatteryHealth,
+  BatterySample,
   CheckStatus,
   CrashSummary,
   DeepInfo,
   DetailRow,
   DetailSection,
+  DeviceIds,
   DeviceInfo,
   DiskEntry,
   HardwareDetails,
@@ -52,7 +55,6 @@ const disk = (f: Fields): DiskEntry => ({
 function battery(f: Fields): BatteryHealth | null {
   const health = number_or_null(f.health_pct);
   if (health === null) return null;
-  const by_health = health >= 80 ? 'good' : health >= 70 ? 'worn' : 'replace';
   return {
     health_pct: health,
     cycles: number_or_null(f.cycles),
@@ -60,7 +62,7 @@ function battery(f: Fields): BatteryHealth | null {
     full_wh: number(f.full_wh),
     charge_pct: number(f.charge_pct),
     os_reported_pct: number_or_null(f.os_reported_pct),
-    grade: one_of(f.grade, ['good', 'worn', 'replace'] as const, by_health),
+    grade: one_of(f.grade, ['good', 'worn', 'replace'] as const, battery_grade_from_health(health)),
   };
 }
 
@@ -195,3 +197,20 @@ export const readable_live = (f: Fields): LiveStats => ({
   processes: number(f.processes),
   top: records(f.top, (p) => ({ name: text(p.name), cpu_pct: number(p.cpu_pct), mem_mb: number(p.mem_mb) })),
 });
+
+/** An identifier record: a text that was not read is empty, and the IMEIs are a list of texts. */
+export const readable_ids = (f: Fields): DeviceIds => ({
+  bt_mac: text(f.bt_mac),
+  imei: texts(f.imei),
+  model_number: text(f.model_number),
+  serial: text(f.serial),
+  wifi_mac: text(f.wifi_mac),
+});
+
+/** A battery sample without its charge, or without saying whether power is connected, is none. */
+export function readable_battery_sample(v: unknown): BatterySample | null {
+  if (!is_json_object(v)) return null;
+  const pct = number_or_null(v.pct);
+  if (pct === null || typeof v.plugged !== 'boolean') return null;
+  return { pct, plugged: v.plugged, watts: number_or_null(v.watts), full_wh: number_or_null(v.full_wh) };
+}

@@ -56,12 +56,13 @@ describe('DiskCard', () => {
   });
 
   it.each([
-    ['warn', 'SMART · Warning'],
-    ['fail', 'SMART · Failing'],
-    ['unknown', null],
-  ] as const)('marks the health %s', (health, mark) => {
-    const host = show({ device: device(), details: details(health) });
-    expect(host.querySelector('.st.warn, .st.ok')?.textContent ?? null).toBe(mark);
+    ['ok', 'st ok', 'SMART · Good'],
+    ['warn', 'st warn', 'SMART · Warning'],
+    ['fail', 'st err', 'SMART · Failing'],
+    ['unknown', null, null],
+  ] as const)('marks the health %s in its tone', (health, tone, mark) => {
+    const status = show({ device: device(), details: details(health) }).querySelector('.st');
+    expect([status?.className ?? null, status?.textContent ?? null]).toEqual([tone, mark]);
   });
 
   it('draws no use without the free space, and nothing without a disk', () => {

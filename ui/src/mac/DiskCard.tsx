@@ -1,10 +1,14 @@
 import { detail_row_text, format_number, translate } from '../frame/i18n/translate';
 import type { DeviceInfo, HardwareDetails } from '../frame/records';
+import type { Tone } from '../frame/theme/tones';
 import { BarMeter, CardPanel, KeyValueRow } from '../frame/widgets';
 import { system_disk } from './overview_tiles';
 
 /** The rows the card shows above its list: size, kind and health. */
 const SHOWN_ABOVE = new Set(['d.diskSize', 'd.diskType', 'd.smart']);
+
+/** A failing disk is an error, as the overview's advice to back up now says; a warning is a warning. */
+const health_tone = (health: string): Tone => (health === 'ok' ? 'ok' : health === 'fail' ? 'err' : 'warn');
 
 export interface DiskCardProps {
   device: DeviceInfo | null;
@@ -29,7 +33,7 @@ export function DiskCard({ device, details }: DiskCardProps) {
       right={
         health &&
         health !== 'unknown' && (
-          <span className={`st ${health === 'ok' ? 'ok' : 'warn'}`} style={{ fontSize: 13 }}>
+          <span className={`st ${health_tone(health)}`} style={{ fontSize: 13 }}>
             {`SMART · ${translate(`disk.${health}`)}`}
           </span>
         )

@@ -73,11 +73,14 @@ const RED = 'rgb(220, 38, 38)';
 const GREEN = 'rgb(22, 163, 74)';
 const ERR = 'var(--err)';
 const ACCENT = 'var(--accent)';
+const NEUTRAL = 'rgb(100, 116, 139)';
+const MUTED = 'var(--muted)';
+const UNREAD_SUB = "The management status couldn't be read: look in Settings › General › Device Management yourself.";
 
 describe('management card', () => {
   it.each([
-    ['no checks yet', null, [GREEN, `Reading… (${ACCENT})`, '']],
-    ['a failed reading', [], [GREEN, `Reading… (${ACCENT})`, '']],
+    ['no checks yet', null, [NEUTRAL, `Reading… (${MUTED})`, '']],
+    ['a failed reading', [], [NEUTRAL, `Couldn't read (${MUTED})`, UNREAD_SUB]],
     [
       'a managed Mac',
       [mdm('detected', 'a=1;b=1;c=0;d=;e=0;f=')],
@@ -92,7 +95,8 @@ describe('management card', () => {
         'Apple still lists it as a company device. Reinstalling / updating macOS online may lock it again.',
       ],
     ],
-    ['an unreadable enrolment', [mdm('unknown', CLEAN)], [GREEN, `No signs of management (${ACCENT})`, 'No company record or management-blocking signs.']],
+    ['an unreadable enrolment', [mdm('unknown', CLEAN)], [NEUTRAL, `Couldn't read (${MUTED})`, UNREAD_SUB]],
+    ['an enrolment needing admin rights', [mdm('needs_admin', CLEAN)], [NEUTRAL, `Couldn't read (${MUTED})`, UNREAD_SUB]],
     ['a clean Mac', [mdm('not_detected', CLEAN)], [GREEN, `No signs of management (${ACCENT})`, 'No company record or management-blocking signs.']],
   ])('for %s', (_, checks, [tile, state, caption]) => {
     const shown_card = card(show({ checks }), 0);
@@ -117,6 +121,15 @@ describe('management card', () => {
     ]);
   });
 
+  it('marks the enrolment signal unread when the management status is, and still shows the file signals', () => {
+    const signals = card(show({ checks: [mdm('unknown', 'a=0;b=1;c=0;d=;e=0;f=')] }), 0).signals;
+    expect(signals.slice(0, 3)).toEqual([
+      "A · macOS reports management: Couldn't read (var(--muted))",
+      'B · Apple has a company record for this device: yes (var(--warn))',
+      'C · Company activation flag: not found (var(--accent))',
+    ]);
+  });
+
   it('shows a company record alone on a clean Mac as the one warning, and a detail lacking letters as not found', () => {
     const signals = card(show({ checks: [mdm('not_detected', 'b=1')] }), 0).signals;
     expect(signals.map((s) => s.split(': ')[1])).toEqual([
@@ -137,8 +150,9 @@ describe('Activation Lock card', () => {
   it.each([
     ['on', [check('activation_lock', 'detected')], [RED, `On (${ERR})`]],
     ['off', [check('activation_lock', 'not_detected')], [GREEN, `Not detected (${ACCENT})`]],
-    ['unreadable', [check('activation_lock', 'unknown')], [GREEN, `Couldn't read (${ACCENT})`]],
-    ['missing', [], [GREEN, `– (${ACCENT})`]],
+    ['unreadable', [check('activation_lock', 'unknown')], [NEUTRAL, `Couldn't read (${MUTED})`]],
+    ['missing from the checks read', [], [NEUTRAL, `Couldn't read (${MUTED})`]],
+    ['still being read', null, [NEUTRAL, `– (${MUTED})`]],
   ])('%s', (_, checks, [tile, state]) => {
     const shown_card = card(show({ checks }), 1);
     expect([shown_card.title, shown_card.tile, shown_card.state]).toEqual(['Activation Lock (iCloud)', tile, state]);

@@ -6,7 +6,9 @@ import { check_status_view } from '../check/result_rows';
 import { translate } from '../frame/i18n/translate';
 import { open_url } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
+import type { SecurityCheck } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
+import { NEUTRAL_TILE } from '../frame/theme/tones';
 import { Icon, type IconName } from '../frame/widgets';
 import { copy_full_serial } from './copy_serial';
 import {
@@ -17,6 +19,7 @@ import {
   signal_caption,
   signal_color,
   signal_set,
+  signal_unread,
 } from './mdm_signals';
 import { open_pane } from './open_pane';
 import { find_check } from './security_view';
@@ -24,45 +27,59 @@ import { warranty_page_url } from './warranty';
 
 export type LocksWarrantyPageProps = Pick<ViewContext, 'checks' | 'device' | 'deep' | 'mac'>;
 
-const RED = '#dc2626';
-const GREEN = '#16a34a';
 const BLUE = '#2563eb';
 const COPIED_MS = 2000;
 
 const STATE_STYLE = { fontSize: 22, fontWeight: 800 } as const;
 
+/** An alarm, a clear reading, or one that could not be made (or is still being made). */
+type Look = 'alarm' | 'clear' | 'unknown';
+
+const LOOK: Readonly<Record<Look, { tile: string; ink: string }>> = {
+  alarm: { tile: '#dc2626', ink: 'var(--err)' },
+  clear: { tile: '#16a34a', ink: 'var(--accent)' },
+  unknown: { tile: NEUTRAL_TILE, ink: 'var(--muted)' },
+};
+
 interface StateCardProps {
   icon: IconName;
-  alarm: boolean;
+  look: Look;
   title: string;
+  state: string;
   children: ReactNode;
 }
 
-function StateCard({ icon, alarm, title, children }: StateCardProps) {
+function StateCard({ icon, look, title, state, children }: StateCardProps) {
   return (
     <div className="card stack gap8" style={{ padding: 18 }}>
       <div className="row gap8">
-        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: alarm ? RED : GREEN }}>
+        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: LOOK[look].tile }}>
           <Icon name={icon} size={16} />
         </span>
         <strong>{title}</strong>
       </div>
+      <div style={{ ...STATE_STYLE, color: LOOK[look].ink }}>{state}</div>
       {children}
     </div>
   );
 }
 
-function SignalList({ detail }: { detail: unknown }) {
-  const signals = mdm_signal_map(detail);
+function SignalList({ check }: { check: SecurityCheck }) {
+  const signals = mdm_signal_map(check.detail);
   return (
     <div className="stack gap4" style={{ marginTop: 4 }}>
       {MDM_LETTERS.map((letter) => {
         const value = signals.get(letter);
         const set = signal_set(value);
+        const unread = signal_unread(letter, check);
         return (
           // In a narrow card the reading moves under the signal's name, which may wrap.
           <div key={letter} className="row gap8" style={{ fontSize: 13, flexWrap: 'wrap' }}>
-            <Icon name={set ? 'warn' : 'check'} size={14} style={{ color: signal_color(letter, set), flexShrink: 0 }} />
+            <Icon
+              name={unread ? 'na' : set ? 'warn' : 'check'}
+              size={14}
+              style={{ color: unread ? 'var(--muted)' : signal_color(letter, set), flexShrink: 0 }}
+            />
             <strong style={{ minWidth: 0 }}>
               {letter.toUpperCase()} · {translate(`lw.sig.${letter}`)}
             </strong>
@@ -70,7 +87,7 @@ function SignalList({ detail }: { detail: unknown }) {
               className="cap"
               style={{ flex: '1 1 120px', minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}
             >
-              {signal_caption(value)}
+              {unread ? translate('st.unknown') : signal_caption(value)}
             </span>
           </div>
         );
@@ -81,25 +98,26 @@ function SignalList({ detail }: { detail: unknown }) {
 
 function ManagementCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'>) {
   const mdm = find_check(checks, 'mdm');
-  const alarm = mdm_alarm(mdm);
-  const state = mdm_state_key(mdm);
+  const state = mdm_state_key(mdm, checks !== null);
+  const look: Look = mdm_alarm(mdm) ? 'alarm' : state === 'lw.clean' ? 'clear' : 'unknown';
   return (
-    <StateCard icon="lock" alarm={alarm} title={translate('lw.mdmMac')}>
-      <div style={{ ...STATE_STYLE, color: alarm ? 'var(--err)' : 'var(--accent)' }}>{translate(state)}</div>
+    <StateCard icon="lock" look={look} title={translate('lw.mdmMac')} state={translate(state)}>
       <div className="cap">{translate(`${state}Sub`)}</div>
-      {mac && mdm && <SignalList detail={mdm.detail} />}
+      {mac && mdm && <SignalList check={mdm} />}
     </StateCard>
   );
 }
 
+/** "–" while the checks load; a missing check once they are in could not be read. */
 function ActivationLockCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'>) {
   const lock = find_check(checks, 'activation_lock');
-  const on = lock?.status === 'detected';
+  const status = lock?.status;
+  const look: Look = status === 'detected' ? 'alarm' : status === 'not_detected' ? 'clear' : 'unknown';
+  let state = '–';
+  if (lock) state = check_status_view(lock, mac).text;
+  else if (checks !== null) state = translate('st.unknown');
   return (
-    <StateCard icon="shield" alarm={on} title="Activation Lock (iCloud)">
-      <div style={{ ...STATE_STYLE, color: on ? 'var(--err)' : 'var(--accent)' }}>
-        {lock ? check_status_view(lock, mac).text : '–'}
-      </div>
+    <StateCard icon="shield" look={look} title="Activation Lock (iCloud)" state={state}>
       <div className="cap">{translate('lw.alSub')}</div>
     </StateCard>
   );

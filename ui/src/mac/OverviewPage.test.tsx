@@ -142,7 +142,7 @@ describe('overview page', () => {
     expect([navigated, opened]).toEqual([['deep'], [last]]);
   });
 
-  it("keeps a process's row and bars when it only moves in the list of top apps", () => {
+  it('shows processes that change places in the top apps in the rows already there', () => {
     const top = (xcode: number, safari: number) => ({
       live: {
         ...live,
@@ -153,13 +153,20 @@ describe('overview page', () => {
       },
     });
     const host = show(top(40, 20));
-    const row = (name: string) => [...host.querySelectorAll('b')].find((b) => b.textContent === name)!.parentElement!;
-    const xcode = row('Xcode');
-    const bars = [...xcode.querySelectorAll('div[style*="width"]')];
+    const rows = () =>
+      [...host.querySelectorAll('b')]
+        .filter((b) => ['Xcode', 'Safari'].includes(b.textContent!))
+        .map((b) => b.parentElement!);
+    const before = rows();
     shown!.rerender(<OverviewPage {...loading} {...top(40, 45)} nav={() => {}} open={() => {}} />);
-    expect(row('Xcode')).toBe(xcode);
-    expect([...xcode.querySelectorAll('div[style*="width"]')]).toEqual(bars);
-    expect(row('Safari').nextElementSibling).toBe(xcode);
+    const after = rows();
+    expect(after).toHaveLength(2);
+    after.forEach((row, place) => expect(row).toBe(before[place]));
+    expect(before.map((row) => row.firstElementChild!.textContent)).toEqual(['Safari', 'Xcode']);
+    expect(before.map((row) => [...row.querySelectorAll('span')].map((figure) => figure.textContent))).toEqual([
+      ['45%', '300 MB'],
+      ['40%', '900 MB'],
+    ]);
   });
 
   it('hides the fan tile while the fans cannot be read, and keeps asking', async () => {

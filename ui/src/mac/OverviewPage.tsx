@@ -73,8 +73,6 @@ const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
   );
 });
 
-const GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(280px, 1fr))', gap: 14 } as const;
-
 export function OverviewPage(props: OverviewProps) {
   const { device, deep, details, live, hist, last } = props;
   const battery = battery_tile(device, deep);
@@ -93,7 +91,7 @@ export function OverviewPage(props: OverviewProps) {
         nav={props.nav}
         open={props.open}
       />
-      <div style={GRID}>
+      <div className="tiles">
         <OverviewTile icon="cpu" color="#2563eb" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
           <LineChart series={[{ values: hist.map((s) => s.cpu), color: '#2563eb' }]} max={100} height={48} />
         </OverviewTile>

@@ -45,7 +45,7 @@ function banner(host: HTMLElement) {
   return {
     color: card.querySelector<HTMLElement>('.ico-sq')!.style.background,
     title: card.querySelector('.grow > div')!.textContent,
-    caption: card.querySelector('.grow .cap')!.textContent,
+    caption: card.querySelector('.grow .cap')?.textContent ?? null,
     buttons: [...card.querySelectorAll('button')].map((b) => b.textContent),
   };
 }
@@ -53,7 +53,10 @@ function banner(host: HTMLElement) {
 const RED = 'rgb(220, 38, 38)';
 const GREEN = 'rgb(22, 163, 74)';
 const TAMPER = 'System protection is off or a company device has management blocked.';
+const NEUTRAL = 'rgb(100, 116, 139)';
 const NORMAL = 'SIP and Gatekeeper are on, as on a normal Mac.';
+const SIP_ON = 'SIP is on, as on a normal Mac.';
+const UNREAD: [string, string, string] = [NEUTRAL, "Protections couldn't be read", "SIP couldn't be read as on, so tampering can't be ruled out."];
 
 /** Each check card as its caption and rows of "label | what it does | status | colour | icon". */
 function cards(host: HTMLElement) {
@@ -69,18 +72,23 @@ function cards(host: HTMLElement) {
 
 describe('tamper banner', () => {
   it.each([
-    ['checks still being read', null, true, [GREEN, 'Reading device info…', NORMAL]],
-    ['a failed reading', [], true, [GREEN, 'No signs of tampering', NORMAL]],
+    ['checks still being read', null, true, [NEUTRAL, 'Reading device info…', null]],
+    ['a failed reading', [], true, UNREAD],
     ['a sound Mac', checks(), true, [GREEN, 'No signs of tampering', NORMAL]],
     ['SIP off', checks({ sip: 'off' }), true, [RED, 'Signs of tampering', TAMPER]],
-    ['SIP off on no Mac', checks({ sip: 'off' }), false, [GREEN, 'No signs of tampering', NORMAL]],
+    ['SIP off on no Mac', checks({ sip: 'off' }), false, UNREAD],
     ['enrolment blocked alone', checks({ mdm: 'warn' }), true, [RED, 'Signs of tampering', TAMPER]],
+    ['enrolment blocked with SIP unread', checks({ mdm: 'warn', sip: 'unknown' }), true, [RED, 'Signs of tampering', TAMPER]],
     ['a managed Mac', checks({ mdm: 'detected' }), true, [GREEN, 'No signs of tampering', NORMAL]],
+    ['SIP unread', checks({ sip: 'unknown' }), true, UNREAD],
+    ['SIP needing admin rights', checks({ sip: 'needs_admin' }), true, UNREAD],
+    ['no SIP check', checks().filter((c) => c.id !== 'sip'), true, UNREAD],
+    ['Gatekeeper unread', checks({ gatekeeper: 'unknown' }), true, [GREEN, 'No signs of tampering', SIP_ON]],
     [
       'every other protection off',
       checks({ gatekeeper: 'off', filevault: 'off', firewall: 'off', autoupdate: 'off', activation_lock: 'detected' }),
       true,
-      [GREEN, 'No signs of tampering', NORMAL],
+      [GREEN, 'No signs of tampering', SIP_ON],
     ],
   ])('for %s', (_, list, mac, [color, title, caption]) => {
     const shown_banner = banner(show({ checks: list, mac }));
@@ -152,7 +160,7 @@ describe('check rows', () => {
       protections(["Couldn't read | var(--muted) | icon", "Couldn't read | var(--muted) | icon"]).slice(0, 2),
     );
     expect(rows.at(-1)).toBe('Operating system | Running version | – | var(--muted) | ');
-    expect(banner(shown!.host).title).toBe('No signs of tampering');
+    expect(banner(shown!.host).title).toBe("Protections couldn't be read");
   });
 });
 

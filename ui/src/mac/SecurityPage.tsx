@@ -4,36 +4,47 @@ import type { ReactNode } from 'react';
 import { format_date_time, translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
-import { Icon } from '../frame/widgets';
+import { NEUTRAL_TILE } from '../frame/theme/tones';
+import { Icon, type IconName } from '../frame/widgets';
 import { SecurityCheckRow } from './SecurityCheckRow';
-import { ACCOUNT_CHECKS, find_check, MAC_PROTECTIONS, shows_tampering } from './security_view';
+import { ACCOUNT_CHECKS, banner_state, find_check, MAC_PROTECTIONS, type BannerState } from './security_view';
 
 export type SecurityPageProps = Pick<ViewContext, 'checks' | 'device' | 'mac' | 'nav'> & {
   /** True when the page heads its group page, whose locks page below covers the account checks. */
   merged: boolean;
 };
 
-const RED = '#dc2626';
-const GREEN = '#16a34a';
-
 const CARD_GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(320px, 1fr))', gap: 14 };
 
+const BANNER_LOOK: Readonly<Record<BannerState, { color: string; icon: IconName; title: string }>> = {
+  loading: { color: NEUTRAL_TILE, icon: 'shield', title: 'app.loading' },
+  tamper: { color: '#dc2626', icon: 'warn', title: 'secp.tamper' },
+  unread: { color: NEUTRAL_TILE, icon: 'na', title: 'secp.unread' },
+  clean: { color: '#16a34a', icon: 'shield', title: 'secp.noTamper' },
+};
+
+/** The caption claims only what was read: Gatekeeper is named only when it is on. */
+function banner_caption(state: BannerState, checks: SecurityPageProps['checks']): string | null {
+  if (state === 'loading') return null;
+  if (state === 'tamper') return 'secp.tamperSub';
+  if (state === 'unread') return 'secp.unreadSub';
+  return find_check(checks, 'gatekeeper')?.status === 'on' ? 'secp.noTamperSubMac' : 'secp.noTamperSubSip';
+}
+
 function TamperBanner({ checks, mac, nav }: Pick<SecurityPageProps, 'checks' | 'mac' | 'nav'>) {
-  const tamper = shows_tampering(checks, mac);
-  const title = checks === null ? 'app.loading' : tamper ? 'secp.tamper' : 'secp.noTamper';
+  const state = banner_state(checks, mac);
+  const look = BANNER_LOOK[state];
+  const caption = banner_caption(state, checks);
   return (
     <div className="card row" style={{ gap: 18, flexWrap: 'wrap' }}>
-      <div
-        className="ico-sq"
-        style={{ width: 44, height: 44, borderRadius: 12, background: tamper ? RED : GREEN }}
-      >
-        <Icon name={tamper ? 'warn' : 'shield'} size={24} />
+      <div className="ico-sq" style={{ width: 44, height: 44, borderRadius: 12, background: look.color }}>
+        <Icon name={look.icon} size={24} />
       </div>
       <div className="grow" style={{ minWidth: 200 }}>
-        <div style={{ fontWeight: 700, fontSize: 18 }}>{translate(title)}</div>
-        <div className="cap">{translate(tamper ? 'secp.tamperSub' : 'secp.noTamperSubMac')}</div>
+        <div style={{ fontWeight: 700, fontSize: 18 }}>{translate(look.title)}</div>
+        {caption && <div className="cap">{translate(caption)}</div>}
       </div>
-      {tamper && (
+      {state === 'tamper' && (
         <button type="button" className="btn" onClick={() => nav('lock')}>
           {translate('secp.seeLock')}
           <Icon name="chev" size={14} />

@@ -67,6 +67,16 @@ describe('SoftwareUpdatesCard', () => {
       ],
     },
     {
+      what: 'command-line packages to update and no application, without saying nothing needs it',
+      sw: { os_updates: [], apps: [], cli_packages: 3, sources: ['softwareupdate', 'brew'] },
+      rows: [
+        'Operating systemUp to date',
+        'Software with newer versions3 command-line packages (Homebrew) have updates',
+        'Update in Software Update, App Store or Homebrew. Pralix installs nothing. ' +
+          'Source: softwareupdate, brew',
+      ],
+    },
+    {
       what: 'no system tool answer, whatever the list holds',
       sw: { os_updates: [], apps: [], cli_packages: 0, sources: [] },
       rows: [

@@ -67,7 +67,8 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
             />
           </button>
         ) : (
-          <span>{translate('sw.appsNone')}</span>
+          // Packages waiting for updates are software too: "nothing" only when there are none.
+          sw.cli_packages === 0 && <span>{translate('sw.appsNone')}</span>
         )}
       </div>
       {expanded &&

@@ -97,6 +97,17 @@ describe('specs page', () => {
     ]);
   });
 
+  it.each([
+    ['fail', 'Failing', 'Failing', 'st err'],
+    ['warn', 'Warning', 'Warning', null],
+    ['ok', 'Verified', 'Good (Verified)', null],
+  ] as const)('marks the SMART row of a %s disk only when it is failing', async (health, value, shown_value, tone) => {
+    const sheet = { ...details([{ id: 'storage', rows: [{ key: 'd.smart', value }] }]), disk_health: health };
+    const host = await show({ details: sheet });
+    expect(cards(host)).toEqual([['Storage', `SMART status: ${shown_value}`]]);
+    expect(host.querySelector('.card.panel .st')?.className ?? null).toBe(tone);
+  });
+
   it('asks for updates on request, and brings the button back when that fails', async () => {
     bridge.hold('software_updates');
     const host = await show({ device: device(), details: SHEET });

@@ -1,14 +1,14 @@
 // The detailed hardware sheet: its sections with the processor and board sheet, the
 // software, the connectivity, advice, and pending updates on request.
 
-import { useEffect, useState } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import { has_own } from '../frame/has_own';
 import { detail_row_text, translate } from '../frame/i18n/translate';
 import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { readable_software } from '../frame/readable_records';
-import type { ChipBoardInfo, SoftwareUpdates } from '../frame/records';
+import type { ChipBoardInfo, DetailRow, HardwareDetails, SoftwareUpdates } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
 import { CardPanel, KeyValueRow } from '../frame/widgets';
 import { chip_board_rows, type ChipBoardRows } from './chip_board_rows';
@@ -38,6 +38,12 @@ function use_chip_board(): ChipBoardRows | null {
     };
   }, []);
   return rows;
+}
+
+/** A failing disk's SMART row stands out as the error it is; every other row is plain text. */
+function spec_row_value(row: DetailRow, details: HardwareDetails): ReactNode {
+  const text = detail_row_text(row);
+  return row.key === 'd.smart' && details.disk_health === 'fail' ? <span className="st err">{text}</span> : text;
 }
 
 function Waiting({ text }: { text: string }) {
@@ -91,7 +97,7 @@ export function SpecsPage({ device, deep, details, mac }: SpecsProps) {
           spec_cards(details, deep !== null).map((card, i) => (
             <CardPanel key={i} icon={card.icon} title={translate(`sec.${card.id}`)}>
               {card.rows.map((row, j) => (
-                <KeyValueRow key={j} k={translate(row.key)} v={detail_row_text(row)} />
+                <KeyValueRow key={j} k={translate(row.key)} v={spec_row_value(row, details)} />
               ))}
               {chip &&
                 has_own(chip, card.id) &&

@@ -8,8 +8,8 @@ import { StabilityPage } from './StabilityPage';
 
 let shown: Mounted | undefined;
 
-function show(summary: CrashSummary | null): HTMLElement {
-  shown = mount(<StabilityPage crashes={summary} />);
+function show(summary: CrashSummary | null, failed = false): HTMLElement {
+  shown = mount(<StabilityPage crashes={summary} failed={new Set(failed ? ['crashes'] : [])} />);
   return shown.host;
 }
 
@@ -66,8 +66,31 @@ describe('stability page', () => {
     expect(summary_card(show(crashes({ system })))).toEqual([colour, line, level]);
   });
 
-  it('says the log could not be read, and still gives the level', () => {
-    expect(summary_card(show(crashes({ ok: false })))).toEqual(['rgb(22, 163, 74)', "Couldn't read the error log", 'Normal']);
+  const NEUTRAL = 'rgb(100, 116, 139)';
+  const UNKNOWN_LEVEL = "Level unknown: the system's error log couldn't be read";
+  const NOTE_MAC = "(macOS doesn't log power loss in a quick-to-read place.)";
+
+  it('with the system log unread gives no level, and counts from the user logs only', () => {
+    const host = show(crashes({ ok: false, system: 0, app: 3 }));
+    expect(summary_card(host)).toEqual([NEUTRAL, "Couldn't read the error log", UNKNOWN_LEVEL]);
+    expect(cards(host)[0]).toEqual([
+      'Counts',
+      'Kernel panic (auto restart): 0',
+      'App crashes: 3',
+      "(Only your own logs could be read: the system's log is missing from these counts.)",
+      NOTE_MAC,
+    ]);
+  });
+
+  it.each([
+    ['the load failed', null, true],
+    ['the scan broke off', crashes({ days: 0, ok: false }), false],
+  ])('says no log was read when %s, with no count', (_, summary, failed) => {
+    const host = show(summary, failed);
+    expect(host.querySelector('h1')!.textContent).toBe('System errors');
+    expect(host.querySelector('.eyebrow')).toBeNull();
+    expect(summary_card(host)).toEqual([NEUTRAL, "Couldn't read the error log", UNKNOWN_LEVEL]);
+    expect(cards(host)).toEqual([['Counts', 'Kernel panic (auto restart): –', 'App crashes: –', NOTE_MAC]]);
   });
 
   it('counts application crashes apart from panics, and lists the latest events and crashing applications', () => {

@@ -6,7 +6,7 @@ import { PageHeader } from '../frame/nav/PageHeader';
 import type { CrashSummary } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
 import { CardPanel, Icon, KeyValueRow } from '../frame/widgets';
-import { crash_level, CRASH_LEVEL_LOOK } from './crash_level';
+import { CRASH_LEVEL_LOOK, shown_crash_level } from './crash_level';
 
 const DAY_MS = 86_400_000;
 
@@ -14,22 +14,22 @@ const DAY_MS = 86_400_000;
 const EVENT_KINDS = new Set(['crash', 'hw', 'power']);
 const event_kind = (kind: string) => (EVENT_KINDS.has(kind) ? kind : 'crash');
 
-function summary_line(summary: CrashSummary, what: string): string {
-  if (!summary.ok) return translate('cr.unread');
+function summary_line(summary: CrashSummary | null, what: string): string {
+  if (!summary?.ok) return translate('cr.unread');
   if (summary.system > 0) return translate_count('cr.crashedN', summary.system, { what, n: format_number(summary.system) });
   return translate('cr.none');
 }
 
 /** The level, and where the log begins when it covers less than the whole period. */
-function level_caption(summary: CrashSummary): string {
-  const level = translate(`cr.lv.${crash_level(summary)}`);
-  const { since_ms, days } = summary;
-  if (since_ms === null || since_ms <= Date.now() - days * DAY_MS) return level;
-  return `${level} · ${translate('cr.since', { d: format_date_time(since_ms) })}`;
+function level_caption(summary: CrashSummary | null): string {
+  const level = translate(`cr.lv.${summary ? shown_crash_level(summary) : 'unknown'}`);
+  if (!summary || summary.since_ms === null || summary.since_ms <= Date.now() - summary.days * DAY_MS) return level;
+  return `${level} · ${translate('cr.since', { d: format_date_time(summary.since_ms) })}`;
 }
 
-function SummaryCard({ summary, what }: { summary: CrashSummary; what: string }) {
-  const look = CRASH_LEVEL_LOOK[crash_level(summary)];
+/** `summary` is null when no log was read at all. */
+function SummaryCard({ summary, what }: { summary: CrashSummary | null; what: string }) {
+  const look = CRASH_LEVEL_LOOK[summary ? shown_crash_level(summary) : 'unknown'];
   return (
     <div className="card row" style={{ gap: 16, padding: 18 }}>
       <span className="ico-sq" style={{ width: 44, height: 44, borderRadius: 12, background: look.color }}>
@@ -43,16 +43,20 @@ function SummaryCard({ summary, what }: { summary: CrashSummary; what: string })
   );
 }
 
-function CountsCard({ summary, what }: { summary: CrashSummary; what: string }) {
-  const { power, hw } = summary;
+/** "–" for counts that were not read; with the system's log unread, they cover the user's own logs only. */
+function CountsCard({ summary, what }: { summary: CrashSummary | null; what: string }) {
+  const count = (n: number | undefined) => (n === undefined ? '–' : String(n));
+  const power = summary?.power ?? null;
+  const hw = summary?.hw ?? null;
   return (
     <CardPanel icon="warn" title={translate('cr.counts')} color="#b91c1c">
-      <KeyValueRow k={what} v={String(summary.system)} strong />
+      <KeyValueRow k={what} v={count(summary?.system)} strong />
       {power !== null && <KeyValueRow k={translate('cr.power')} v={String(power)} />}
       {hw !== null && (
         <KeyValueRow k={translate('cr.hw')} v={<span className={hw > 0 ? 'warn-ink' : undefined}>{String(hw)}</span>} />
       )}
-      <KeyValueRow k={translate('cr.app')} v={String(summary.app)} />
+      <KeyValueRow k={translate('cr.app')} v={count(summary?.app)} />
+      {summary && !summary.ok && <div className="cap">{translate('cr.userOnly')}</div>}
       <div className="cap">{translate('cr.noteMac')}</div>
     </CardPanel>
   );
@@ -94,9 +98,23 @@ function TopAppsCard({ summary }: { summary: CrashSummary }) {
 
 const GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fill, minmax(320px, 1fr))', gap: 14 } as const;
 
-/** Reading until the summary is in; a failed read stays there. */
-export function StabilityPage({ crashes }: Pick<ViewContext, 'crashes'>) {
-  if (!crashes) {
+/** Nothing of the logs was read: the load failed, or the scan broke off (its record covers 0 days). */
+function UnreadPage({ what }: { what: string }) {
+  return (
+    <div className="stack gap16">
+      <PageHeader title={translate('nav.crashes')} />
+      <SummaryCard summary={null} what={what} />
+      <div style={GRID}>
+        <CountsCard summary={null} what={what} />
+      </div>
+    </div>
+  );
+}
+
+/** Reading until the summary is in; a failed load says the log could not be read. */
+export function StabilityPage({ crashes, failed }: Pick<ViewContext, 'crashes' | 'failed'>) {
+  const what = translate('cr.panic');
+  if (!crashes && !failed.has('crashes')) {
     return (
       <div className="card soft row gap8" style={{ padding: 16 }}>
         <span className="scan-dot" />
@@ -104,7 +122,7 @@ export function StabilityPage({ crashes }: Pick<ViewContext, 'crashes'>) {
       </div>
     );
   }
-  const what = translate('cr.panic');
+  if (!crashes || crashes.days === 0) return <UnreadPage what={what} />;
   return (
     <div className="stack gap16">
       <PageHeader

@@ -220,7 +220,7 @@ describe('disk card', () => {
 
   it.each([
     ['a disk 95 % full', disk({ total_gb: 500, avail_gb: 25 }), 'ok', 'var(--warn)', 'st ok'],
-    ['a failing disk', disk(), 'fail', 'var(--accent)', 'st warn'],
+    ['a failing disk', disk(), 'fail', 'var(--accent)', 'st err'],
     ['an unreadable health', disk(), 'unknown', 'var(--accent)', undefined],
   ] as const)('for %s', (_, record, health, color, mark) => {
     const host = show({ record: device({ disks: [record] }), sheet: details({ disk_health: health }) });

@@ -3,11 +3,15 @@ import type { ViewContext } from '../frame/root/view_context';
 import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
 
-const COLUMNS = { display: 'grid', gridTemplateColumns: '1fr 28% 28%', gap: 12, alignItems: 'center' } as const;
+// Flex rather than grid columns: a grid lays out and repaints a whole row when one figure in it
+// changes.
+const ROW = { display: 'flex', gap: 12, alignItems: 'center' } as const;
+const NAME = { flex: '1 1 0', minWidth: 0 } as const;
+const FIGURE = { flex: '0 0 28%', minWidth: 0 } as const;
 
 function BarWithFigure({ value, text, color }: { value: number; text: string; color?: string }) {
   return (
-    <div className="row gap8">
+    <div className="row gap8" style={FIGURE}>
       <div className="grow">
         <LevelBar value={value} color={color} height={6} />
       </div>
@@ -43,15 +47,16 @@ export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
         <div className="cap">{translate(live ? 'ov3.appsNone' : 'app.loading')}</div>
       ) : (
         <div className="stack gap8">
-          <div className="cap" style={COLUMNS}>
-            <span>{translate('ov3.appsName')}</span>
-            <span>{translate('ov3.cpu')}</span>
-            <span>{translate('ov3.ram')}</span>
+          <div className="cap" style={ROW}>
+            <span style={NAME}>{translate('ov3.appsName')}</span>
+            <span style={FIGURE}>{translate('ov3.cpu')}</span>
+            <span style={FIGURE}>{translate('ov3.ram')}</span>
           </div>
-          {/* Keyed by name, so a process that only moves in the order keeps its bars as they are. */}
-          {rows.map((row) => (
-            <div key={row.name} style={COLUMNS}>
-              <b style={{ overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
+          {/* Keyed by place: when processes change places, the rows' texts and bars change where
+              they stand, and no row is taken out and put back. */}
+          {rows.map((row, place) => (
+            <div key={place} style={ROW}>
+              <b style={{ ...NAME, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
               <BarWithFigure value={row.cpu_bar} text={row.cpu_text} />
               <BarWithFigure value={row.mem_bar} text={row.mem_text} color="#c026d3" />
             </div>

@@ -1,4 +1,5 @@
 import type { CrashSummary } from '../frame/records';
+import { NEUTRAL_TILE } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets';
 
 export type CrashLevel = 'ok' | 'warn' | 'bad';
@@ -10,8 +11,15 @@ export function crash_level(summary: Pick<CrashSummary, 'system' | 'hw' | 'power
   return 'ok';
 }
 
-export const CRASH_LEVEL_LOOK: Readonly<Record<CrashLevel, { color: string; icon: IconName }>> = {
+/** The level a page shows: unknown while the system's own log could not be read. */
+export type ShownCrashLevel = CrashLevel | 'unknown';
+
+export const shown_crash_level = (summary: CrashSummary): ShownCrashLevel =>
+  summary.ok ? crash_level(summary) : 'unknown';
+
+export const CRASH_LEVEL_LOOK: Readonly<Record<ShownCrashLevel, { color: string; icon: IconName }>> = {
   ok: { color: '#16a34a', icon: 'check' },
   warn: { color: '#d97706', icon: 'warn' },
   bad: { color: '#dc2626', icon: 'warn' },
+  unknown: { color: NEUTRAL_TILE, icon: 'na' },
 };

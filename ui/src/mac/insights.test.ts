@@ -14,14 +14,19 @@ const worn_out: BatteryHealth = {
   grade: 'replace',
 };
 
+const INTEL = 'Intel(R) Core(TM) i7-9750H CPU @ 2.60GHz';
+
 describe('build_insights', () => {
   it.each([
     ['an Apple-silicon Mac', device(), deep(), [{ key: 'ins.macSoldered', vars: { ram: 16 }, tone: 'info' }]],
-    ['a Mac before its deep details arrive', device(), null, [{ key: 'ins.macIntel', tone: 'warn' }]],
-    ['an Intel Mac', device(), deep({ apple_silicon: false }), [{ key: 'ins.macIntel', tone: 'warn' }]],
+    ['an Apple-silicon Mac before its deep details arrive', device(), null, [{ key: 'ins.macSoldered', vars: { ram: 16 }, tone: 'info' }]],
+    ['an Intel Mac', device({ cpu: INTEL }), deep({ apple_silicon: false }), [{ key: 'ins.macIntel', tone: 'warn' }]],
+    ['an Intel Mac before its deep details arrive', device({ cpu: INTEL }), null, [{ key: 'ins.macIntel', tone: 'warn' }]],
+    ['a Mac whose processor was not read', device({ cpu: '' }), null, []],
+    ['a Mac whose processor was not read, with deep details', device({ cpu: '' }), deep({ apple_silicon: false }), []],
     [
       'every drawback at once, in rule order',
-      device({ disks: [disk({ kind: 'hdd', total_gb: 500, avail_gb: 47 })], battery: worn_out }),
+      device({ cpu: INTEL, disks: [disk({ kind: 'hdd', total_gb: 500, avail_gb: 47 })], battery: worn_out }),
       deep({ apple_silicon: false, swap_used_gb: 2, wifi: wifi({ generation: 4 }) }),
       [
         { key: 'ins.macIntel', tone: 'warn' },

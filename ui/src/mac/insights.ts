@@ -18,6 +18,18 @@ export type SpeedTier = 'hdd' | 'sata' | 'nvme3' | 'nvme4';
 const is_phone = (device: DeviceInfo) => device.platform === 'android' || device.platform === 'ios';
 
 /**
+ * The kind of a Mac's processor: the deep details know an Apple chip; else the processor's own
+ * name tells. A `false` there is no reading (the tool may have said nothing), and a Mac whose
+ * kind is not known gets no advice that depends on it.
+ */
+function mac_processor(device: DeviceInfo, deep: DeepInfo | null | undefined): 'apple' | 'intel' | undefined {
+  if (deep?.apple_silicon) return 'apple';
+  if (device.cpu.includes('Apple')) return 'apple';
+  if (device.cpu.includes('Intel')) return 'intel';
+  return undefined;
+}
+
+/**
  * One line per rule that holds, in rule order. `details` is not consulted on a Mac: the memory
  * slot hints it would feed belong to other platforms.
  */
@@ -27,14 +39,9 @@ export function build_insights(
   deep: DeepInfo | null | undefined,
 ): Insight[] {
   const found: Insight[] = [];
-  if (device.platform === 'macos') {
-    // Until the deep details arrive a Mac counts as Intel.
-    found.push(
-      deep?.apple_silicon
-        ? { key: 'ins.macSoldered', vars: { ram: device.ram_gb }, tone: 'info' }
-        : { key: 'ins.macIntel', tone: 'warn' },
-    );
-  }
+  const chip = device.platform === 'macos' ? mac_processor(device, deep) : undefined;
+  if (chip === 'apple') found.push({ key: 'ins.macSoldered', vars: { ram: device.ram_gb }, tone: 'info' });
+  if (chip === 'intel') found.push({ key: 'ins.macIntel', tone: 'warn' });
   const disk = device.disks[0];
   if (disk?.kind === 'hdd') found.push({ key: 'ins.hdd', tone: 'warn' });
   if (disk && disk.avail_gb !== null && disk.total_gb > 0) {

@@ -33,15 +33,27 @@ export function signal_color(letter: MdmLetter, set: boolean): string {
   return letter === 'a' || letter === 'c' ? 'var(--err)' : 'var(--warn)';
 }
 
-export type MdmStateKey = 'lw.reading' | 'lw.managed' | 'lw.bypassed' | 'lw.clean';
+export type MdmStateKey = 'lw.reading' | 'lw.managed' | 'lw.bypassed' | 'lw.clean' | 'lw.unread';
 
-export function mdm_state_key(check: SecurityCheck | undefined): MdmStateKey {
-  if (!check) return 'lw.reading';
+/**
+ * Reading only while the checks load; once they are in, a missing check or a status that is no
+ * reading of management (unknown, needs admin, any other word) could not be read.
+ */
+export function mdm_state_key(check: SecurityCheck | undefined, loaded: boolean): MdmStateKey {
+  if (!check) return loaded ? 'lw.unread' : 'lw.reading';
   if (check.status === 'detected') return 'lw.managed';
   if (check.status === 'warn') return 'lw.bypassed';
-  return 'lw.clean';
+  if (check.status === 'not_detected') return 'lw.clean';
+  return 'lw.unread';
 }
 
 /** Managed by a company, or a company device with its enrolment blocked. */
 export const mdm_alarm = (check: SecurityCheck | undefined): boolean =>
   check?.status === 'detected' || check?.status === 'warn';
+
+/**
+ * Signal a is the enrolment tool's own answer: a status that is no reading of management means
+ * the tool said nothing, so a cleared a is not a finding. The other signals come from files.
+ */
+export const signal_unread = (letter: MdmLetter, check: SecurityCheck): boolean =>
+  letter === 'a' && mdm_state_key(check, true) === 'lw.unread';

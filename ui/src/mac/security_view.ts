@@ -23,6 +23,18 @@ export function shows_tampering(checks: readonly unknown[] | null | undefined, m
   return (mac && find_check(checks, 'sip')?.status === 'off') || find_check(checks, 'mdm')?.status === 'warn';
 }
 
+/**
+ * What the security page's banner says: still reading, signs of tampering, protections that could
+ * not be read (SIP not read as on: tampering is then not ruled out), or none of those.
+ */
+export type BannerState = 'loading' | 'tamper' | 'unread' | 'clean';
+
+export function banner_state(checks: readonly unknown[] | null | undefined, mac: boolean): BannerState {
+  if (!checks) return 'loading';
+  if (shows_tampering(checks, mac)) return 'tamper';
+  return find_check(checks, 'sip')?.status === 'on' ? 'clean' : 'unread';
+}
+
 /** The colour of a status word on these pages: only the three strong tones stand out. */
 export function status_color(tone: Tone | undefined): string {
   if (tone === 'ok') return 'var(--accent)';

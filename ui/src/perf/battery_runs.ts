@@ -1,32 +1,76 @@
-// The battery runtime runs kept on this machine, newest first, as the assistant reads them.
+// The battery runtime test's arithmetic, and its runs kept on this machine, newest first.
 
+import { translate } from '../frame/i18n/translate';
 import { is_json_object } from '../frame/is_json_object';
+import type { BatterySample } from '../frame/records';
+import { load_stored_list, save_stored_list } from './stored_list';
 
 export const BATTERY_RUNS_KEY = 'pralix.battest.v1';
+/** The newest runs kept. */
+export const KEPT_RUNS = 10;
+
+export type BatteryMode = 'light' | 'heavy';
 
 export interface BatteryRun {
-  /** ISO 8601 time of the run. */
+  /** ISO 8601 time of the run's end. */
   at: string;
-  mode: 'light' | 'heavy';
+  mode: BatteryMode;
+  /** Estimated hours of a full charge. */
   hours: number;
   /** The mean draw in W, when the estimate used it. */
   watts: number | null;
+  /** The run's length in whole minutes; null for a kept run that does not say. */
+  mins: number | null;
 }
 
-const is_run = (v: unknown): v is BatteryRun =>
+const finite = (v: unknown): v is number => typeof v === 'number' && Number.isFinite(v);
+
+const readable_run = (v: unknown): BatteryRun | null =>
   is_json_object(v) &&
   typeof v.at === 'string' &&
   (v.mode === 'light' || v.mode === 'heavy') &&
-  typeof v.hours === 'number' &&
-  Number.isFinite(v.hours) &&
-  (v.watts === null || typeof v.watts === 'number');
+  finite(v.hours) &&
+  (v.watts === null || finite(v.watts))
+    ? { at: v.at, mode: v.mode, hours: v.hours, watts: v.watts, mins: finite(v.mins) ? v.mins : null }
+    : null;
 
 /** The kept runs; a missing or unreadable list is empty, and entries of another shape are left out. */
-export function load_battery_runs(): BatteryRun[] {
-  try {
-    const parsed: unknown = JSON.parse(window.localStorage.getItem(BATTERY_RUNS_KEY) ?? '[]');
-    return Array.isArray(parsed) ? parsed.filter(is_run) : [];
-  } catch {
-    return [];
+export const load_battery_runs = (): BatteryRun[] => load_stored_list(BATTERY_RUNS_KEY, readable_run);
+
+/** Keeps the run first, before the newest of the others; a failed write is ignored. */
+export function save_battery_run(run: BatteryRun): void {
+  save_stored_list(BATTERY_RUNS_KEY, [run, ...load_battery_runs()].slice(0, KEPT_RUNS));
+}
+
+export interface RuntimeEstimate {
+  hours: number | null;
+  watts: number | null;
+}
+
+/** Fewer power readings than this say too little about the draw. */
+const MIN_POWER_READINGS = 3;
+const HOUR_MS = 3_600_000;
+
+/**
+ * Hours of a full charge: from the mean discharge power and the full-charge energy when the run
+ * has both, else from the charge used up over the elapsed time (at least 1 %), else none.
+ */
+export function battery_runtime_estimate(samples: readonly BatterySample[], elapsed_ms: number): RuntimeEstimate {
+  const powers = samples.map((s) => s.watts).filter((w): w is number => w !== null && w > 0);
+  const energy = samples.find((s) => s.full_wh !== null && s.full_wh !== 0)?.full_wh ?? null;
+  if (powers.length >= MIN_POWER_READINGS && energy !== null) {
+    const watts = powers.reduce((sum, w) => sum + w, 0) / powers.length;
+    return { hours: energy / watts, watts };
   }
+  const first = samples[0];
+  const last = samples[samples.length - 1];
+  const drop = first && last && samples.length >= 2 ? first.pct - last.pct : 0;
+  return { hours: drop >= 1 ? (elapsed_ms / HOUR_MS) * (100 / drop) : null, watts: null };
+}
+
+/** Hours and minutes, the minutes rounded (60 of them carried into the hours); minutes alone under an hour. */
+export function format_runtime_hours(hours: number): string {
+  const minutes = Math.round(hours * 60);
+  if (minutes < 60) return translate('bt.m', { m: minutes });
+  return translate('bt.hm', { h: Math.floor(minutes / 60), m: minutes % 60 });
 }

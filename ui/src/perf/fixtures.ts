@@ -1,6 +1,6 @@
-// Records of the drive and thermal tests, for the tests of their pages.
+// Records of the drive and thermal tests and the inventory, for the tests of their pages.
 
-import type { UsbVerifyStatus, UsbVolume } from '../frame/records';
+import type { DeviceIds, UsbVerifyStatus, UsbVolume } from '../frame/records';
 
 export const GiB = 2 ** 30;
 
@@ -34,3 +34,13 @@ export const verify_status = (over: Partial<UsbVerifyStatus> = {}): UsbVerifySta
 export function run_of(length: number, early: number, late: number): number[] {
   return Array.from({ length }, (_, s) => (s >= 2 && s <= 6 ? early : s >= length - 5 ? late : 900));
 }
+
+/** An identifier record with nothing read, but for what the test gives. */
+export const device_ids = (own: Partial<DeviceIds> = {}): DeviceIds => ({
+  bt_mac: '',
+  imei: [],
+  model_number: '',
+  serial: '',
+  wifi_mac: '',
+  ...own,
+});

@@ -9,7 +9,10 @@ import { AskTab } from './AskTab';
 import { has_ai_consent, store_ai_consent } from './consent';
 import { ListingCompareTab } from './ListingCompareTab';
 
-export type AssistantPageProps = Pick<ViewContext, 'last' | 'start' | 'nav'>;
+export type AssistantPageProps = Pick<ViewContext, 'last' | 'start' | 'nav'> & {
+  /** The id of the report to start on; the newest report when not given. */
+  preselect?: string;
+};
 
 type Tab = 'compare' | 'ask';
 
@@ -72,10 +75,10 @@ function Consent({ onYes, onNo }: { onYes: () => void; onNo: () => void }) {
 }
 
 /** Asks the AI service about a stored report, once the user has agreed to send its summary. */
-export function AssistantPage({ last, start, nav }: AssistantPageProps) {
+export function AssistantPage({ last, start, nav, preselect }: AssistantPageProps) {
   const reports = load_reports().map(readable_report);
   const [tab, setTab] = useState<Tab>('compare');
-  const [chosen, setChosen] = useState(() => last?.id ?? reports[0]?.id ?? '');
+  const [chosen, setChosen] = useState(() => preselect ?? last?.id ?? reports[0]?.id ?? '');
   const [consent, setConsent] = useState(has_ai_consent);
 
   if (reports.length === 0) return <NeedReport onStart={() => start('buy')} />;

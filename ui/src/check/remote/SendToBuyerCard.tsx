@@ -2,14 +2,15 @@ import { useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
 import type { Report } from '../report';
-import { save_report } from '../report_store';
+import { save_later_fields, type SaveOutcome } from '../report_store';
 import { send_remote_report } from '../service/remote_requests';
 import { remote_error_text, SEND_ERRORS } from './remote_error_text';
 
 export interface SendToBuyerCardProps {
   /** A report checked for a buyer's request: it carries the request's code. */
   report: Report;
-  onSent: (report: Report) => void;
+  /** Given the stored record that now carries the sending, and what saving it did. */
+  onSent: (report: Report, outcome: SaveOutcome) => void;
 }
 
 /** Sends the reviewed report to the buyer who asked for it, once. */
@@ -35,9 +36,8 @@ export function SendToBuyerCard({ report, onSent }: SendToBuyerCardProps) {
     setError('');
     try {
       const url = await send_remote_report(report);
-      const sent: Report = url === undefined ? { ...report } : { ...report, reqSentUrl: url };
-      save_report(sent);
-      onSent(sent);
+      const sent = save_later_fields(report, url === undefined ? {} : { reqSentUrl: url });
+      onSent(sent.report, sent.outcome);
     } catch (failure) {
       setError(remote_error_text(failure, SEND_ERRORS));
     } finally {

@@ -210,7 +210,7 @@ describe('SendToBuyerCard', () => {
     click(button(shown.host, 'Send to buyer'));
     await settle();
     const sent = { ...checked, reqSentUrl: 'https://pralix.app/r/sent' };
-    expect(onSent).toHaveBeenCalledWith(sent);
+    expect(onSent).toHaveBeenCalledWith(sent, { stored: true, dropped: 0 });
     expect(load_reports()).toEqual([sent]);
     shown.rerender(<SendToBuyerCard report={sent} onSent={onSent} />);
     expect(shown.host.textContent).toBe('Sent to the buyerThe buyer will see the report in request K7Q2XM.');

@@ -2,7 +2,7 @@
 // the stored report.
 
 import type { Report, ShareLink } from '../report';
-import { save_report } from '../report_store';
+import { save_later_fields, type SavedReport } from '../report_store';
 import { build_public_report } from './public_report';
 import { as_fields, call_service, is_https_url, type ServiceReply } from './web_service';
 
@@ -26,8 +26,8 @@ function share_link_of(reply: ServiceReply): ShareLink {
   return { id, url, expiresAt };
 }
 
-/** Uploads the report and answers the stored copy that now carries its link. */
-export async function upload_share_link(report: Report): Promise<Report> {
+/** Uploads the report and adds its link to the stored record, which it answers. */
+export async function upload_share_link(report: Report): Promise<SavedReport> {
   let reply: ServiceReply;
   try {
     reply = await call_service({ method: 'POST', path: '/api/r', body: build_public_report(report) });
@@ -36,9 +36,7 @@ export async function upload_share_link(report: Report): Promise<Report> {
   }
   if (reply.status === 429) throw new ShareError('share.errRate');
   if (!reply.ok) throw new ShareError('share.errServer');
-  const shared: Report = { ...report, share: share_link_of(reply) };
-  save_report(shared);
-  return shared;
+  return save_later_fields(report, { share: share_link_of(reply) });
 }
 
 /** The report has a link whose end lies ahead; an unreadable time or address counts as none. */

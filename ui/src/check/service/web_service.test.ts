@@ -45,9 +45,12 @@ async function failure(call: Promise<unknown>): Promise<string> {
 const LINK = { id: 'k3J9', url: 'https://pralix.app/r/k3J9', expiresAt: '2099-01-01T00:00:00.000Z' };
 
 describe('upload_share_link', () => {
-  it('posts the public report as JSON and stores the report with its link in front', async () => {
+  it('posts the public report as JSON and adds its link to the stored record, in its place', async () => {
+    const software = { os_updates: [], apps: [], cli_packages: 0, sources: ['softwareupdate'] };
     save_report(report());
     save_report(report({ id: 'ZR-NEWER' }));
+    // The stored record got its software reading after the page took its copy.
+    save_report(report({ software }));
     serve({ status: 201, body: { ...LINK, extra: 'kept out' } });
 
     const shared = await upload_share_link(report());
@@ -59,10 +62,10 @@ describe('upload_share_link', () => {
     expect(call!.headers).toEqual({ 'content-type': 'application/json' });
     expect(call!.init.credentials).toBe('omit');
     expect(call!.body).toEqual(build_public_report(report()));
-    expect(shared.share).toEqual(LINK);
-    expect(load_reports().map((r) => [r.id, r.share ?? null])).toEqual([
-      ['ZR-MJ5G6VI8', LINK],
-      ['ZR-NEWER', null],
+    expect(shared).toEqual({ report: { ...report(), software, share: LINK }, outcome: { stored: true, dropped: 0 } });
+    expect(load_reports().map((r) => [r.id, r.share ?? null, r.software ?? null])).toEqual([
+      ['ZR-NEWER', null, null],
+      ['ZR-MJ5G6VI8', LINK, software],
     ]);
   });
 

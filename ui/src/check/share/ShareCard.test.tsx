@@ -133,7 +133,7 @@ describe('ShareCard without a valid link', () => {
     click(button(host, 'WhatsApp'));
     await settle();
     expect(service.calls.map((c) => c.path)).toEqual(['/api/r']);
-    expect(onShared).toHaveBeenCalledWith({ ...stale, share: NEW_LINK });
+    expect(onShared).toHaveBeenCalledWith({ ...stale, share: NEW_LINK }, { stored: true, dropped: 0 });
     expect(load_reports()[0]!.share).toEqual(NEW_LINK);
     expect(opened()).toEqual([`https://wa.me/?text=${encodeURIComponent(MAC_MESSAGE.replace(LINK.url, NEW_LINK.url))}`]);
   });

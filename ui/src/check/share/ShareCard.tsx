@@ -6,6 +6,7 @@ import { open_url, share_airdrop } from '../../frame/native_calls';
 import { Icon } from '../../frame/widgets';
 import { readable_report } from '../readable_report';
 import type { Report } from '../report';
+import type { SaveOutcome } from '../report_store';
 import { share_link_valid, ShareError, upload_share_link } from '../service/share_link';
 import { QrImage } from './QrImage';
 import { channel_address, share_message, type Channel } from './share_channels';
@@ -13,8 +14,8 @@ import { channel_address, share_message, type Channel } from './share_channels';
 export interface ShareCardProps {
   /** The report as stored. */
   report: Report;
-  /** Given the stored copy that now carries its link. */
-  onShared: (report: Report) => void;
+  /** Given the stored record that now carries its link, and what saving it did. */
+  onShared: (report: Report, outcome: SaveOutcome) => void;
 }
 
 /** How long a copy button reads "Copied". */
@@ -41,8 +42,8 @@ export function ShareCard({ report, onShared }: ShareCardProps) {
     setError('');
     try {
       const shared = await upload_share_link(report);
-      onShared(shared);
-      return shared;
+      onShared(shared.report, shared.outcome);
+      return shared.report;
     } catch (failure) {
       setError(translate(failure instanceof ShareError ? failure.key : 'share.errServer'));
       return null;

@@ -7,6 +7,7 @@ afterEach(() => set_language('vi'));
 // Page id, the group that holds it, its English title.
 const PAGES: [string, string | undefined, string][] = [
   ['overview', 'overview', 'Overview'],
+  ['battery', 'overview', 'Overview'],
   ['deep', 'deep', 'Device check'],
   ['tests', 'deep', 'Device check'],
   ['specs', 'specs', 'Detailed specs'],
@@ -27,7 +28,6 @@ const PAGES: [string, string | undefined, string][] = [
   ['history', 'reports', 'Report & share'],
   ['assistant', 'assistant', 'AI assistant'],
   ['settings', undefined, 'Settings'],
-  ['battery', undefined, 'Settings'],
   ['monitor', undefined, 'Settings'],
 ];
 
@@ -39,8 +39,8 @@ describe('navigation groups', () => {
   });
 
   it('send every id outside the groups to the settings page', () => {
-    expect(['battery', 'monitor', 'test', '', 'toString'].map(routed_page)).toEqual(Array(5).fill('settings'));
-    expect(routed_page('lock')).toBe('lock');
+    expect(['monitor', 'test', '', 'toString'].map(routed_page)).toEqual(Array(4).fill('settings'));
+    expect(['lock', 'battery'].map(routed_page)).toEqual(['lock', 'battery']);
   });
 
   it('name each group after its first tab, with labels in both languages', () => {

@@ -29,7 +29,7 @@ const group = (id: string, label: string, icon: IconName, color: string, tabs: s
 export const nav_groups: readonly NavSection[] = [
   {
     items: [
-      group('overview', 'nav.overview', 'laptop', '#475569'),
+      group('overview', 'nav.overview', 'laptop', '#475569', ['overview', 'battery']),
       group('deep', 'nav.deep', 'check', '#ea580c', ['deep', 'tests']),
       group('specs', 'det.title', 'cpu', '#0369a1'),
       group('security', 'nav.locksSec', 'shield', '#4f46e5', ['security', 'lock']),
@@ -82,8 +82,7 @@ export function page_title_key(page: string): string {
 
 /**
  * The page that an id shows: every tab of a group, and the settings page for any other id (the
- * battery and monitor pages have no way in on a Mac, and a stray id must not leave a raw key as
- * the title).
+ * monitor page has no way in on a Mac, and a stray id must not leave a raw key as the title).
  */
 export function routed_page(page: string): string {
   return group_of_page(page) ? page : 'settings';

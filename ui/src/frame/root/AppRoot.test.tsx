@@ -1,12 +1,15 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { report } from '../../check/fixtures';
+import { load_reports, REPORTS_KEY } from '../../check/report_store';
+import type { Report } from '../../check/report';
 import { FakeBridge } from '../../testing/fake_bridge';
+import { FakeService } from '../../testing/fake_service';
 import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
 import { set_language } from '../i18n/translate';
 import type { CableDevice } from '../records';
 import { SETTINGS_KEY } from '../settings/app_settings';
 import { AppRoot } from './AppRoot';
 import { begin_startup_loads } from './use_startup_records';
-import { REPORTS_KEY } from '../../check/report_store';
 
 const STARTUP_LOADS = [
   'device_info',
@@ -94,6 +97,17 @@ describe('start-up', () => {
       ['Overview', '!'],
       ['Stability & performance', '7'],
     ]);
+  });
+
+  it('tells a failed crash log load from one still coming', async () => {
+    bridge.hold('system_crashes');
+    const host = await start();
+    click(button(host, 'Stability & performance'));
+    const summary = () => host.querySelector('#part-crashes')!.textContent;
+    expect(summary()).toBe('Reading device info…');
+    bridge.settle('system_crashes', 'system_crashes failed', true);
+    await settle();
+    expect(summary()).toContain("Couldn't read the error log");
   });
 
   it('takes the loads begun before the first render instead of asking again; a refresh asks anew', async () => {
@@ -259,6 +273,76 @@ describe('guided check', () => {
     click(button(host, 'Back'));
     await settle();
     expect([title(host), bridge.count('run_benchmarks'), JSON.parse(localStorage.getItem(REPORTS_KEY)!).length]).toEqual(['Device check', 2, 1]);
+  });
+});
+
+describe('a stored report opened again', () => {
+  const LINK = { id: 'k3J9', url: 'https://pralix.app/r/k3J9', expiresAt: '2099-01-01T00:00:00.000Z' };
+  const SENT_URL = 'https://pralix.app/r/sent';
+  const SOFTWARE = { os_updates: [], apps: [], cli_packages: 0, sources: ['softwareupdate'] };
+  let service: FakeService;
+
+  beforeEach(() => {
+    service = new FakeService((call) => ({ status: 200, body: call.path === '/api/r' ? LINK : { url: SENT_URL } })).install();
+  });
+  afterEach(() => service.uninstall());
+
+  /**
+   * Opens the stored report, which has no software reading yet, from the sidebar, runs `act` on
+   * it, then goes Home, Back, to the settings for Vietnamese, and Back again: every return draws
+   * the copy the history holds, and the backfill of the software reading lands on the way.
+   */
+  async function act_and_return(stored: Report, act: (host: HTMLElement) => void): Promise<HTMLElement> {
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ id: 'ZR-NEWER' }), stored]));
+    localStorage.setItem(SETTINGS_KEY, '{"lang":"en","theme":"light"}');
+    bridge.hold('software_updates');
+    const host = await start();
+    click(button(host, 'Report & share'));
+    click(host.querySelectorAll<HTMLButtonElement>('#part-reports button.btn')[2]!);
+    act(host);
+    await settle();
+    click(button(host, 'Home'));
+    click(button(host, 'Back'));
+    bridge.settle('software_updates', SOFTWARE);
+    bridge.settle('software_updates', SOFTWARE);
+    await settle();
+    click(button(host, 'Settings'));
+    click(button(host, 'Tiếng Việt'));
+    click(button(host, 'Quay lại'));
+    await settle();
+    return host;
+  }
+
+  it('keeps its share link through Back and a language change', async () => {
+    const host = await act_and_return(report(), (h) => click(button(h, 'Share 7-day link')));
+    expect(load_reports()).toEqual([report({ id: 'ZR-NEWER' }), report({ share: LINK, software: SOFTWARE })]);
+    expect((host.querySelector('aside input') as HTMLInputElement).value).toBe(LINK.url);
+    expect(host.textContent).toContain('Đã có link');
+    expect(service.calls).toHaveLength(1);
+  });
+
+  it('keeps its sending to the buyer through Back and a language change', async () => {
+    const checked = report({ reqCode: 'K7Q2XM' });
+    const host = await act_and_return(checked, (h) => click(button(h, 'Send to buyer')));
+    expect(load_reports()).toEqual([report({ id: 'ZR-NEWER' }), { ...checked, reqSentUrl: SENT_URL, software: SOFTWARE }]);
+    expect(host.querySelector('aside section')!.textContent).toMatch(/^Đã gửi cho người mua/);
+    expect(service.calls).toHaveLength(1);
+  });
+});
+
+describe('the assistant', () => {
+  it('starts on the report whose page asked for it, and from the sidebar on the newest', async () => {
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ id: 'ZR-NEWER' }), report()]));
+    localStorage.setItem('pralix.aiConsent.v1', '1');
+    bridge.hold('software_updates');
+    const host = await start();
+    const chosen = () => host.querySelector('select')!.value;
+    click(button(host, 'Report & share'));
+    click(host.querySelectorAll<HTMLButtonElement>('#part-reports button.btn')[2]!);
+    click(button(host, 'Ask the AI assistant'));
+    expect([title(host), chosen()]).toEqual(['AI assistant', 'ZR-MJ5G6VI8']);
+    click(button(host, 'AI assistant'));
+    expect(chosen()).toBe('ZR-NEWER');
   });
 });
 

@@ -48,7 +48,7 @@ function initial_settings(): AppSettings {
 export function AppRoot() {
   const [settings, setSettings] = useState(initial_settings);
   const [history, setHistory] = useState(first_history);
-  const { records, put, refresh } = use_startup_records();
+  const { records, failed, put, refresh } = use_startup_records();
   const [scan, setScan] = useState<StorageScan | null>(null);
   const [last, setLast] = useState(newest_stored_report);
   const [live, setLive] = useState<LiveStats | null>(null);
@@ -104,9 +104,9 @@ export function AppRoot() {
   const forward = useCallback(() => setHistory(go_forward), []);
   const open_settings = useCallback(() => nav('settings'), [nav]);
   const finish_check = (report: Report) => {
-    save_report(report);
+    const { dropped } = save_report(report);
     setLast(report);
-    open(report);
+    go({ page: 'result', report, dropped });
   };
 
   const change_settings = (next: AppSettings) => {
@@ -120,6 +120,7 @@ export function AppRoot() {
   const mobile = !mac && (device ? device.platform === 'android' || device.platform === 'ios' : is_mobile_agent());
   const view: ViewContext = {
     ...records,
+    failed,
     live,
     hist: samples,
     last,
@@ -160,7 +161,7 @@ export function AppRoot() {
           onSettings={open_settings}
         />
         <main className="content" key={`${settings.lang}-${history.index}`}>
-          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check })}
+          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check, go })}
         </main>
       </div>
       {notice && (

@@ -13,13 +13,21 @@ export interface TestEntry {
 export interface ResultEntry {
   page: 'result';
   report: Report;
+  /** How many older reports were dropped to make room when the check stored the report. */
+  dropped?: number;
+}
+
+/** The assistant, on the report whose page asked for it. */
+export interface AssistantEntry {
+  page: 'assistant';
+  reportId: string;
 }
 
 export interface PageEntry {
   page: string;
 }
 
-export type HistoryEntry = TestEntry | ResultEntry | PageEntry;
+export type HistoryEntry = TestEntry | ResultEntry | AssistantEntry | PageEntry;
 
 export interface History {
   entries: readonly HistoryEntry[];
@@ -31,6 +39,8 @@ export const first_history: History = { entries: [{ page: 'overview' }], index: 
 export const is_test_entry = (entry: HistoryEntry): entry is TestEntry => entry.page === 'test' && 'purpose' in entry;
 export const is_result_entry = (entry: HistoryEntry): entry is ResultEntry =>
   entry.page === 'result' && 'report' in entry;
+export const is_assistant_entry = (entry: HistoryEntry): entry is AssistantEntry =>
+  entry.page === 'assistant' && 'reportId' in entry;
 
 /** Drops what Forward could reach and appends the entry; the same page twice is two entries. */
 export function go_to(history: History, entry: HistoryEntry): History {

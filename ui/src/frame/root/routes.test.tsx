@@ -13,8 +13,8 @@ const BUILT_PARTS = '#part-usb, #part-thermal';
 // The records of a Mac whose readings are all still loading, but for its crash summary.
 const crashes = { days: 90, ok: true, since_ms: null, system: 0, power: null, hw: null, app: 0, recent: [], top_apps: [] };
 const view = (device: DeviceInfo | null = null) =>
-  ({ device, deep: null, details: null, checks: null, live: null, hist: [], last: null, crashes }) as unknown as ViewContext;
-const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {} };
+  ({ device, deep: null, details: null, checks: null, live: null, hist: [], last: null, crashes, failed: new Set() }) as unknown as ViewContext;
+const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {}, go: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
   shown = mount(<main>{main_content(entry, view(device), settings)}</main>);
@@ -32,6 +32,9 @@ const outline = (host: HTMLElement) =>
 beforeEach(() => {
   set_language('en');
   new FakeBridge().install();
+  // jsdom does not scroll; a group page focused on a later part scrolls 60 ms after it is shown,
+  // which a slow run may reach before the test is over.
+  Element.prototype.scrollIntoView = () => {};
 });
 
 afterEach(() => {
@@ -43,11 +46,16 @@ afterEach(() => {
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */
-const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'remote', 'assistant']);
+const WITH_BUTTONS = new Set(['settings', 'deep', 'overview', 'specs', 'security', 'storage', 'startup', 'iosdev', 'vrdev', 'stock', 'remote', 'assistant']);
 
 describe('routing', () => {
+  // A group page scrolls to its focused part a moment after it is drawn; on a slow machine that
+  // moment would come inside the test, and the test page has no scrolling.
+  beforeEach(() => vi.useFakeTimers());
+
   it.each([
-    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most']],
+    ['overview', 'overview', ['H1: Your device', 'H2: Apps using the most', 'H2: Battery']],
+    ['battery', 'overview', ['H1: Your device', 'H2: Apps using the most', 'H2: Battery']],
     ['deep', 'deep', ['H1: Device check', 'H2: Tests']],
     ['specs', 'specs', ['H1: Detailed specs']],
     ['security', 'security', ['H1: Security', 'H2: Locks & warranty']],
@@ -67,7 +75,7 @@ describe('routing', () => {
     ['history', 'reports', ['H1: Reports', 'H2: History']],
     ['assistant', 'assistant', ['H1: AI assistant']],
     ['settings', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
-    ['battery', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
+    ['monitor', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
   ])('%s selects %s and shows %j', async (page, selected, expected) => {
     const host = await show({ page });
     expect(selected_entry({ page })).toBe(selected);
@@ -103,6 +111,8 @@ describe('group page', () => {
 
   it.each([
     ['lock', ['part-lock']],
+    ['battery', ['part-battery']],
+    ['overview', []],
     ['large', ['part-large']],
     ['security', []],
     ['storage', []],

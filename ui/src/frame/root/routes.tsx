@@ -1,6 +1,7 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
+import { CableDevicesPage } from '../../cable/CableDevicesPage';
 import { CheckFlowPage } from '../../check/flow/CheckFlowPage';
 import { DeviceCheckPage } from '../../check/flow/DeviceCheckPage';
 import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
@@ -12,11 +13,13 @@ import { RemoteCheckPage } from '../../check/remote/RemoteCheckPage';
 import { ReportsPage } from '../../check/ReportsPage';
 import { ResultPage } from '../../check/ResultPage';
 import { AppsPage } from '../../mac/AppsPage';
+import { BatteryPage } from '../../mac/BatteryPage';
 import { LargeFilesPage } from '../../mac/LargeFilesPage';
 import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
 import { SecurityPage } from '../../mac/SecurityPage';
 import { StartupItemsPage } from '../../mac/StartupItemsPage';
 import { StoragePage } from '../../mac/StoragePage';
+import { StockPage } from '../../perf/stock/StockPage';
 import { ThermalTestPage } from '../../perf/ThermalTestPage';
 import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
 import { OverviewPage } from '../../mac/OverviewPage';
@@ -27,7 +30,7 @@ import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
 import type { AppSettings } from '../settings/app_settings';
 import { SettingsPage } from '../settings/SettingsPage';
-import { is_result_entry, is_test_entry, type HistoryEntry } from './history';
+import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from './history';
 import { PendingPage } from './PendingPage';
 import type { ViewContext } from './view_context';
 
@@ -46,14 +49,12 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
   crashes: 'nav.crashes',
   startup: 'nav.startup',
   thermal: 'nav.thermal',
-  iosdev: 'nav.iosdev',
-  vrdev: 'nav.vrdev',
-  stock: 'nav.stock',
 };
 
 /** The pages built so far, each given the page context. */
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
+  battery: (view) => <BatteryPage device={view.device} deep={view.deep} mac={view.mac} />,
   specs: (view) => <SpecsPage {...view} />,
   crashes: (view) => <StabilityPage {...view} />,
   deep: (view) => <DeviceCheckPage {...view} />,
@@ -69,6 +70,10 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   startup: (view) => <StartupItemsPage {...view} />,
   usb: (view) => <UsbDrivesPage mac={view.mac} />,
   thermal: () => <ThermalTestPage />,
+  stock: (view) => <StockPage device={view.device} checks={view.checks} />,
+  // Keyed apart, so moving between the two pages reads the devices afresh.
+  iosdev: (view) => <CableDevicesPage key="iosdev" open={view.open} nav={view.nav} />,
+  vrdev: (view) => <CableDevicesPage key="vrdev" open={view.open} nav={view.nav} vr />,
   remote: (view) => <RemoteCheckPage {...view} />,
   assistant: (view) => <AssistantPage {...view} />,
 };
@@ -84,6 +89,8 @@ export interface RootHandlers {
   onSettings: (settings: AppSettings) => void;
   /** Stores a finished check's report, makes it the newest and shows its result. */
   onFinish: (report: Report) => void;
+  /** Moves to a history entry of its own kind, such as the assistant on one report. */
+  go: (entry: HistoryEntry) => void;
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
@@ -122,16 +129,18 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
     );
   }
   if (is_result_entry(entry)) {
-    const { report } = entry;
+    const { report, dropped } = entry;
     return (
       <ResultPage
         report={report}
+        dropped={dropped}
         onHome={() => view.nav('overview')}
         onRecheck={() => view.start(recheck_purpose(report))}
-        onAi={() => view.nav('assistant')}
+        onAi={() => handlers.go({ page: 'assistant', reportId: report.id })}
       />
     );
   }
+  if (is_assistant_entry(entry)) return <AssistantPage {...view} preselect={entry.reportId} />;
   return routed_content(entry.page, view, handlers);
 }
 

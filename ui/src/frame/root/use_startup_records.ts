@@ -42,17 +42,23 @@ const nothing_loaded: StartupRecords = {
   startup: null,
 };
 
-type Key = keyof StartupRecords;
-type Load = [Key, () => Promise<unknown>, StartupRecords[Key], (answer: unknown) => StartupRecords[Key]];
+export type StartupKey = keyof StartupRecords;
+/** A reader gives nothing for an answer that is not the record asked for. */
+type Load = [
+  StartupKey,
+  () => Promise<unknown>,
+  StartupRecords[StartupKey],
+  (answer: unknown) => StartupRecords[StartupKey] | undefined,
+];
 
-/** An object answer read field by field; anything else counts as the load failing. */
+/** An object answer read field by field; anything else, or what the reader refuses, is unusable. */
 const object_read =
-  <T>(read: (f: Fields) => T) =>
-  (answer: unknown): T | null =>
-    is_json_object(answer) ? read(answer) : null;
+  <T>(read: (f: Fields) => T | null) =>
+  (answer: unknown): T | undefined =>
+    is_json_object(answer) ? (read(answer) ?? undefined) : undefined;
 
-/** A list answer as it stands; anything else counts as the load failing. */
-const list_read = <T>(answer: unknown): T[] => (Array.isArray(answer) ? (answer as T[]) : []);
+/** A list answer as it stands; anything else is unusable. */
+const list_read = <T>(answer: unknown): T[] | undefined => (Array.isArray(answer) ? (answer as T[]) : undefined);
 
 /**
  * The eight loads in the order they are issued, each with its value on failure and the reader
@@ -60,7 +66,7 @@ const list_read = <T>(answer: unknown): T[] => (Array.isArray(answer) ? (answer 
  */
 const LOADS: Load[] = [
   ['device', native.device_info, null, object_read(readable_device)],
-  ['checks', native.security_checks, [], readable_checks],
+  ['checks', native.security_checks, [], (answer) => (Array.isArray(answer) ? readable_checks(answer) : undefined)],
   ['deep', native.deep_info, null, object_read(readable_deep)],
   ['details', native.hardware_details, null, object_read(readable_details)],
   ['win', native.win_extra, null, object_read((f) => f)],
@@ -82,23 +88,39 @@ export function begin_startup_loads(): void {
 
 /**
  * The records read at mount and again on every refresh. All loads start at once; each answer is
- * stored as it arrives, and a record keeps its old value until its new answer is in.
+ * stored as it arrives, and a record keeps its old value until its new answer is in. `failed`
+ * holds the loads whose last answer was a failure or unusable, so that a page can tell a record
+ * that is still coming from one that will not come.
  */
 export function use_startup_records() {
   const [records, setRecords] = useState<StartupRecords>(nothing_loaded);
-  const put = useCallback(<K extends Key>(key: K, value: StartupRecords[K]) => {
+  const [failed, setFailed] = useState<ReadonlySet<StartupKey>>(() => new Set());
+  const put = useCallback(<K extends StartupKey>(key: K, value: StartupRecords[K]) => {
     setRecords((old) => ({ ...old, [key]: value }));
+  }, []);
+  const mark = useCallback((key: StartupKey, failing: boolean) => {
+    setFailed((old) => {
+      if (old.has(key) === failing) return old;
+      const next = new Set(old);
+      if (failing) next.add(key);
+      else next.delete(key);
+      return next;
+    });
   }, []);
   const refresh = useCallback(() => {
     const asked = begun ?? LOADS.map(([, ask]) => ask());
     begun = null;
-    LOADS.forEach(([key, , failed, read], i) => {
+    LOADS.forEach(([key, , fallback, read], i) => {
+      const land = (value: StartupRecords[StartupKey] | undefined) => {
+        put(key, value === undefined ? fallback : value);
+        mark(key, value === undefined);
+      };
       asked[i]!.then(
-        (answer) => put(key, read(answer)),
-        () => put(key, failed),
+        (answer) => land(read(answer)),
+        () => land(undefined),
       );
     });
-  }, [put]);
+  }, [put, mark]);
   useEffect(refresh, [refresh]);
-  return { records, put, refresh };
+  return { records, failed, put, refresh };
 }

@@ -2,10 +2,12 @@ import type { LiveStats, StorageScan } from '../records';
 import type { Purpose } from './history';
 import type { LiveSample } from './live_samples';
 import type { Report } from '../../check/report';
-import type { StartupRecords } from './use_startup_records';
+import type { StartupKey, StartupRecords } from './use_startup_records';
 
 /** What the root hands to every page, each field as a property of the same name. */
 export interface ViewContext extends StartupRecords {
+  /** The start-up loads whose last answer failed: their record will not come until a refresh. */
+  failed: ReadonlySet<StartupKey>;
   live: LiveStats | null;
   hist: readonly LiveSample[];
   last: Report | null;

@@ -8,3 +8,6 @@ export const tone_color: Readonly<Record<Tone, string>> = {
   na: 'var(--muted)',
   info: 'var(--info)',
 };
+
+/** The square behind the icon of a reading that could not be made: neither good nor bad news. */
+export const NEUTRAL_TILE = '#64748b';

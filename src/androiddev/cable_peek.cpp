@@ -1,0 +1,70 @@
+#include "androiddev/cable_peek.h"
+
+#include <system_error>
+
+#include "androiddev/adb_tool.h"
+#include "devicelink/run.h"
+#include "iosdev/ios_udids.h"
+#include "util/strings.h"
+
+namespace pralix {
+namespace {
+
+constexpr std::string_view kModelWord = "model:";
+
+CableAdbEntry cable_entry(std::string serial, const std::vector<std::string_view>& words) {
+  CableAdbEntry entry{.serial = std::move(serial), .name = "Android"};
+  for (const std::string_view word : words) {
+    if (!word.starts_with(kModelWord)) continue;
+    entry.name = replace_all(word.substr(kModelWord.size()), "_", " ");
+    break;
+  }
+  if (entry.name.find("Quest") != std::string::npos) {
+    entry.name = "Meta " + entry.name;
+    entry.headset = true;
+  }
+  return entry;
+}
+
+}  // namespace
+
+std::vector<CableAdbEntry> parse_cable_adb(std::string_view long_list) {
+  std::vector<CableAdbEntry> entries;
+  const auto lines = split_lines(long_list);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    const auto words = split_words(lines[i]);
+    if (words.empty() || words[0].starts_with("emulator-")) continue;
+    entries.push_back(cable_entry(std::string(words[0]), words));
+  }
+  return entries;
+}
+
+nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
+                                      const std::vector<CableAdbEntry>& entries) {
+  nlohmann::json devices = nlohmann::json::array();
+  for (const std::string& udid : udids) {
+    devices.push_back({{"id", "ios:" + udid}, {"name", "iPhone / iPad"}, {"kind", "ios"}});
+  }
+  for (const CableAdbEntry& entry : entries) {
+    devices.push_back({{"id", "and:" + entry.serial},
+                       {"name", entry.name},
+                       {"kind", entry.headset ? "vr" : "android"}});
+  }
+  return devices;
+}
+
+nlohmann::json peek_cable_devices(const InspectEnv& env) {
+  std::vector<std::string> udids;
+  try {
+    udids = devicelink::run_to_completion(ios_list_udids(env.usbmuxd));
+  } catch (const std::system_error&) {
+    // The private run-time could not be built: no iOS part.
+  }
+  std::vector<CableAdbEntry> entries;
+  if (const auto adb = find_adb(env)) {
+    entries = parse_cable_adb(run_adb(env, *adb, {"devices", "-l"}, env.adb_list_limit_secs).text);
+  }
+  return cable_devices_to_value(udids, entries);
+}
+
+}  // namespace pralix

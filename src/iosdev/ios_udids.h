@@ -1,0 +1,19 @@
+#pragma once
+
+#include <asio/awaitable.hpp>
+#include <string>
+#include <vector>
+
+#include "devicelink/usbmuxd/usbmuxd.h"
+
+namespace pralix {
+
+// The UDIDs of the devices that the daemon reaches over USB, in its order; a UDID listed again
+// directly after itself counts once.
+std::vector<std::string> usb_udids(const std::vector<devicelink::UsbmuxdDevice>& devices);
+
+// The UDIDs of the iPhones and iPads attached by USB, from the multiplexing daemon at `address`
+// on a connection of its own; none when the daemon cannot be reached or refuses the list.
+asio::awaitable<std::vector<std::string>> ios_list_udids(devicelink::UsbmuxdAddress address);
+
+}  // namespace pralix

@@ -1,0 +1,72 @@
+#include "androiddev/cable_peek.h"
+
+#include <gtest/gtest.h>
+
+#include "device/inspect_settings.h"
+#include "support/fake_adb.h"
+#include "support/temp_dir.h"
+
+namespace pralix {
+namespace {
+
+using nlohmann::json;
+
+std::vector<std::string> described(const std::vector<CableAdbEntry>& entries) {
+  std::vector<std::string> out;
+  for (const auto& e : entries) out.push_back(e.serial + "|" + e.name + (e.headset ? "|vr" : ""));
+  return out;
+}
+
+TEST(CablePeek, BridgeLinesAreNamedFromTheirModelWord) {
+  const auto entries = parse_cable_adb(
+      "List of devices attached\n"
+      "R5CX12ABCDE    device usb:1-1 product:e3qxeea model:SM_S928B device:e3q transport_id:3\n"
+      "2G0YC1ZF8B0123 unauthorized usb:1-2 transport_id:4\n"
+      "2G0YC1ZF8B0456 device usb:1-3 product:eureka model:Quest_3S device:eureka\n"
+      "1WMHH815K20001 device product:seacliff model:quest_pro\n"
+      "emulator-5554  device product:sdk_gphone64 model:sdk_gphone64_x86_64\n"
+      "   \n"
+      "ZY22 offline model: model:Moto_g\n"
+      "A1 device model:Pixel_8 model:Pixel_9\n"
+      "lonely\n");
+  EXPECT_EQ(described(entries), (std::vector<std::string>{
+                                    "R5CX12ABCDE|SM S928B",
+                                    "2G0YC1ZF8B0123|Android",  // no model word, headset or not
+                                    "2G0YC1ZF8B0456|Meta Quest 3S|vr",
+                                    "1WMHH815K20001|quest pro",
+                                    "ZY22|",  // the bare word "model:"
+                                    "A1|Pixel 8",
+                                    "lonely|Android",
+                                }));
+  EXPECT_TRUE(parse_cable_adb("R5CX12ABCDE device model:SM_S928B\n").empty());  // the header
+}
+
+TEST(CablePeek, IosDevicesComeFirstThenTheBridgesInTheirOrder) {
+  const json devices = cable_devices_to_value(
+      {"00008030-001A2D3C0E88802E", "00008101-000A"},
+      {{"R5CX12ABCDE", "SM S928B", false}, {"2G0YC1ZF8B0456", "Meta Quest 3S", true}});
+  EXPECT_EQ(devices.dump(),
+            R"([{"id":"ios:00008030-001A2D3C0E88802E","kind":"ios","name":"iPhone / iPad"},)"
+            R"({"id":"ios:00008101-000A","kind":"ios","name":"iPhone / iPad"},)"
+            R"({"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"},)"
+            R"({"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3S"}])");
+  EXPECT_EQ(cable_devices_to_value({}, {}).dump(), "[]");
+}
+
+TEST(CablePeek, TheBridgesLongListIsAskedOnce) {
+  testing::TempDir dir;
+  const InspectEnv env =
+      inspect_env_from_settings({{"adb_environment", {{"ANDROID_HOME", dir / "sdk"}}}});
+  EXPECT_EQ(peek_cable_devices(env).dump(), "[]");  // no tool
+
+  testing::FakeAdb adb(dir.path() / "sdk/platform-tools/adb");
+  EXPECT_EQ(peek_cable_devices(env).dump(), "[]");  // a tool that prints nothing
+  adb.long_devices("2G0YC1ZF8B0456 device usb:1-3 model:Quest_3 device:eureka\n");
+  EXPECT_EQ(peek_cable_devices(env).dump(),
+            R"([{"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3"}])");
+  EXPECT_EQ(adb.runs(),
+            (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
+}
+
+}  // namespace
+}  // namespace pralix

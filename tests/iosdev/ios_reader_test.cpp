@@ -1,0 +1,198 @@
+#include "iosdev/ios_reader.h"
+
+#include <gtest/gtest.h>
+
+#include "devicelink/link_test_support.h"
+#include "lib/app_commands.h"
+#include "support/dispatch_call.h"
+#include "support/temp_dir.h"
+
+namespace pralix {
+namespace {
+
+using nlohmann::json;
+using testing::UsbmuxdStandIn;
+
+// The `ios_devices` command's answer with the daemon at `socket`.
+std::string ios_devices(const std::string& socket) {
+  AppState state;
+  state.inspect.usbmuxd = {devicelink::UsbmuxdAddress::UnixSocket{socket}};
+  return testing::call_command(build_command_table(state), "ios_devices");
+}
+
+json read(const UsbmuxdStandIn& standin) {
+  return json::parse(ios_devices(standin.socket_path()));
+}
+
+const json kValues = {{"DeviceName", "Lan's iPad"},
+                      {"ProductType", "iPad13,18"},
+                      {"ProductVersion", "17.5"},
+                      {"SerialNumber", "DMPXK2ABCD12"},
+                      {"InternationalMobileEquipmentIdentity", ""},
+                      {"InternationalMobileEquipmentIdentity2", "356789012345678"},
+                      {"WiFiAddress", "a4:83:e7:0b:1c:2d"},
+                      {"BluetoothAddress", "a4:83:e7:0b:1c:2e"},
+                      {"ModelNumber", "MQ6X3"},
+                      {"RegionInfo", "ZP/A"},
+                      {"UniqueDeviceID", "U5"}};
+
+json device(json extra = json::object()) {
+  json d = {
+      {"device_id", 5},
+      {"udid", "U5"},
+      {"values",
+       {{"", kValues},
+        {"com.apple.disk_usage",
+         {{"TotalDiskCapacity", 127'989'493'760}, {"AmountDataAvailable", 118'450'000'000}}}}},
+      {"battery",
+       {{"DesignCapacity", 3279},
+        {"AppleRawMaxCapacity", 2861},
+        {"NominalChargeCapacity", 2900},
+        {"BatteryData", {{"CycleCount", 412}}},
+        {"CurrentCapacity", 64},
+        {"IsCharging", true},
+        {"Temperature", 2950}}}};
+  d.update(extra);
+  return d;
+}
+
+// A record with only the udid and the status, as a locked, failed or unreachable device gives.
+json blank(const std::string& udid, const std::string& status, const std::string& detail = "") {
+  return {{"battery", nullptr},
+          {"detail", detail},
+          {"ids",
+           {{"bt_mac", ""},
+            {"imei", json::array()},
+            {"model_number", ""},
+            {"serial", ""},
+            {"wifi_mac", ""}}},
+          {"ios", ""},
+          {"model_name", ""},
+          {"name", ""},
+          {"product_type", ""},
+          {"serial_masked", nullptr},
+          {"status", status},
+          {"storage_free_gb", nullptr},
+          {"storage_gb", nullptr},
+          {"udid", udid}};
+}
+
+TEST(IosDevices, ReadsATrustedDeviceThroughTheRelayWithAndWithoutTls) {
+  const std::string expected =
+      R"j([{"battery":{"charging":true,"cycles":412,"design_mah":3279,"full_mah":2861,)j"
+      R"j("health_pct":87.30000305175781,"level_pct":64.0,"temp_c":29.5},"detail":"",)j"
+      R"j("ids":{"bt_mac":"A4:83:E7:0B:1C:2E","imei":["356789012345678"],)j"
+      R"j("model_number":"MQ6X3ZP/A","serial":"DMPXK2ABCD12","wifi_mac":"A4:83:E7:0B:1C:2D"},)j"
+      R"j("ios":"iPadOS 17.5","model_name":"iPad (10th generation)","name":"Lan's iPad",)j"
+      R"j("product_type":"iPad13,18","serial_masked":"DMPX••••D12","status":"ok",)j"
+      R"j("storage_free_gb":118.5,"storage_gb":128.0,"udid":"U5"}])j";
+  for (const bool tls : {true, false}) {
+    const UsbmuxdStandIn standin(json{{"devices", {device({{"relay_tls", tls}})}}});
+    EXPECT_EQ(ios_devices(standin.socket_path()), expected) << tls;
+
+    const auto relay = standin.messages("relay");
+    ASSERT_EQ(relay.size(), 2u);
+    EXPECT_EQ(relay[0]["plist"],
+              json({{"Request", "IORegistry"}, {"EntryName", "AppleSmartBattery"}}));
+    EXPECT_EQ(relay[0]["tls"], tls);
+    EXPECT_EQ(relay[1]["plist"], json({{"Request", "Goodbye"}}));
+  }
+}
+
+TEST(IosDevices, NoDeviceNoDaemon) {
+  const UsbmuxdStandIn empty;
+  EXPECT_EQ(read(empty), json::array());
+
+  const testing::TempDir dir;
+  // A missing socket, and the empty path that a test host without settings has.
+  for (const std::string socket : {dir / "usbmuxd", std::string()}) {
+    EXPECT_EQ(json::parse(ios_devices(socket)), json::array({blank("", "no_usbmuxd")})) << socket;
+  }
+}
+
+TEST(IosDevices, EachUsbDeviceOnceAndUntrustedOnesLocked) {
+  const UsbmuxdStandIn standin(
+      json{{"devices",
+            {device({{"device_id", 1}, {"udid", "U1"}}), device({{"device_id", 2}, {"udid", "U1"}}),
+             device({{"device_id", 3},
+                     {"udid", "NET"},
+                     {"connection", "Network"},
+                     {"network_address", "1002f27ec0a801640000000000000000"}}),
+             device({{"device_id", 4}, {"udid", "U4"}, {"pair_record", nullptr}})}}});
+  const json list = read(standin);
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0]["udid"], "U1");
+  EXPECT_EQ(list[0]["status"], "ok");
+  EXPECT_EQ(list[1], blank("U4", "locked"));
+  for (const json& message : standin.messages("usbmuxd")) {
+    if (message["plist"]["MessageType"] == "Connect") {
+      EXPECT_NE(message["plist"]["DeviceID"], 2) << "the repeated entry was read";
+      EXPECT_NE(message["plist"]["DeviceID"], 3) << "the network entry was read";
+    }
+  }
+}
+
+TEST(IosDevices, LaterFailuresLeaveOnlyTheirOwnFieldsEmpty) {
+  const UsbmuxdStandIn standin(json{
+      {"devices",
+       {device({{"values",
+                 {{"",
+                   {{"ProductType", 15},
+                    {"ProductVersion", "17.5"},
+                    {"SerialNumber", ""},
+                    {"UniqueDeviceID", "U5"}}},
+                  {"com.apple.disk_usage", {{"TotalDiskCapacity", 1.28e11}}}}}})}},
+      {"replies",
+       {{"IORegistry", {{"Status", "Failure"}}}, {"Goodbye", {{"Status", "UnknownRequest"}}}}}});
+  json expected = blank("U5", "ok");
+  expected["model_name"] = "iPhone ()";
+  expected["ios"] = "iOS 17.5";
+  EXPECT_EQ(read(standin), json::array({expected}));
+  EXPECT_EQ(standin.messages("relay").back()["plist"], json({{"Request", "Goodbye"}}));
+}
+
+TEST(IosDevices, ARelayWithoutARegistryGivesNoBattery) {
+  const UsbmuxdStandIn standin(json{{"devices", {device({{"battery", nullptr}})}}});
+  const json list = read(standin);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]["status"], "ok");
+  EXPECT_EQ(list[0]["name"], "Lan's iPad");
+  EXPECT_EQ(list[0]["battery"], nullptr);
+}
+
+TEST(IosDevices, ARefusedConnectionIsAnError) {
+  const UsbmuxdStandIn standin(
+      json{{"devices", {device()}},
+           {"replies", {{"Connect", {{"MessageType", "Result"}, {"Number", 3}}}}}});
+  EXPECT_EQ(read(standin), json::array({blank("U5", "error", "device refused connection")}));
+}
+
+// A device that stops answering: the step that timed out fails as its own failure would, and
+// once the values session is open, the record is "ok" with what was read before.
+TEST(IosDevices, ASilentDeviceCostsItsStepOnly) {
+  const devicelink::ShortExchangeLimit limit;
+  struct Case {
+    std::vector<std::string> silent_at;
+    json expected;
+  };
+  json values_so_far = blank("U5", "ok");
+  values_so_far["name"] = "Lan's iPad";
+  values_so_far["product_type"] = "iPad13,18";
+  values_so_far["model_name"] = "iPad (10th generation)";
+  values_so_far["ios"] = "iPadOS 17.5";
+  const Case cases[] = {
+      {{"Connect"}, blank("U5", "error", "device socket io failed")},
+      {{"StartSession"}, blank("U5", "locked")},
+      // Silent for the rest of the values, then again on the relay's own session.
+      {{"GetValue:SerialNumber", "GetValue:UniqueDeviceID"}, values_so_far},
+  };
+  for (const Case& c : cases) {
+    json faults = json::array();
+    for (const auto& at : c.silent_at) faults.push_back({{"at", at}, {"kind", "silent"}});
+    const UsbmuxdStandIn standin(json{{"devices", {device()}}, {"faults", faults}});
+    EXPECT_EQ(read(standin), json::array({c.expected})) << c.silent_at[0];
+  }
+}
+
+}  // namespace
+}  // namespace pralix

@@ -1,0 +1,134 @@
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
+import type { Report } from '../check/report';
+import { save_report } from '../check/report_store';
+import { translate } from '../frame/i18n/translate';
+import * as native from '../frame/native_calls';
+import { PageHeader } from '../frame/nav/PageHeader';
+import { records } from '../frame/readable_records';
+import type { ViewContext } from '../frame/root/view_context';
+import { Icon } from '../frame/widgets';
+import { add_stock_entries, load_stock } from '../perf/stock/stock_store';
+import { AndroidDeviceCard } from './AndroidDeviceCard';
+import { build_android_report, build_ios_report, cable_stock_entries } from './cable_reports';
+import { readable_android_device, readable_ios_device, type AndroidDevice, type IosDevice } from './cable_records';
+import { IosDeviceCard } from './IosDeviceCard';
+
+export interface CableDevicesPageProps extends Pick<ViewContext, 'open' | 'nav'> {
+  /** The headsets page: Meta Quest headsets only, and no iPhone reading. */
+  vr?: boolean;
+}
+
+function SoftNote({ children }: { children: ReactNode }) {
+  return <div className="card soft row gap8">{children}</div>;
+}
+
+/** The daemon's "not reachable" record is a notice, not a device. */
+const shown_ios = (list: readonly IosDevice[]) => list.filter((d) => d.status !== 'no_usbmuxd');
+
+/**
+ * The bridge's "no tool" record is a notice, not a device; the headsets page hides readable
+ * phones but still shows a device it cannot read, which may be a headset.
+ */
+const shown_android = (list: readonly AndroidDevice[], vr: boolean) =>
+  list.filter((d) => d.status !== 'no_adb' && (!vr || d.vr !== null || d.status !== 'ok'));
+
+/** The phones, tablets and headsets plugged in by cable, read when the page opens and on request. */
+export function CableDevicesPage({ open, nav, vr = false }: CableDevicesPageProps) {
+  const [ios, setIos] = useState<IosDevice[] | null>(null);
+  const [android, setAndroid] = useState<AndroidDevice[] | null>(null);
+  const [stock, setStock] = useState(load_stock);
+  // Answers of an earlier reading, or of one made before the page was left, are dropped.
+  const reading = useRef(0);
+
+  const read = useCallback(() => {
+    const round = ++reading.current;
+    const current = () => reading.current === round;
+    setIos(null);
+    setAndroid(null);
+    if (vr) setIos([]);
+    else {
+      native.ios_devices().then(
+        (answer) => current() && setIos(records(answer, readable_ios_device)),
+        () => current() && setIos([]),
+      );
+    }
+    native.android_devices().then(
+      (answer) => current() && setAndroid(records(answer, readable_android_device)),
+      () => current() && setAndroid([]),
+    );
+  }, [vr]);
+
+  useEffect(() => {
+    read();
+    return () => {
+      reading.current++;
+    };
+  }, [read]);
+
+  useEffect(() => {
+    if (ios === null || android === null) return;
+    const entries = cable_stock_entries(shown_ios(ios), shown_android(android, vr));
+    if (entries.length > 0) setStock(add_stock_entries(entries));
+  }, [ios, android, vr]);
+
+  const shownIos = shown_ios(ios ?? []);
+  const shownAndroid = shown_android(android ?? [], vr);
+  const loaded = ios !== null && android !== null;
+
+  const report = (built: Report) => {
+    save_report(built);
+    open(built);
+  };
+
+  return (
+    <div className="stack gap16">
+      <PageHeader
+        eyebrow={translate(vr ? 'vr.eyebrow' : 'ic.eyebrow')}
+        title={translate(vr ? 'nav.vrdev' : 'nav.iosdev')}
+        right={
+          <button type="button" className="btn" onClick={read}>
+            <Icon name="refresh" size={14} />
+            {translate('ic.refresh')}
+          </button>
+        }
+      />
+      {!loaded && (
+        <SoftNote>
+          <span className="scan-dot" />
+          {translate('ic.reading')}
+        </SoftNote>
+      )}
+      {loaded && shownIos.length + shownAndroid.length === 0 && (
+        <div className="card soft stack gap8">
+          <b>{translate(vr ? 'vr.none' : 'ic.none')}</b>
+          {vr ? (
+            <span>{translate('ic.howtoQuest')}</span>
+          ) : (
+            <>
+              <span>{translate('ic.howto')}</span>
+              <span>{translate('ic.howtoAndroid')}</span>
+            </>
+          )}
+        </div>
+      )}
+      {shownIos.map((d) => (
+        <IosDeviceCard key={d.udid} d={d} onReport={() => report(build_ios_report(d))} />
+      ))}
+      {shownAndroid.map((d) => (
+        <AndroidDeviceCard key={d.serial} d={d} onReport={() => report(build_android_report(d))} />
+      ))}
+      {stock.length > 0 && (
+        <SoftNote>
+          <Icon name="apps" size={16} />
+          <span className="grow">{translate('stk.autoAdded', { n: stock.length })}</span>
+          <button type="button" className="btn" onClick={() => nav('stock')}>
+            {translate('stk.open')}
+          </button>
+        </SoftNote>
+      )}
+      {ios?.some((d) => d.status === 'no_usbmuxd') && <SoftNote>{translate('ic.noMux')}</SoftNote>}
+      {android?.some((d) => d.status === 'no_adb') && <SoftNote>{translate('ic.noAdb')}</SoftNote>}
+      <p className="cap">{translate('ic.note')}</p>
+    </div>
+  );
+}

@@ -1,0 +1,62 @@
+import { format_number, translate } from '../frame/i18n/translate';
+import { Code128Barcode } from '../perf/stock/Code128Barcode';
+import { CopyButton } from '../perf/stock/CopyButton';
+import { joined } from './cable_card_parts';
+import type { HeadsetController } from './cable_records';
+
+const SERIAL_STYLE = {
+  fontSize: 22,
+  fontFamily: 'ui-monospace, SFMono-Regular, Menlo, Consolas, monospace',
+  letterSpacing: '0.04em',
+  wordBreak: 'break-all',
+  userSelect: 'all',
+  minWidth: 0,
+} as const;
+
+/** Below the label column: its 120 px and the row's 12 px gap. */
+const INDENT = { marginLeft: 132 } as const;
+
+function controller_caption(c: HeadsetController): string {
+  const battery =
+    c.battery_pct === null
+      ? ''
+      : `${translate('item.battery')} ${format_number(c.battery_pct)}%${c.connected ? '' : ` (${translate('vr.off')})`}`;
+  return joined([battery, c.firmware ? `${translate('vr.fw')} ${c.firmware}` : '']);
+}
+
+/** A headset's controllers: each one's serial to copy and scan, its battery and firmware. */
+export function ControllersCard({ list }: { list: readonly HeadsetController[] }) {
+  return (
+    <section className="card soft stack" style={{ gap: 14, padding: 16 }}>
+      <div className="cap" style={{ textTransform: 'uppercase', letterSpacing: '0.06em' }}>
+        {translate('vr.controllers')}
+      </div>
+      {list.map((c) => {
+        const caption = controller_caption(c);
+        return (
+          <div key={c.serial || c.side} className="stack gap8">
+            <div className="row gap12">
+              <span className="muted" style={{ width: 120, flexShrink: 0 }}>
+                {translate(c.side === 'left' ? 'vr.left' : 'vr.right')}
+              </span>
+              <b className="grow" style={SERIAL_STYLE}>
+                {c.serial}
+              </b>
+              {c.serial && <CopyButton text={c.serial} />}
+            </div>
+            {caption && (
+              <div className="cap" style={INDENT}>
+                {caption}
+              </div>
+            )}
+            {c.serial && (
+              <div style={INDENT}>
+                <Code128Barcode value={c.serial} />
+              </div>
+            )}
+          </div>
+        );
+      })}
+    </section>
+  );
+}

@@ -1,0 +1,220 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { set_language } from '../../frame/i18n/translate';
+import type { DeviceIds, SecurityCheck } from '../../frame/records';
+import { device } from '../../mac/fixtures';
+import { FakeBridge } from '../../testing/fake_bridge';
+import { device_ids } from '../fixtures';
+import { advance, button, click, mount, settle, type_into, type Mounted } from '../../testing/render';
+import { IdsCard } from './IdsCard';
+import { StockPage } from './StockPage';
+import { add_stock_entries, load_stock } from './stock_store';
+
+let shown: Mounted | undefined;
+let bridge: FakeBridge;
+let clipboard: string[];
+
+const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
+  device_ids({ bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681', serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', ...own });
+const check = (id: string, status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
+
+async function show(checks: SecurityCheck[] | null = []): Promise<HTMLElement> {
+  shown = mount(<StockPage device={device()} checks={checks} />);
+  await settle();
+  return shown.host;
+}
+
+/** The arguments of every call of the command, in order. */
+const args_of = (command: string) =>
+  bridge.calls.filter((c) => c.command === command).map((c) => c.args as Record<string, unknown>);
+const statuses = (host: HTMLElement) => [...host.querySelectorAll('[role=status]')].map((e) => e.textContent);
+
+beforeEach(() => {
+  set_language('en');
+  localStorage.clear();
+  clipboard = [];
+  Object.defineProperty(navigator, 'clipboard', {
+    configurable: true,
+    value: { writeText: async (text: string) => void clipboard.push(text) },
+  });
+  bridge = new FakeBridge()
+    .answer('this_ids', ids())
+    .answer('usb_stock_file', null)
+    .answer('usb_stock_add', '/Volumes/STICK/Pralix-kiem-kho.csv')
+    .install();
+});
+
+afterEach(() => {
+  shown?.unmount();
+  shown = undefined;
+  set_language('vi');
+  vi.useRealTimers();
+  delete window.__PRALIX__;
+  delete (navigator as { clipboard?: unknown }).clipboard;
+});
+
+describe('adding this computer', () => {
+  it('writes the stick file and names it, without offering to reveal a path on the stick', async () => {
+    const host = await show();
+    expect(host.textContent).toContain('Checking many MacBooks / laptops');
+    click(button(host, 'Add this computer to inventory'));
+    await settle();
+    const [call] = args_of('usb_stock_add');
+    expect(call?.key).toBe('C02XK1ZZJG5H');
+    expect(String(call?.row)).toContain(',="C02XK1ZZJG5H",');
+    expect(statuses(host)).toEqual(['Added, and written to the file on the USB drive: STICK/Pralix-kiem-kho.csv']);
+    expect(host.textContent).not.toContain('Show in folder');
+    expect(load_stock().map((e) => [e.key, e.model, e.os, e.storage_gb])).toEqual([
+      ['C02XK1ZZJG5H', 'MacBook Air (Mac14,2)', 'Darwin macOS 14.5 Sonoma', 500],
+    ]);
+  });
+
+  it.each([
+    ['a failed stick write', () => bridge.fail('usb_stock_add')],
+    ['no stick', () => bridge.answer('usb_stock_add', null)],
+  ])('after %s says the machine was added to the list', async (_, arrange) => {
+    arrange();
+    const host = await show();
+    click(button(host, 'Add this computer to inventory'));
+    await settle();
+    expect(statuses(host)).toEqual(['This computer was added to the list below.']);
+    expect(load_stock()).toHaveLength(1);
+  });
+
+  it('adds nothing, and says so, when the computer reports no serial', async () => {
+    bridge.answer('this_ids', ids({ serial: '' }));
+    const host = await show();
+    const add = button(host, 'Add this computer to inventory');
+    click(add);
+    click(add);
+    await settle();
+    expect(statuses(host)).toEqual(['Not added: this computer reports no serial number to identify it by.']);
+    expect([add.disabled, bridge.count('usb_stock_add'), load_stock()]).toEqual([false, 0, []]);
+  });
+
+  it('waits for the ids: a failed read leaves the button disabled and shows no ids', async () => {
+    bridge.fail('this_ids');
+    const host = await show();
+    expect(button(host, 'Add this computer to inventory').disabled).toBe(true);
+    expect(host.textContent).not.toContain('Identifiers');
+  });
+
+  it.each([
+    [[check('activation_lock', 'detected'), check('mdm', 'warn')], ['Activation Lock: On', 'MDM / DEP: Enrollment blocked']],
+    [[check('mdm', 'detected'), check('sip', 'off')], ['MDM / DEP: Detected']],
+    [[check('activation_lock', 'not_detected'), check('mdm', 'unknown')], []],
+    [null, []],
+  ])('warns of %j', async (checks, warnings) => {
+    const host = await show(checks);
+    expect([...host.querySelectorAll('.card.warn')].map((e) => e.textContent)).toEqual(warnings);
+  });
+});
+
+describe('the inventory list', () => {
+  const stored = () => {
+    add_stock_entries([
+      { model: 'iPhone 13', os: 'iOS 17.5', storage_gb: 128, battery_pct: 88, ids: ids({ serial: 'F2LXK0D6', imei: ['356938035643809'] }) },
+      { model: 'MacBook Pro', os: 'macOS 14.5', storage_gb: 512, battery_pct: 91, ids: ids({ serial: 'C02AB' }) },
+    ]);
+  };
+
+  it('exports the entries found by the search and reveals the saved file', async () => {
+    stored();
+    bridge.answer('save_to_downloads', '/home/me/Downloads/Pralix-kiem-kho-2025-06-04.csv').answer('reveal_file', true);
+    const host = await show(null);
+    type_into(host.querySelector('input')!, '3809');
+    expect([...host.querySelectorAll('tbody tr')].map((r) => r.firstElementChild?.textContent)).toEqual(['iPhone 13A2681']);
+    click(button(host, 'Export Excel (CSV)'));
+    await settle();
+    const [save] = args_of('save_to_downloads');
+    expect(String(save?.name)).toMatch(/^Pralix-kiem-kho-\d{4}-\d{2}-\d{2}\.csv$/);
+    expect(String(save?.content).split('\r\n')).toEqual([
+      expect.stringMatching(/^\uFEFF"Time","Model","Serial",/),
+      expect.stringMatching(/^"\d{4}-\d\d-\d\d \d\d:\d\d","iPhone 13",="F2LXK0D6",="356938035643809",/),
+      '',
+    ]);
+    expect(statuses(host)).toEqual(['Saved to Downloads: Pralix-kiem-kho-2025-06-04.csvShow in folder']);
+    click(button(host, 'Show in folder'));
+    expect(args_of('reveal_file').map((a) => a.path)).toEqual([
+      '/home/me/Downloads/Pralix-kiem-kho-2025-06-04.csv',
+    ]);
+    type_into(host.querySelector('input')!, 'galaxy');
+    expect(button(host, 'Export Excel (CSV)').disabled).toBe(true);
+  });
+
+  it('says when the export could not be saved', async () => {
+    stored();
+    bridge.answer('save_to_downloads', null);
+    const host = await show(null);
+    click(button(host, 'Export Excel (CSV)'));
+    await settle();
+    expect(statuses(host)).toEqual(['Not saved: the file could not be written to Downloads.']);
+  });
+
+  it('removes an entry, and clears the list only when asked twice', async () => {
+    stored();
+    const host = await show(null);
+    click(button(host, 'Remove'));
+    expect([host.querySelector('b')?.textContent, load_stock().map((e) => e.key)]).toEqual(['MacBook Air (Mac14,2)', ['F2LXK0D6']]);
+    click(button(host, 'Clear list'));
+    expect(load_stock()).toHaveLength(1);
+    click(button(host, 'Click again to clear all'));
+    expect(load_stock()).toEqual([]);
+    expect(host.textContent).toContain('Inventory list · 0');
+    expect(host.textContent).toContain('No devices yet.');
+    expect(host.textContent).not.toContain('Clear list');
+  });
+});
+
+describe('identifiers card', () => {
+  const rows = (host: HTMLElement) =>
+    [...host.querySelectorAll('.card.soft > .stack')].map((row) => ({
+      text: row.querySelector('.row')?.textContent,
+      barcode: row.querySelector('svg[role=img]')?.getAttribute('aria-label') ?? null,
+    }));
+
+  it.each([
+    [
+      'a computer',
+      ids({ bt_mac: '' }),
+      [
+        { text: 'Model numberA2681Copy', barcode: null },
+        { text: 'SerialC02XK1ZZJG5HCopy', barcode: 'C02XK1ZZJG5H' },
+        { text: 'MAC Wi-Fia4:83:e7:01:02:03Copy', barcode: null },
+      ],
+    ],
+    [
+      'a phone with two IMEIs, one of them no barcode can hold',
+      ids({ serial: '', model_number: '', wifi_mac: '', bt_mac: '', imei: ['356938035643809', '35693803564381–7'] }),
+      [
+        { text: 'IMEI 1356938035643809Copy', barcode: '356938035643809' },
+        { text: 'IMEI 235693803564381–7Copy', barcode: null },
+      ],
+    ],
+    [
+      'one IMEI',
+      ids({ serial: '', model_number: '', wifi_mac: '', bt_mac: '', imei: ['356938035643809'] }),
+      [{ text: 'IMEI356938035643809Copy', barcode: '356938035643809' }],
+    ],
+  ])('for %s', (_, device_ids, expected) => {
+    shown = mount(<IdsCard ids={device_ids} />);
+    expect(rows(shown.host)).toEqual(expected);
+  });
+
+  it('shows nothing without ids', () => {
+    shown = mount(<IdsCard ids={ids({ serial: '', model_number: '', wifi_mac: '', bt_mac: '' })} />);
+    expect(shown.host.innerHTML).toBe('');
+  });
+
+  it('copies a value and says so for 1.5 s', async () => {
+    vi.useFakeTimers();
+    shown = mount(<IdsCard ids={ids()} />);
+    const copy = shown.host.querySelectorAll('button')[1]!;
+    click(copy);
+    await settle();
+    expect([clipboard, copy.textContent]).toEqual([['C02XK1ZZJG5H'], 'Copied']);
+    await advance(1499);
+    expect(copy.textContent).toBe('Copied');
+    await advance(1);
+    expect(copy.textContent).toBe('Copy');
+  });
+});

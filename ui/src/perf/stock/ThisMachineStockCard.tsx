@@ -1,0 +1,144 @@
+import { useEffect, useRef, useState } from 'react';
+import { check_status_view } from '../../check/result_rows';
+import { format_number, translate } from '../../frame/i18n/translate';
+import { is_json_object } from '../../frame/is_json_object';
+import * as native from '../../frame/native_calls';
+import { readable_ids } from '../../frame/readable_records';
+import type { DeviceIds, DeviceInfo, SecurityCheck } from '../../frame/records';
+import { Icon } from '../../frame/widgets';
+import { IdsCard } from './IdsCard';
+import { stock_csv_header, stock_csv_row, stock_row_key } from './stock_csv';
+import { add_stock_entries, stock_key, type StockEntry } from './stock_store';
+
+export interface ThisMachineStockCardProps {
+  device: DeviceInfo;
+  checks: SecurityCheck[] | null;
+  setList: (list: StockEntry[]) => void;
+}
+
+/** What the last press did: nothing to add it by, or added (and the stick file written, or not). */
+type Outcome = { kind: 'no_ids' } | { kind: 'added'; path: string | null };
+
+/** The volume and file name of a path on a stick, as "STICK/Pralix-kiem-kho.csv". */
+const stick_file = (path: string): string => path.split('/').filter(Boolean).slice(-2).join('/');
+
+/** The parts of the machine named under its model: system, processor, memory, disk, battery. */
+function machine_caption(device: DeviceInfo): string {
+  const disk = device.disks[0];
+  return [
+    `${device.os_name} ${device.os_version}`.trim(),
+    device.cpu,
+    device.ram_gb > 0 ? `RAM ${format_number(device.ram_gb)} GB` : '',
+    disk ? `${format_number(disk.total_gb)} GB` : '',
+    device.battery ? `${translate('item.battery')} ${format_number(device.battery.health_pct)}%` : '',
+  ]
+    .filter(Boolean)
+    .join(' · ');
+}
+
+/** A lock or management state that a buyer of this machine must know about. */
+const is_warning = (check: SecurityCheck): boolean =>
+  (check.id === 'activation_lock' && check.status === 'detected') ||
+  (check.id === 'mdm' && (check.status === 'on' || check.status === 'detected' || check.status === 'warn'));
+
+/** This computer: its summary, a button that adds it to the inventory (and the stick's file), and its ids. */
+export function ThisMachineStockCard({ device, checks, setList }: ThisMachineStockCardProps) {
+  const [ids, setIds] = useState<DeviceIds | null>(null);
+  const [stickPath, setStickPath] = useState<string | null>(null);
+  const [outcome, setOutcome] = useState<Outcome | null>(null);
+  const showing = useRef(true);
+
+  useEffect(() => {
+    showing.current = true;
+    native.this_ids().then(
+      (answer) => showing.current && is_json_object(answer) && setIds(readable_ids(answer)),
+      () => {},
+    );
+    native.usb_stock_file().then(
+      (answer) => showing.current && typeof answer === 'string' && answer !== '' && setStickPath(answer),
+      () => {},
+    );
+    return () => {
+      showing.current = false;
+    };
+  }, []);
+
+  const add = async () => {
+    if (!ids) return;
+    const key = stock_key(ids);
+    // Nothing to tell this machine apart by: no entry, and no row on the stick.
+    if (key === '') {
+      setOutcome({ kind: 'no_ids' });
+      return;
+    }
+    const list = add_stock_entries([
+      {
+        model: device.model,
+        os: `${device.os_name} ${device.os_version}`.trim(),
+        storage_gb: device.disks[0]?.total_gb ?? null,
+        battery_pct: device.battery?.health_pct ?? null,
+        ids,
+      },
+    ]);
+    setList(list);
+    const added = list.find((entry) => entry.key === key);
+    let path: string | null = null;
+    if (added) {
+      const answer = await native
+        .usb_stock_add(stock_row_key(added), stock_csv_header(), stock_csv_row(added))
+        .catch(() => null);
+      if (typeof answer === 'string' && answer !== '') path = answer;
+    }
+    if (!showing.current) return;
+    setOutcome({ kind: 'added', path });
+    if (path) setStickPath(path);
+  };
+
+  const mac = device.platform === 'macos';
+  const warnings = (checks ?? []).filter(is_warning).map((check) => check_status_view(check, mac));
+  return (
+    <>
+      <section className="card stack gap12">
+        <div className="row gap12" style={{ alignItems: 'flex-start' }}>
+          <Icon name="laptop" size={20} />
+          <div className="grow stack gap4" style={{ minWidth: 0 }}>
+            <b style={{ fontSize: 20 }}>{device.model}</b>
+            <span className="cap">{machine_caption(device)}</span>
+          </div>
+        </div>
+        {warnings.map((view) => (
+          <div key={view.label} className="card warn row gap8">
+            <Icon name="warn" size={16} />
+            {`${view.label}: ${view.text}`}
+          </div>
+        ))}
+        <div>
+          <button type="button" className="btn primary" disabled={!ids} onClick={add}>
+            <Icon name="check" size={18} />
+            {translate('stk.addThis')}
+          </button>
+        </div>
+        {outcome?.kind === 'no_ids' && (
+          <div className="card warn row gap8" role="status">
+            <Icon name="warn" size={16} />
+            {translate('stk.noIds')}
+          </div>
+        )}
+        {outcome?.kind === 'added' && (
+          <div className="card soft row gap8" role="status">
+            <Icon name="check" size={16} />
+            {outcome.path
+              ? translate('stk.addedUsb', { f: stick_file(outcome.path) })
+              : translate('stk.added')}
+          </div>
+        )}
+        {!outcome && (
+          <div className="cap">
+            {stickPath ? translate('stk.usbOn', { f: stick_file(stickPath) }) : translate('stk.usbOff')}
+          </div>
+        )}
+      </section>
+      {ids && <IdsCard ids={ids} />}
+    </>
+  );
+}
