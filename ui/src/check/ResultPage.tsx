@@ -1,5 +1,5 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { format_date_time, translate } from '../frame/i18n/translate';
+import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
 import { readable_software } from '../frame/readable_records';
 import type { SoftwareUpdates } from '../frame/records';
@@ -98,7 +98,7 @@ interface StoreState {
 function SavedNote({ r, store }: { r: Report; store: StoreState }) {
   const serial = r.device.serial_masked ? `Serial ${r.device.serial_masked}.` : null;
   const saved = store.stored ? translate('res.saved') : translate('res.notSaved');
-  const dropped = store.stored && store.dropped > 0 ? translate('res.savedDropped', { n: store.dropped }) : null;
+  const dropped = store.stored && store.dropped > 0 ? translate_count('res.savedDropped', store.dropped, { n: format_number(store.dropped) }) : null;
   return <div className="cap">{joined([saved, dropped, serial, r.id], ' ')}</div>;
 }
 

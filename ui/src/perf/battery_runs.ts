@@ -1,8 +1,8 @@
 // The battery runtime test's arithmetic, and its runs kept on this machine, newest first.
 
-import { translate } from '../frame/i18n/translate';
 import { is_json_object } from '../frame/is_json_object';
 import type { BatterySample } from '../frame/records';
+import { format_minutes } from '../frame/widgets/format';
 import { load_stored_list, save_stored_list } from './stored_list';
 
 export const BATTERY_RUNS_KEY = 'pralix.battest.v1';
@@ -70,7 +70,5 @@ export function battery_runtime_estimate(samples: readonly BatterySample[], elap
 
 /** Hours and minutes, the minutes rounded (60 of them carried into the hours); minutes alone under an hour. */
 export function format_runtime_hours(hours: number): string {
-  const minutes = Math.round(hours * 60);
-  if (minutes < 60) return translate('bt.m', { m: minutes });
-  return translate('bt.hm', { h: Math.floor(minutes / 60), m: minutes % 60 });
+  return format_minutes(Math.round(hours * 60), 59);
 }

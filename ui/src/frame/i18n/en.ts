@@ -535,6 +535,7 @@ export const en: Readonly<Record<string, string>> = {
   "res.review": "Needs a closer look: {issue}",
   "res.saved": "Saved to Reports on this device.",
   "res.savedDropped": "{n} older reports were removed to make room.",
+  "res.savedDropped.one": "{n} older report was removed to make room.",
   "res.tamper": "SIP off + company management signs: management may have been removed illegally. Ask for paperwork.",
 
   "rm.buyer": "I'm the buyer",

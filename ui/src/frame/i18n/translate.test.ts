@@ -89,6 +89,7 @@ describe('translate_count', () => {
     ['en', 'su.eyebrow', 1, { n: '1' }, '1 item at startup · turn off in settings, nothing deleted'],
     ['en', 'cz.slotsVal', 1, { n: '1', u: '1' }, '1 slot, 1 in use'],
     ['en', 'dc.last', 1, { s: 1 }, 'Last time: 1 point'],
+    ['en', 'res.savedDropped', 1, { n: '1' }, '1 older report was removed to make room.'],
     ['vi', 'su.eyebrow', 1, { n: '1' }, '1 mục chạy cùng máy · tắt trong cài đặt, không xoá gì'],
   ] as [Language, string, number, Record<string, string | number>, string][])(
     '%s %s at %d gives %j',

@@ -535,6 +535,7 @@ export const vi: Readonly<Record<string, string>> = {
   "res.review": "Cần xem lại: {issue}",
   "res.saved": "Đã lưu vào Báo cáo trên máy này.",
   "res.savedDropped": "Đã xoá {n} báo cáo cũ để có chỗ lưu.",
+  "res.savedDropped.one": "Đã xoá {n} báo cáo cũ để có chỗ lưu.",
   "res.tamper": "SIP tắt + có dấu hiệu quản lý doanh nghiệp: có thể đã gỡ quản lý trái phép. Hãy hỏi giấy tờ.",
 
   "rm.buyer": "Tôi là người mua",

@@ -25,9 +25,12 @@ export function relative_age(unix_seconds: number | null | undefined): string {
   return age('sto.yearsAgo', Math.floor(days / 365));
 }
 
-/** A duration in whole minutes: as minutes up to 90, as hours and minutes above ("18 h 31 min"). */
-export function format_minutes(minutes: number): string {
-  if (minutes <= 90) return translate('bt.m', { m: format_number(minutes) });
+/**
+ * A duration in whole minutes: as minutes up to `most_minutes` (90 unless given), as hours and
+ * minutes above ("18 h 31 min").
+ */
+export function format_minutes(minutes: number, most_minutes = 90): string {
+  if (minutes <= most_minutes) return translate('bt.m', { m: format_number(minutes) });
   return translate('bt.hm', { h: format_number(Math.floor(minutes / 60)), m: minutes % 60 });
 }
 
