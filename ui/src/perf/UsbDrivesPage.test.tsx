@@ -82,7 +82,7 @@ describe('volume list', () => {
       'Buying a USB stick / drive? Remember' +
         '• 1–2 TB sticks at suspiciously low prices are usually fake: really 8–64 GB.' +
         '• Verify real capacity while the drive is empty to test all of it.' +
-        '• Much slower than the spec: a knock-off or a USB 2.0 port.' +
+        '• Much slower than its rated speed: a knock-off or a USB 2.0 port.' +
         '• Plug into a USB 3 / USB-C port to measure the real speed.',
     );
     shown!.unmount();

@@ -902,7 +902,7 @@ export const en: Readonly<Record<string, string>> = {
   "usb.t.usb3": "USB 3.0 level",
   "usb.tip1": "1–2 TB sticks at suspiciously low prices are usually fake: really 8–64 GB.",
   "usb.tip2": "Verify real capacity while the drive is empty to test all of it.",
-  "usb.tip3": "Much slower than the spec: a knock-off or a USB 2.0 port.",
+  "usb.tip3": "Much slower than its rated speed: a knock-off or a USB 2.0 port.",
   "usb.tip4": "Plug into a USB 3 / USB-C port to measure the real speed.",
   "usb.tipsTitle": "Buying a USB stick / drive? Remember",
   "usb.verify": "Verify real capacity",
