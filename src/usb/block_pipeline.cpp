@@ -84,11 +84,19 @@ BlockPipeline::End BlockPipeline::run(std::uint64_t first, std::uint64_t end,
   } drain_at_end{*this};
   for (std::uint64_t index = first; index < end; ++index) {
     if (!go_on()) return End::halted;
+    std::uint64_t opened = 0;
     {
       std::lock_guard lock(mutex_);
-      limit_ = std::min<std::uint64_t>(end, index + outcomes_.size());
+      const std::uint64_t limit = std::min<std::uint64_t>(end, index + outcomes_.size());
+      opened = limit - limit_;  // the limit only grows during a run
+      limit_ = limit;
     }
-    startable_.notify_all();
+    // Mostly one more block may start: waking every idle thread for it costs more than it moves.
+    if (opened == 1) {
+      startable_.notify_one();
+    } else if (opened > 1) {
+      startable_.notify_all();
+    }
     const bool ok = outcome(index);
     if (!take(index, ok)) return End::stopped;
   }

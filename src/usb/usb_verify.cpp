@@ -29,9 +29,10 @@ constexpr std::uint64_t kFreeReserve = 64 * kVerifyBlockBytes;
 // Progress is published after every 64th block of a file, to keep the lock quiet.
 constexpr std::uint64_t kPublishEvery = 64;
 // Blocks in flight at once: a drive (and the file system over it) works far better with a queue
-// of requests than with one at a time. Each transfer also fills or checks its block, time in
-// which it has no request out, so there are somewhat more of them than a drive's usual queue.
-constexpr std::size_t kBlocksInFlight = 16;
+// of requests than with one at a time, but a deeper queue than about eight 1 MiB requests only
+// makes them wait on each other (measured: 16 at once ran about a tenth slower than 8). Filling
+// or checking a block takes a small part of its transfer's time, so 8 keeps the queue nearly full.
+constexpr std::size_t kBlocksInFlight = 8;
 // Blocks whose outcome may wait to be counted, so that one slow block holds up no others.
 constexpr std::size_t kOutcomeWindow = 4 * kBlocksInFlight;
 

@@ -94,6 +94,38 @@ TEST(BlockPipeline, BlocksFinishingOutOfOrderAreTakenInOrder) {
             std::find(finished.begin(), finished.end(), 0));
 }
 
+TEST(BlockPipeline, ALongRunThroughANarrowWindowTakesEveryBlockOnce) {
+  // After the first burst each outcome taken lets one more block start, which wakes one thread:
+  // none may be left waiting for a start that nobody announces.
+  constexpr std::uint64_t kBlocks = 2000;
+  constexpr std::uint64_t kWindow = 5;
+  BlockPipeline pipeline(4, kWindow);
+  std::atomic<std::uint64_t> taken_count = 0;
+  std::atomic<bool> past_window = false;
+  std::vector<std::uint64_t> started(kBlocks, 0);
+  Taken taken;
+  const auto end = pipeline.run(
+      0, kBlocks,
+      [&](std::uint64_t l, std::span<std::uint8_t>) {
+        ++started[l];  // each block has one thread only, so no two threads touch one count
+        if (l >= taken_count + kWindow) past_window = true;
+        return l % 7 != 3;
+      },
+      [] { return true; },
+      [&](std::uint64_t l, bool ok) {
+        taken.emplace_back(l, ok);
+        ++taken_count;
+        return true;
+      });
+  EXPECT_EQ(end, BlockPipeline::End::finished);
+  ASSERT_EQ(taken.size(), kBlocks);
+  for (std::uint64_t l = 0; l < kBlocks; ++l) {
+    EXPECT_EQ(taken[l], std::make_pair(l, l % 7 != 3)) << l;
+    EXPECT_EQ(started[l], 1u) << l;
+  }
+  EXPECT_FALSE(past_window);
+}
+
 TEST(BlockPipeline, AStopTakesNothingMoreAndWaitsForWhatIsInFlight) {
   // The run is stopped by `take` at a failed block, or halted by `go_on` before block 3, while
   // later blocks are still running; either way nothing after that is taken or left running.
