@@ -6,6 +6,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
+import { details as fixtureDetails } from './fixture_mac.mjs';
 import { openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
@@ -33,15 +34,7 @@ const device = {
   battery: { health_pct: 91, cycles: 312, design_wh: 0, full_wh: 0, charge_pct: 80, os_reported_pct: 93, grade: 'good' },
   android: null,
 };
-const details = {
-  sections: [],
-  disk_health: 'ok',
-  disk_health_detail: 'Verified',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-};
+const details = { ...fixtureDetails, sections: [] };
 const check = (id, status) => ({ id, status, detail: '', source: 'test' });
 const checks = [check('activation_lock', 'not_detected'), check('mdm', 'not_detected'), check('sip', 'off')];
 const crashes = { days: 90, ok: true, since_ms: null, system: 3, power: null, hw: null, app: 0, recent: [], top_apps: [] };

@@ -1,7 +1,8 @@
 // The Apple silicon fixture Mac (a 14-inch MacBook Pro with an M2 Pro on macOS 14.5) as canned
 // answers of the test host: its records as the native fixture tests pin them, with the live
 // figures, fans and crash log of a Mac in use, the phones and headset plugged into it, and two
-// reports it stored earlier.
+// reports it stored earlier. Last, an older MacBook Pro (M1 Pro) with a report of its own, for the
+// tests that change its figures.
 
 const GB = 1e9;
 
@@ -72,7 +73,7 @@ export const details = {
   has_speaker: true,
 };
 
-const check = (id, status, detail = '') => ({ id, status, detail, source: 'auto' });
+export const check = (id, status, detail = '') => ({ id, status, detail, source: 'auto' });
 export const checks = [
   check('activation_lock', 'not_detected', 'disabled'),
   check('mdm', 'not_detected', 'a=0;b=0;c=0;d=;e=0;f='),
@@ -183,7 +184,7 @@ const apps = [
   app('/Users/pralix/Applications/Chrome Apps.localized/YouTube.app', 'YouTube', '1.0', 1048576, null, false, false),
 ];
 
-const crashes = {
+export const crashes = {
   days: 90,
   ok: true,
   since_ms: null,
@@ -201,7 +202,7 @@ const crashes = {
   ],
 };
 
-const live = {
+export const live = {
   cpu_pct: 23,
   per_core: [30, 20, 25, 18, 22, 19, 21, 24, 26, 27],
   mem_used_gb: 9.6,
@@ -361,3 +362,31 @@ export const reports = [
     net: null,
   },
 ];
+
+/** An older MacBook Pro (M1 Pro) of the same disk and memory, with a battery still good. */
+export const m1ProDevice = {
+  ...device,
+  model: 'MacBook Pro (MacBookPro18,3)',
+  cpu: 'Apple M1 Pro',
+  disks: [{ ...device.disks[0], avail_gb: 201.3 }],
+  battery: { ...device.battery, health_pct: 86.2, cycles: 412, charge_pct: 80, os_reported_pct: null },
+  android: null,
+};
+
+/** The report the M1 Pro stored when it was sold: SIP was off, and nothing else was read. */
+export const m1ProReport = {
+  id: 'ZR-MAC00001',
+  createdAt: '2025-06-03T10:00:00.000Z',
+  purpose: 'sell',
+  device: m1ProDevice,
+  details: { ...details, sections: [] },
+  checks: [check('sip', 'off')],
+  manual: { display: 'pass' },
+  win: null,
+  crashes: null,
+  score: 85,
+  grade: 'B',
+  deductions: [{ key: 'iss.sipOff', points: 15 }],
+  alerts: [],
+  software: { os_updates: [], apps: [], cli_packages: 0, sources: ['softwareupdate'] },
+};

@@ -4,6 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
+import { crashes as fixtureCrashes, device as fixtureDevice } from './fixture_mac.mjs';
 import { navigateInPage, openAppFor, SETTINGS_KEY, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
@@ -311,38 +312,14 @@ describe('start-up records', () => {
   });
 
   test('the sidebar badges come from the records loaded at start', async (t) => {
+    // A battery to replace and three kernel panics.
     const device = {
-      platform: 'macos',
-      model: 'MacBook Pro (Mac14,9)',
-      serial_masked: 'C02Z••••D6T',
-      os_name: 'Darwin',
-      os_version: 'macOS 14.5 Sonoma',
-      cpu: 'Apple M2 Pro',
-      cores: 10,
-      ram_gb: 16,
+      ...fixtureDevice,
       disks: [],
-      battery: {
-        health_pct: 69.9,
-        cycles: 1210,
-        design_wh: 0,
-        full_wh: 0,
-        charge_pct: 80,
-        os_reported_pct: 70,
-        grade: 'replace',
-      },
+      battery: { ...fixtureDevice.battery, health_pct: 69.9, cycles: 1210, charge_pct: 80, os_reported_pct: 70, grade: 'replace' },
     };
     const check = (id, status) => ({ id, status, detail: '', source: 'csrutil' });
-    const crashes = {
-      days: 90,
-      ok: true,
-      since_ms: null,
-      system: 3,
-      power: null,
-      hw: null,
-      app: 0,
-      recent: [],
-      top_apps: [],
-    };
+    const crashes = { ...fixtureCrashes, system: 3, app: 0, recent: [], top_apps: [] };
     const { page } = await app(t, {
       settings: english,
       canned: {

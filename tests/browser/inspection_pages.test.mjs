@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
+import { check, details as fixtureDetails, device as fixtureDevice } from './fixture_mac.mjs';
 import { openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
@@ -20,29 +21,20 @@ after(async () => {
 const english = { lang: 'en', theme: 'system' };
 const GB = 1e9;
 
+// A MacBook Air with an M2, no battery reading and a nearly full disk.
 const device = {
-  platform: 'macos',
+  ...fixtureDevice,
   model: 'MacBook Air (Mac14,2)',
-  serial_masked: 'C02Z••••D6T',
-  os_name: 'Darwin',
-  os_version: 'macOS 14.5 Sonoma',
   cpu: 'Apple M2',
   cores: 8,
-  ram_gb: 16,
-  disks: [{ name: 'Macintosh HD', mount: '/', total_gb: 494.4, avail_gb: 40.1, kind: 'ssd' }],
+  disks: [{ ...fixtureDevice.disks[0], avail_gb: 40.1 }],
   battery: null,
   android: null,
 };
 const details = {
+  ...fixtureDetails,
   sections: [{ id: 'storage', rows: [{ key: 'd.diskSize', value: '494 GB' }, { key: 'd.diskBus', value: 'Apple Fabric' }] }],
-  disk_health: 'ok',
-  disk_health_detail: 'Verified',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
 };
-const check = (id, status, detail = '') => ({ id, status, detail, source: 'auto' });
 // A company Mac whose enrolment is blocked in the hosts file, with SIP off.
 const checks = [
   check('activation_lock', 'detected', 'enabled'),

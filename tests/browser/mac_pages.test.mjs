@@ -4,6 +4,14 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
+import {
+  check,
+  crashes as fixtureCrashes,
+  deep as fixtureDeep,
+  details as fixtureDetails,
+  live as fixtureLive,
+  m1ProDevice,
+} from './fixture_mac.mjs';
 import { openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
@@ -16,20 +24,14 @@ after(async () => {
   await browser?.stop();
 });
 
+// An M1 Pro with a worn battery and a nearly full disk, plugged in, busy and with a few crashes.
 const device = {
-  platform: 'macos',
-  model: 'MacBook Pro (MacBookPro18,3)',
-  serial_masked: 'C02Z••••D6T',
-  os_name: 'Darwin',
-  os_version: 'macOS 14.5 Sonoma',
-  cpu: 'Apple M1 Pro',
-  cores: 10,
-  ram_gb: 16,
-  disks: [{ name: 'Macintosh HD', mount: '/', total_gb: 494.4, avail_gb: 40, kind: 'ssd' }],
-  battery: { health_pct: 76.4, cycles: 842, design_wh: 0, full_wh: 0, charge_pct: 80, os_reported_pct: 78, grade: 'worn' },
-  android: null,
+  ...m1ProDevice,
+  disks: [{ ...m1ProDevice.disks[0], avail_gb: 40 }],
+  battery: { ...m1ProDevice.battery, health_pct: 76.4, cycles: 842, os_reported_pct: 78, grade: 'worn' },
 };
 const details = {
+  ...fixtureDetails,
   sections: [
     {
       id: 'system',
@@ -44,49 +46,29 @@ const details = {
     { id: 'display', rows: [{ key: 'd.displayBuiltin', value: 'x', fmt: 'fmt.displayMain', args: ['Color LCD', '3024 x 1964'] }] },
     { id: 'network', rows: [{ key: 'd.wifi', value: 'yes' }] },
   ],
-  disk_health: 'ok',
-  disk_health_detail: 'Verified',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
 };
-const check = (id, status) => ({ id, status, detail: '', source: 'auto' });
 const deep = {
+  ...fixtureDeep,
   model_name: 'MacBook Pro',
-  vendor: 'Apple',
   uptime_secs: 90_061,
-  mem_total_gb: 16,
-  mem_used_gb: 9,
   swap_used_gb: 0,
   power: { charger_connected: true, charging: true, charger_watts: 96, charge_pct: 80, full_mah: 5100, design_mah: 6600, voltage_v: 12.6 },
-  wifi: { connected: true, standard: '802.11ax', generation: 6, band: '5GHz', channel: '149', signal_dbm: -50, signal_pct: null, noise_dbm: -94, rate_mbps: 1200, supported: null },
+  wifi: { ...fixtureDeep.wifi, channel: '149', signal_dbm: -50, supported: null },
   bluetooth: null,
   ports: [],
-  soldered: true,
-  apple_silicon: true,
 };
 const live = {
+  ...fixtureLive,
   cpu_pct: 63,
   per_core: [],
-  mem_used_gb: 9.6,
-  mem_total_gb: 16,
   swap_used_gb: 0,
-  net_down_mbps: 4.2,
-  net_up_mbps: 0.3,
-  processes: 512,
   top: [
     { name: 'Xcode', cpu_pct: 55.5, mem_mb: 4096 },
     { name: 'Safari', cpu_pct: 8, mem_mb: 900 },
   ],
 };
 const crashes = {
-  days: 90,
-  ok: true,
-  since_ms: null,
-  system: 2,
-  power: null,
-  hw: null,
+  ...fixtureCrashes,
   app: 7,
   recent: [
     { kind: 'crash', at_ms: Date.UTC(2025, 4, 20, 8, 15), detail: null },

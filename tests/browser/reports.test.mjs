@@ -3,9 +3,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
+import { m1ProDevice, m1ProReport, REPORTS_KEY } from './fixture_mac.mjs';
 import { openAppFor, startBrowser, waitForValue } from './support.mjs';
-
-const REPORTS_KEY = 'pralix.reports.v1';
 
 let browser;
 
@@ -17,55 +16,12 @@ after(async () => {
   await browser?.stop();
 });
 
-const battery = (health_pct, grade) => ({
-  health_pct,
-  cycles: 412,
-  design_wh: 0,
-  full_wh: 0,
-  charge_pct: 80,
-  os_reported_pct: null,
-  grade,
-});
-
-const macDevice = {
-  platform: 'macos',
-  model: 'MacBook Pro (MacBookPro18,3)',
-  serial_masked: 'C02Z••••D6T',
-  os_name: 'Darwin',
-  os_version: 'macOS 14.5 Sonoma',
-  cpu: 'Apple M1 Pro',
-  cores: 10,
-  ram_gb: 16,
-  disks: [{ name: 'Macintosh HD', mount: '/', total_gb: 494.4, avail_gb: 201.3, kind: 'ssd' }],
-  battery: battery(86.2, 'good'),
-  android: null,
-};
+const battery = (health_pct, grade) => ({ ...m1ProDevice.battery, health_pct, grade });
 
 // Saved last first: a Mac check with its software reading, a phone, and a report of an early
 // version that lacks most of today's fields.
 const macReport = {
-  id: 'ZR-MAC00001',
-  createdAt: '2025-06-03T10:00:00.000Z',
-  purpose: 'sell',
-  device: macDevice,
-  details: {
-    sections: [],
-    disk_health: 'ok',
-    disk_health_detail: 'Verified',
-    driver_issues: [],
-    has_camera: true,
-    has_mic: true,
-    has_speaker: true,
-  },
-  checks: [{ id: 'sip', status: 'off', detail: '', source: 'auto' }],
-  manual: { display: 'pass' },
-  win: null,
-  crashes: null,
-  score: 85,
-  grade: 'B',
-  deductions: [{ key: 'iss.sipOff', points: 15 }],
-  alerts: [],
-  software: { os_updates: [], apps: [], cli_packages: 0, sources: ['softwareupdate'] },
+  ...m1ProReport,
   bench: { disk_write_mbs: 5100, disk_read_mbs: 5300, cpu_single: 2300, cpu_multi: 12400, threads: 10, cpu_sustain_pct: 97 },
   net: null,
 };
@@ -73,7 +29,7 @@ const phoneReport = {
   id: 'ZR-PHONE001',
   createdAt: '2025-05-20T08:00:00.000Z',
   purpose: 'buy',
-  device: { ...macDevice, platform: 'ios', model: 'iPhone 13', serial_masked: 'F2LX••••0D6', battery: battery(81, 'good') },
+  device: { ...m1ProDevice, platform: 'ios', model: 'iPhone 13', serial_masked: 'F2LX••••0D6', battery: battery(81, 'good') },
   details: { sections: [], disk_health: 'unknown', disk_health_detail: '', driver_issues: [], has_camera: true, has_mic: true, has_speaker: true },
   checks: [],
   manual: {},

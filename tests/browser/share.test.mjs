@@ -4,9 +4,8 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
+import { m1ProReport, REPORTS_KEY } from './fixture_mac.mjs';
 import { openAppFor, startBrowser, waitForValue } from './support.mjs';
-
-const REPORTS_KEY = 'pralix.reports.v1';
 
 let browser;
 
@@ -18,41 +17,10 @@ after(async () => {
   await browser?.stop();
 });
 
+// The stored report, with the serial among its rows.
 const macReport = {
-  id: 'ZR-MAC00001',
-  createdAt: '2025-06-03T10:00:00.000Z',
-  purpose: 'sell',
-  device: {
-    platform: 'macos',
-    model: 'MacBook Pro (MacBookPro18,3)',
-    serial_masked: 'C02Z••••D6T',
-    os_name: 'Darwin',
-    os_version: 'macOS 14.5 Sonoma',
-    cpu: 'Apple M1 Pro',
-    cores: 10,
-    ram_gb: 16,
-    disks: [{ name: 'Macintosh HD', mount: '/', total_gb: 494.4, avail_gb: 201.3, kind: 'ssd' }],
-    battery: { health_pct: 86.2, cycles: 412, design_wh: 0, full_wh: 0, charge_pct: 80, os_reported_pct: null, grade: 'good' },
-    android: null,
-  },
-  details: {
-    sections: [{ id: 'system', rows: [{ key: 'd.serial', value: 'C02Z••••D6T' }] }],
-    disk_health: 'ok',
-    disk_health_detail: 'Verified',
-    driver_issues: [],
-    has_camera: true,
-    has_mic: true,
-    has_speaker: true,
-  },
-  checks: [{ id: 'sip', status: 'off', detail: '', source: 'auto' }],
-  manual: { display: 'pass' },
-  win: null,
-  crashes: null,
-  score: 85,
-  grade: 'B',
-  deductions: [{ key: 'iss.sipOff', points: 15 }],
-  alerts: [],
-  software: { os_updates: [], apps: [], cli_packages: 0, sources: ['softwareupdate'] },
+  ...m1ProReport,
+  details: { ...m1ProReport.details, sections: [{ id: 'system', rows: [{ key: 'd.serial', value: 'C02Z••••D6T' }] }] },
 };
 
 // The service: every request to an "/api/" path of another origin than the host's is answered by
