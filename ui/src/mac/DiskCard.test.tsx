@@ -3,29 +3,12 @@ import { set_language } from '../frame/i18n/translate';
 import type { HardwareDetails } from '../frame/records';
 import { mount, type Mounted } from '../testing/render';
 import { DiskCard } from './DiskCard';
-import { device, disk } from './fixtures';
+import { device, disk, hardware_details, storage_section } from './fixtures';
 
 let shown: Mounted | undefined;
 
-const details = (disk_health: HardwareDetails['disk_health']): HardwareDetails => ({
-  sections: [
-    {
-      id: 'storage',
-      rows: [
-        { key: 'd.diskSize', value: '500 GB' },
-        { key: 'd.diskType', value: 'SSD' },
-        { key: 'd.diskBus', value: 'Apple Fabric' },
-        { key: 'd.smart', value: 'Verified' },
-      ],
-    },
-  ],
-  disk_health,
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-});
+const details = (disk_health: HardwareDetails['disk_health']): HardwareDetails =>
+  hardware_details({ sections: [storage_section], disk_health });
 
 function show(...args: Parameters<typeof DiskCard>) {
   shown = mount(<DiskCard {...args[0]} />);

@@ -3,12 +3,12 @@ import { battery, check, checks, report } from '../check/fixtures';
 import type { Report } from '../check/report';
 import { REPORTS_KEY } from '../check/report_store';
 import { set_language } from '../frame/i18n/translate';
-import type { HardwareDetails, LiveStats } from '../frame/records';
+import type { LiveStats } from '../frame/records';
 import { AppRoot } from '../frame/root/AppRoot';
 import type { ViewContext } from '../frame/root/view_context';
 import { FakeBridge } from '../testing/fake_bridge';
 import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
-import { deep, device } from './fixtures';
+import { deep, device, hardware_details } from './fixtures';
 import { OverviewPage } from './OverviewPage';
 
 let bridge: FakeBridge;
@@ -16,15 +16,7 @@ let shown: Mounted | undefined;
 let navigated: string[];
 let opened: Report[];
 
-const details: HardwareDetails = {
-  sections: [{ id: 'gpu', rows: [{ key: 'd.gpu', value: 'Apple M2' }] }],
-  disk_health: 'ok',
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-};
+const details = hardware_details({ sections: [{ id: 'gpu', rows: [{ key: 'd.gpu', value: 'Apple M2' }] }] });
 
 const live: LiveStats = {
   cpu_pct: 71,

@@ -4,21 +4,13 @@ import type { HardwareDetails } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
 import { FakeBridge } from '../testing/fake_bridge';
 import { button, click, mount, settle, type Mounted } from '../testing/render';
-import { deep, device } from './fixtures';
+import { deep, device, hardware_details } from './fixtures';
 import { SpecsPage } from './SpecsPage';
 
 let bridge: FakeBridge;
 let shown: Mounted | undefined;
 
-const details = (sections: HardwareDetails['sections']): HardwareDetails => ({
-  sections,
-  disk_health: 'ok',
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-});
+const details = (sections: HardwareDetails['sections']): HardwareDetails => hardware_details({ sections });
 
 const SHEET = details([
   {

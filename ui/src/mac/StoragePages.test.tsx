@@ -5,7 +5,7 @@ import { StackedPageContext } from '../frame/nav/StackedPageContext';
 import type { DeviceInfo, HardwareDetails, StorageScan } from '../frame/records';
 import { FakeBridge } from '../testing/fake_bridge';
 import { button, click, mount, settle, type Mounted } from '../testing/render';
-import { device, disk } from './fixtures';
+import { device, disk, hardware_details, storage_section } from './fixtures';
 import { LargeFilesPage } from './LargeFilesPage';
 import { StoragePage } from './StoragePage';
 
@@ -25,26 +25,8 @@ afterEach(() => {
 
 const GB = 1e9;
 
-const details = (over: Partial<HardwareDetails> = {}): HardwareDetails => ({
-  sections: [
-    {
-      id: 'storage',
-      rows: [
-        { key: 'd.diskSize', value: '500 GB' },
-        { key: 'd.diskType', value: 'SSD' },
-        { key: 'd.diskBus', value: 'Apple Fabric' },
-        { key: 'd.smart', value: 'Verified' },
-      ],
-    },
-  ],
-  disk_health: 'ok',
-  disk_health_detail: 'Verified',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-  ...over,
-});
+const details = (over: Partial<HardwareDetails> = {}): HardwareDetails =>
+  hardware_details({ sections: [storage_section], disk_health_detail: 'Verified', ...over });
 
 const a_scan = (over: Partial<StorageScan> = {}): StorageScan => ({
   total_bytes: 500 * GB,

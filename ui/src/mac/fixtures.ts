@@ -1,6 +1,6 @@
 // Small inspection records for the tests of this folder: each test lays over what it needs.
 
-import type { DeepInfo, DeviceInfo, DiskEntry, InstalledApp, WifiInfo } from '../frame/records';
+import type { DeepInfo, DetailSection, DeviceInfo, DiskEntry, HardwareDetails, InstalledApp, WifiInfo } from '../frame/records';
 
 export const disk = (over: Partial<DiskEntry> = {}): DiskEntry => ({
   name: 'Macintosh HD',
@@ -68,3 +68,26 @@ export const installed_app = (over: Partial<InstalledApp> = {}): InstalledApp =>
   system: false,
   ...over,
 });
+
+/** A hardware sheet with nothing to flag and no sections: each test gives those it reads. */
+export const hardware_details = (over: Partial<HardwareDetails> = {}): HardwareDetails => ({
+  sections: [],
+  disk_health: 'ok',
+  disk_health_detail: '',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+  ...over,
+});
+
+/** The sheet's section of the startup disk. */
+export const storage_section: DetailSection = {
+  id: 'storage',
+  rows: [
+    { key: 'd.diskSize', value: '500 GB' },
+    { key: 'd.diskType', value: 'SSD' },
+    { key: 'd.diskBus', value: 'Apple Fabric' },
+    { key: 'd.smart', value: 'Verified' },
+  ],
+};

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import { battery as battery_health, check } from '../check/fixtures';
-import type { BatteryGrade, FanReadings, HardwareDetails, LiveStats } from '../frame/records';
-import { deep, device, disk } from './fixtures';
+import type { BatteryGrade, FanReadings, LiveStats } from '../frame/records';
+import { deep, device, disk, hardware_details } from './fixtures';
 import {
   battery_tile,
   fans_tile,
@@ -16,17 +16,6 @@ import {
   storage_tile,
   top_apps,
 } from './overview_tiles';
-
-const details = (over: Partial<HardwareDetails> = {}): HardwareDetails => ({
-  sections: [],
-  disk_health: 'ok',
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-  ...over,
-});
 
 const live = (over: Partial<LiveStats> = {}): LiveStats => ({
   cpu_pct: 12,
@@ -49,7 +38,7 @@ beforeEach(() => set_language('en'));
 describe('headline', () => {
   it('waits for the device, the sheet and the checks before it scores', () => {
     for (const missing of ['device', 'details', 'checks'] as const) {
-      const view = { device: device(), details: details(), checks: [], win: null, [missing]: null };
+      const view = { device: device(), details: hardware_details(), checks: [], win: null, [missing]: null };
       expect(headline(view), missing).toEqual({
         tone: 'ok',
         text: 'Reading device info…',
@@ -62,7 +51,7 @@ describe('headline', () => {
   it('lists the three largest deductions, each with a capital first letter', () => {
     const shown = headline({
       device: device({ battery: battery('replace', 64) }),
-      details: details({ disk_health: 'fail' }),
+      details: hardware_details({ disk_health: 'fail' }),
       checks: [check('sip', 'off'), check('mdm', 'detected')],
       win: null,
     });
@@ -75,7 +64,7 @@ describe('headline', () => {
   });
 
   it('keeps the muted all-good line under a score without deductions', () => {
-    const shown = headline({ device: device(), details: details(), checks: [check('sip', 'on')], win: null });
+    const shown = headline({ device: device(), details: hardware_details(), checks: [check('sip', 'on')], win: null });
     expect([shown.tone, shown.text, shown.muted]).toEqual(['ok', 'Your device is in good shape.', true]);
   });
 });
@@ -153,7 +142,7 @@ describe('storage tile', () => {
     ['a failing disk with room to spare', 400, 'fail', 'err', 'Storage shows failure signs, back up now'],
     ['a disk warning', 400, 'warn', 'warn', 'Almost full or needs attention'],
   ] as const)('%s', (_, avail_gb, disk_health, tone, status) => {
-    const tile = storage_tile(device({ disks: [disk({ avail_gb })] }), details({ disk_health }));
+    const tile = storage_tile(device({ disks: [disk({ avail_gb })] }), hardware_details({ disk_health }));
     expect([tile.tone, tile.status, tile.meter]).toEqual([tone, status, 100 - (avail_gb / 500) * 100]);
   });
 
@@ -162,7 +151,7 @@ describe('storage tile', () => {
     ['fail', 'SSD 500 GB · SMART Failing'],
     ['unknown', 'SSD 500 GB'],
   ] as const)('adds the SMART word of %s to the caption', (disk_health, sub) => {
-    expect(storage_tile(device(), details({ disk_health })).sub).toBe(sub);
+    expect(storage_tile(device(), hardware_details({ disk_health })).sub).toBe(sub);
   });
 
   it('shows the free space, and waits while it is unknown', () => {
@@ -178,7 +167,7 @@ describe('storage tile', () => {
 
 describe('graphics tile', () => {
   it('shows the graphics rows and a line per display', () => {
-    const sheet = details({
+    const sheet = hardware_details({
       sections: [
         {
           id: 'gpu',
@@ -199,7 +188,7 @@ describe('graphics tile', () => {
   });
 
   it('shows a dash for a sheet without graphics and waits for none', () => {
-    expect(graphics_tile(details())).toEqual({ big: '–', sub: '', displays: [] });
+    expect(graphics_tile(hardware_details())).toEqual({ big: '–', sub: '', displays: [] });
     expect(graphics_tile(null).big).toBe('…');
   });
 });
