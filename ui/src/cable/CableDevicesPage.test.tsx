@@ -1,24 +1,25 @@
 import { act } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Report } from '../check/report';
 import { load_reports } from '../check/report_store';
-import { set_language } from '../frame/i18n/translate';
 import { add_stock_entries, load_stock } from '../perf/stock/stock_store';
 import { device_ids } from '../perf/fixtures';
-import { FakeBridge } from '../testing/fake_bridge';
-import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { button, click, settle } from '../testing/render';
 import { CableDevicesPage } from './CableDevicesPage';
 import { android_record, ios_record, quest_record, unread_android, unread_ios } from './fixtures';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) =>
+  bridge
+    .answer('ios_devices', [ios_record()]).answer('android_devices', [android_record()]),
+);
 let opened: Report[];
 let navigated: string[];
 
 async function show(vr = false): Promise<HTMLElement> {
-  shown = mount(<CableDevicesPage open={(r) => opened.push(r)} nav={(p) => navigated.push(p)} vr={vr} />);
+  const { host } = ui.show(<CableDevicesPage open={(r) => opened.push(r)} nav={(p) => navigated.push(p)} vr={vr} />);
   await settle();
-  return shown.host;
+  return host;
 }
 
 const next_frame = () => act(() => new Promise<void>((done) => requestAnimationFrame(() => done())));
@@ -36,26 +37,16 @@ const gauges = (host: HTMLElement) =>
 const stock_keys = () => load_stock().map((e) => e.key);
 
 beforeEach(() => {
-  set_language('en');
   localStorage.clear();
   opened = [];
   navigated = [];
-  bridge = new FakeBridge().answer('ios_devices', [ios_record()]).answer('android_devices', [android_record()]).install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
-  vi.useRealTimers();
-  delete window.__PRALIX__;
 });
 
 describe('phones page', () => {
   it('shows each readable device with its health, names, ids and readings, and adds both to the inventory', async () => {
     const host = await show();
     await next_frame();
-    expect(bridge.commands().sort()).toEqual(['android_devices', 'ios_devices']);
+    expect(ui.bridge.commands().sort()).toEqual(['android_devices', 'ios_devices']);
     expect(titles(host)).toEqual(['iPhone 14 Pro', 'Galaxy S24 Ultra (SM-S928B)']);
     expect(gauges(host)).toEqual([
       { value: 87.5, colour: 'var(--accent)', centre: '87.3' },
@@ -104,16 +95,16 @@ describe('phones page', () => {
   });
 
   it('reads again on request, showing the reading state and dropping an earlier reading’s answers', async () => {
-    bridge.hold('ios_devices').hold('android_devices');
+    ui.bridge.hold('ios_devices').hold('android_devices');
     const host = await show();
     expect(host.textContent).toContain('Looking for connected phones…');
     click(button(host, 'Read again'));
-    bridge.settle('ios_devices', [ios_record({ udid: 'OLD', model_name: 'Old reading' })]);
-    bridge.settle('android_devices', []);
+    ui.bridge.settle('ios_devices', [ios_record({ udid: 'OLD', model_name: 'Old reading' })]);
+    ui.bridge.settle('android_devices', []);
     await settle();
     expect(host.textContent).toContain('Looking for connected phones…');
-    bridge.settle('ios_devices', [ios_record()]);
-    bridge.settle('android_devices', [], true);
+    ui.bridge.settle('ios_devices', [ios_record()]);
+    ui.bridge.settle('android_devices', [], true);
     await settle();
     expect(host.textContent).not.toContain('Looking for connected phones…');
     expect(titles(host)).toEqual(['iPhone 14 Pro']);
@@ -121,7 +112,7 @@ describe('phones page', () => {
   });
 
   it('shows unreadable devices as warnings, adds no entry for them or for a device without ids', async () => {
-    bridge
+    ui.bridge
       .answer('ios_devices', [
         unread_ios('00008030-LOCKED', 'locked'),
         unread_ios('00008030-ERR', 'error'),
@@ -144,7 +135,7 @@ describe('phones page', () => {
 
   it('tells of a missing daemon or tool, and with nothing plugged in still shows the inventory kept', async () => {
     add_stock_entries([{ model: 'MacBook Air', os: 'macOS 14.5', storage_gb: 500, battery_pct: 91, ids: device_ids({ serial: 'C02XK1' }) }]);
-    bridge.answer('ios_devices', [unread_ios('', 'no_usbmuxd')]).answer('android_devices', [unread_android('', 'no_adb')]);
+    ui.bridge.answer('ios_devices', [unread_ios('', 'no_usbmuxd')]).answer('android_devices', [unread_android('', 'no_adb')]);
     const host = await show();
     expect([...host.querySelectorAll('.card.soft')].map(text)).toEqual([
       'No phone or iPad connected by cableiPhone / iPad: connect, unlock, tap "Trust".Android: turn on Developer options (tap Build number 7 times) › USB debugging, connect, tap "Allow".',
@@ -155,7 +146,7 @@ describe('phones page', () => {
   });
 
   it('shows failed readings as empty lists, without a notice', async () => {
-    bridge.fail('ios_devices').fail('android_devices');
+    ui.bridge.fail('ios_devices').fail('android_devices');
     const host = await show();
     expect([...host.querySelectorAll('.card.soft > b')].map(text)).toEqual(['No phone or iPad connected by cable']);
     expect(host.textContent).not.toContain("can't");
@@ -170,7 +161,7 @@ describe('Android battery and accounts', () => {
     ['the maker’s', { health_pct: 78.4 }, { value: 78.5, colour: 'var(--warn)', centre: '78' }, 'Battery health 78.4% (measured by the maker)'],
     ['unknown', { health_pct: null, level_pct: 40 }, { value: 40, colour: 'var(--line)', centre: '–' }, "The maker doesn't expose battery health"],
   ])('a health %s shows in the gauge and its line', async (_, over, gauge, line) => {
-    bridge.answer('ios_devices', []).answer('android_devices', [android_record({ battery: battery(over) })]);
+    ui.bridge.answer('ios_devices', []).answer('android_devices', [android_record({ battery: battery(over) })]);
     const host = await show();
     await next_frame();
     expect(gauges(host)).toEqual([gauge]);
@@ -179,7 +170,7 @@ describe('Android battery and accounts', () => {
   });
 
   it('warns of signed-in accounts', async () => {
-    bridge.answer('android_devices', [android_record({ google_accounts: 1, samsung_accounts: 1 })]);
+    ui.bridge.answer('android_devices', [android_record({ google_accounts: 1, samsung_accounts: 1 })]);
     const host = await show();
     expect(text(host.querySelector('div.card.warn'))).toBe(
       '2 Google / Samsung account(s) still signed in. The seller must sign out before handing over, or a factory reset will lock the phone.',
@@ -191,9 +182,9 @@ describe('Android battery and accounts', () => {
 
 describe('headsets page', () => {
   it('reads no iPhone, hides readable phones but not unreadable devices, and adds only the headset', async () => {
-    bridge.answer('android_devices', [android_record(), quest_record(), unread_android('ABC123', 'unauthorized')]);
+    ui.bridge.answer('android_devices', [android_record(), quest_record(), unread_android('ABC123', 'unauthorized')]);
     const host = await show(true);
-    expect(bridge.commands()).toEqual(['android_devices']);
+    expect(ui.bridge.commands()).toEqual(['android_devices']);
     expect(host.querySelector('h1')?.textContent).toBe('VR headsets (Meta Quest)');
     expect(titles(host)).toEqual(['Meta Quest 3', 'Android · ABC123']);
     expect(stock_keys()).toEqual(['2G0YC1ZF8B0123']);
@@ -211,7 +202,7 @@ describe('headsets page', () => {
   });
 
   it('with nothing plugged in says how to connect a headset', async () => {
-    bridge.answer('android_devices', [android_record()]);
+    ui.bridge.answer('android_devices', [android_record()]);
     const host = await show(true);
     expect(text(host.querySelector('.card.soft'))).toBe(
       'No Meta Quest connected by cableMeta Quest: turn on Developer Mode in the Meta Horizon app on your phone, plug in the cable, put on the headset and tap "Allow".',

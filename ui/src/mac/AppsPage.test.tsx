@@ -1,30 +1,19 @@
 import { useState } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { InstalledApp } from '../frame/records';
-import { FakeBridge } from '../testing/fake_bridge';
-import { button, click, from_outside, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { button, click, from_outside, settle } from '../testing/render';
 import { AppsPage } from './AppsPage';
 import { installed_app } from './fixtures';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests();
 
 const NOW_MS = Date.parse('2025-06-15T12:00:00Z');
 const DAY = 86_400;
 const now_s = NOW_MS / 1000;
 
 beforeEach(() => {
-  set_language('en');
   vi.useFakeTimers({ now: NOW_MS, toFake: ['Date'] });
-  bridge = new FakeBridge().install();
-});
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  delete window.__PRALIX__;
-  set_language('vi');
-  vi.useRealTimers();
 });
 
 const MB = 1e6;
@@ -42,8 +31,7 @@ function Kept({ first }: { first: InstalledApp[] | null }) {
 }
 
 function show(first: InstalledApp[] | null = listed): HTMLElement {
-  shown = mount(<Kept first={first} />);
-  return shown.host;
+  return ui.show(<Kept first={first} />).host;
 }
 
 const eyebrow = (host: HTMLElement) => host.querySelector('.eyebrow')!.textContent;
@@ -92,7 +80,7 @@ describe('applications page', () => {
   });
 
   it('shows the picked application in the pane, with the way to remove it', async () => {
-    bridge.answer('open_system', false);
+    ui.bridge.answer('open_system', false);
     const host = show();
     expect(pane(host).textContent).toBe(
       "Select an appSee size and when it was last opened. Pralix only looks, it doesn't uninstall apps.",
@@ -104,14 +92,14 @@ describe('applications page', () => {
     );
     click(button(host, 'Open Applications folder'));
     await settle();
-    expect(bridge.calls).toEqual([{ command: 'open_system', args: { target: 'apps' } }]);
+    expect(ui.bridge.calls).toEqual([{ command: 'open_system', args: { target: 'apps' } }]);
     click(host.querySelectorAll('.list > .it')[2]!);
     expect(pane(host).textContent).toBe("Safariv1.0Size20 MBLast opened6 months agoSystem app · can't remove");
     expect(host.querySelector('.list > .it[aria-pressed=true] .nm')!.textContent).toBe('Safari');
   });
 
   it('empties list and pane while it reads the list again, and falls back when the pick is gone', async () => {
-    bridge.hold('list_apps');
+    ui.bridge.hold('list_apps');
     const host = show();
     click(host.querySelectorAll('.list > .it')[0]!);
     click(button(host, 'Refresh'));
@@ -120,11 +108,11 @@ describe('applications page', () => {
       ['Reading installed apps…'],
       true,
     ]);
-    bridge.settle('list_apps', listed.slice(1));
+    ui.bridge.settle('list_apps', listed.slice(1));
     await settle();
     expect(pane(host).textContent!.startsWith('Xcode')).toBe(true);
     click(button(host, 'Refresh'));
-    bridge.settle('list_apps', listed.slice(2));
+    ui.bridge.settle('list_apps', listed.slice(2));
     await settle();
     expect(pane(host).textContent!.startsWith('Select an app')).toBe(true);
   });
@@ -133,21 +121,21 @@ describe('applications page', () => {
     ['a failed call', true, 'list_apps failed'],
     ['an answer that is no list', false, { apps: [] }],
   ])('leaves an empty list after %s', async (_, failed, answer) => {
-    bridge.hold('list_apps');
+    ui.bridge.hold('list_apps');
     const host = show();
     click(button(host, 'Refresh'));
-    bridge.settle('list_apps', answer, failed);
+    ui.bridge.settle('list_apps', answer, failed);
     await settle();
     expect([eyebrow(host), lines(host)]).toEqual(['0 apps · 0 KB · 0 apps not opened in 90+ days, using 0 KB', ['No apps.']]);
   });
 
   it('keeps only the answer of the newest refresh', async () => {
-    bridge.hold('list_apps');
+    ui.bridge.hold('list_apps');
     const host = show();
     click(button(host, 'Refresh'));
     click(button(host, 'Refresh'));
-    bridge.settle('list_apps', listed);
-    bridge.settle('list_apps', listed.slice(3));
+    ui.bridge.settle('list_apps', listed);
+    ui.bridge.settle('list_apps', listed.slice(3));
     await settle();
     expect(lines(host)).toEqual(['Tool | Never opened | –']);
   });

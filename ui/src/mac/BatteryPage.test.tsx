@@ -1,12 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
+import { describe, expect, it } from 'vitest';
 import type { BatteryHealth, DeviceInfo, PowerInfo } from '../frame/records';
-import { FakeBridge } from '../testing/fake_bridge';
-import { mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { settle } from '../testing/render';
 import { BatteryPage } from './BatteryPage';
 import { deep, device } from './fixtures';
 
-let shown: Mounted | undefined;
+const ui = page_tests((bridge) => bridge.answer('battery_sample', null));
 
 const battery = (over: Partial<BatteryHealth> = {}): BatteryHealth => ({
   health_pct: 91.4,
@@ -32,9 +31,8 @@ const power = (over: Partial<PowerInfo> = {}): PowerInfo => ({
 
 /** What the page shows: headings, the battery card's status mark, its lines and rows, and the runtime card. */
 async function page_facts(mac: DeviceInfo | null, pw: PowerInfo | null = null) {
-  shown = mount(<BatteryPage device={mac} deep={deep({ power: pw })} mac />);
+  const { host } = ui.show(<BatteryPage device={mac} deep={deep({ power: pw })} mac />);
   await settle();
-  const host = shown.host;
   const cards = [...host.querySelectorAll('.card.panel')];
   const health = cards[0];
   return {
@@ -48,18 +46,6 @@ async function page_facts(mac: DeviceInfo | null, pw: PowerInfo | null = null) {
     runtime: cards.some((c) => c.textContent?.includes('Real battery test')),
   };
 }
-
-beforeEach(() => {
-  set_language('en');
-  new FakeBridge().answer('battery_sample', null).install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
-  delete window.__PRALIX__;
-});
 
 describe('battery page', () => {
   it('heads its health card and runtime test', async () => {
@@ -101,6 +87,6 @@ describe('battery page', () => {
   it('shows no card while the device is not read', async () => {
     const facts = await page_facts(null);
     expect([facts.heading, facts.mark, facts.lines, facts.runtime]).toEqual(['Battery', null, [], false]);
-    expect(shown!.host.querySelectorAll('.card')).toHaveLength(0);
+    expect(ui.shown!.host.querySelectorAll('.card')).toHaveLength(0);
   });
 });

@@ -1,21 +1,18 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { check } from '../check/fixtures';
-import { set_language } from '../frame/i18n/translate';
 import type { DeepInfo, DeviceInfo, SecurityCheck } from '../frame/records';
-import { FakeBridge } from '../testing/fake_bridge';
-import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import type { FakeBridge } from '../testing/fake_bridge';
+import { page_tests } from '../testing/page_tests';
+import { advance, button, click, settle } from '../testing/render';
 import { deep, device } from './fixtures';
 import { LocksWarrantyPage } from './LocksWarrantyPage';
 import { MAC_WARRANTY_URL } from './warranty';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests();
 let clipboard: string[];
 let refuse_clipboard: boolean;
 
 beforeEach(() => {
-  set_language('en');
-  bridge = new FakeBridge().install();
   clipboard = [];
   refuse_clipboard = false;
   Object.defineProperty(navigator, 'clipboard', {
@@ -28,13 +25,6 @@ beforeEach(() => {
     },
   });
 });
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  delete window.__PRALIX__;
-  set_language('vi');
-  vi.useRealTimers();
-});
 
 interface Shown {
   checks?: SecurityCheck[] | null;
@@ -44,8 +34,7 @@ interface Shown {
 }
 
 function show({ checks = null, device: d = device(), deep: dp = deep(), mac = true }: Shown = {}): HTMLElement {
-  shown = mount(<LocksWarrantyPage checks={checks} device={d} deep={dp} mac={mac} />);
-  return shown.host;
+  return ui.show(<LocksWarrantyPage checks={checks} device={d} deep={dp} mac={mac} />).host;
 }
 
 const mdm = (status: SecurityCheck['status'], detail: string) => ({ ...check('mdm', status), detail });
@@ -140,7 +129,7 @@ describe('management card', () => {
       'not found (var(--accent))',
       'not found (var(--accent))',
     ]);
-    shown!.unmount();
+    ui.unmount();
     const missing = { id: 'mdm', status: 'not_detected' } as SecurityCheck;
     expect(card(show({ checks: [missing] }), 0).signals.every((s) => s.endsWith('not found (var(--accent))'))).toBe(true);
   });
@@ -164,7 +153,7 @@ describe('warranty card', () => {
 
   it('shows only the masked serial and copies the full one, reading "Copied" for two seconds', async () => {
     vi.useFakeTimers();
-    bridge.answer('full_serial', 'C02ZK1ABD6T');
+    ui.bridge.answer('full_serial', 'C02ZK1ABD6T');
     const host = show();
     expect(serial_line(host)).toBe('Serial: C02Z••••D6T');
     expect(host.textContent).not.toContain('C02ZK1ABD6T');
@@ -179,7 +168,7 @@ describe('warranty card', () => {
   });
 
   it('still copies without a masked serial', async () => {
-    bridge.answer('full_serial', 'C02ZK1ABD6T');
+    ui.bridge.answer('full_serial', 'C02ZK1ABD6T');
     const host = show({ device: device({ serial_masked: null }) });
     expect(serial_line(host)).toBeUndefined();
     click(button(host, 'Copy serial'));
@@ -194,12 +183,12 @@ describe('warranty card', () => {
     ['an answer that is no text', (b: FakeBridge) => b.answer('full_serial', 42), false],
     ['a refused clipboard', (b: FakeBridge) => b.answer('full_serial', 'C02ZK1ABD6T'), true],
   ])('does nothing visible after %s', async (_, answer, refuse) => {
-    answer(bridge);
+    answer(ui.bridge);
     refuse_clipboard = refuse;
     const host = show();
     click(button(host, 'Copy serial'));
     await settle();
-    expect([clipboard, bridge.count('full_serial'), !!button(host, 'Copy serial')]).toEqual([[], 1, true]);
+    expect([clipboard, ui.bridge.count('full_serial'), !!button(host, 'Copy serial')]).toEqual([[], 1, true]);
   });
 
   it.each([
@@ -207,14 +196,14 @@ describe('warranty card', () => {
     ['a Mac without deep details', true, null, MAC_WARRANTY_URL],
     ['another device, whatever its maker', false, deep({ vendor: 'HP Inc.' }), undefined],
   ])('on %s opens %s', async (_, mac, record, want) => {
-    bridge.answer('plugin:opener|open_url', null);
+    ui.bridge.answer('plugin:opener|open_url', null);
     const host = show({ mac, deep: record });
     const open = [...host.querySelectorAll('button')].find((b) => b.textContent === 'Open warranty lookup');
     expect(open === undefined).toBe(want === undefined);
     if (open) {
       click(open);
       await settle();
-      expect(bridge.calls.filter((c) => c.command === 'plugin:opener|open_url')).toEqual([
+      expect(ui.bridge.calls.filter((c) => c.command === 'plugin:opener|open_url')).toEqual([
         { command: 'plugin:opener|open_url', args: { url: want } },
       ]);
     }
@@ -223,7 +212,7 @@ describe('warranty card', () => {
 
 describe('tips card', () => {
   it('lists five reminders and opens the two settings panes, ignoring a refusal', async () => {
-    bridge.answer('open_system', false);
+    ui.bridge.answer('open_system', false);
     const host = show();
     const tips = [...host.querySelectorAll('.card')].at(-1)!;
     expect(tips.querySelector('strong')!.textContent).toBe('Buying used? Remember');
@@ -231,7 +220,7 @@ describe('tips card', () => {
     click(button(host, 'Open Device Management'));
     click(button(host, 'Open Apple Account'));
     await settle();
-    expect(bridge.calls.map((c) => c.args)).toEqual([{ target: 'devicemgmt' }, { target: 'appleid' }]);
+    expect(ui.bridge.calls.map((c) => c.args)).toEqual([{ target: 'devicemgmt' }, { target: 'appleid' }]);
     expect(host.textContent).not.toMatch(/false|error/i);
   });
 });

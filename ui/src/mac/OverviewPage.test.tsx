@@ -1,18 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import { battery, check, checks, report } from '../check/fixtures';
 import type { Report } from '../check/report';
 import { REPORTS_KEY } from '../check/report_store';
-import { set_language } from '../frame/i18n/translate';
 import type { LiveStats } from '../frame/records';
 import { AppRoot } from '../frame/root/AppRoot';
 import type { ViewContext } from '../frame/root/view_context';
-import { FakeBridge } from '../testing/fake_bridge';
-import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { advance, button, click, settle } from '../testing/render';
 import { deep, device, hardware_details } from './fixtures';
 import { OverviewPage } from './OverviewPage';
 
-let bridge: FakeBridge;
-let shown: Mounted | undefined;
+const ui = page_tests();
 let navigated: string[];
 let opened: Report[];
 
@@ -42,10 +40,9 @@ const loading = {
 } satisfies Partial<ViewContext>;
 
 function show(view: Partial<ViewContext> = {}): HTMLElement {
-  shown = mount(
+  return ui.show(
     <OverviewPage {...loading} {...view} nav={(page) => navigated.push(page)} open={(r) => opened.push(r)} />,
-  );
-  return shown.host;
+  ).host;
 }
 
 /** Each tile's label, big value, right-hand figure and status line. */
@@ -62,23 +59,14 @@ const tiles = (host: HTMLElement) =>
 
 beforeEach(() => {
   vi.useFakeTimers();
-  set_language('en');
+  localStorage.clear();
   navigated = [];
   opened = [];
-  bridge = new FakeBridge().install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  vi.useRealTimers();
-  localStorage.clear();
-  delete window.__PRALIX__;
 });
 
 describe('overview page', () => {
   it('waits for the readings: a loading headline, a disabled check button, tiles showing "…"', async () => {
-    bridge.hold('fan_speeds');
+    ui.bridge.hold('fan_speeds');
     const host = show();
     await settle();
     expect(host.querySelector('[data-testid=ov-headline]')!.textContent).toBe('Reading device info…');
@@ -98,7 +86,7 @@ describe('overview page', () => {
   });
 
   it('scores the readings, lists the deductions and leads to the check and the newest report', async () => {
-    bridge.answer('fan_speeds', { fans: [] });
+    ui.bridge.answer('fan_speeds', { fans: [] });
     const last = report({ grade: 'B', score: 85, createdAt: new Date().toISOString(), net: { down_mbps: 48, ping_ms: 11 } });
     const host = show({
       device: device({ battery: battery({ grade: 'worn', health_pct: 76 }) }),
@@ -150,7 +138,7 @@ describe('overview page', () => {
         .filter((b) => ['Xcode', 'Safari'].includes(b.textContent!))
         .map((b) => b.parentElement!);
     const before = rows();
-    shown!.rerender(<OverviewPage {...loading} {...top(40, 45)} nav={() => {}} open={() => {}} />);
+    ui.shown!.rerender(<OverviewPage {...loading} {...top(40, 45)} nav={() => {}} open={() => {}} />);
     const after = rows();
     expect(after).toHaveLength(2);
     after.forEach((row, place) => expect(row).toBe(before[place]));
@@ -163,28 +151,27 @@ describe('overview page', () => {
 
   it('hides the fan tile while the fans cannot be read, and keeps asking', async () => {
     let answer: unknown = null;
-    bridge.answer('fan_speeds', () => answer);
+    ui.bridge.answer('fan_speeds', () => answer);
     const host = show();
     await settle();
     expect(tiles(host).map(([label]) => label)).not.toContain('Fan');
     answer = { fans: [{ rpm: 2400, min: 1200, max: 6000 }] };
     await advance(3000);
     expect(tiles(host).at(-1)).toEqual(['Fan', '2,400 RPM', null, 'Fan running quietly']);
-    bridge.fail('fan_speeds');
+    ui.bridge.fail('fan_speeds');
     await advance(3000);
     expect(tiles(host).map(([label]) => label)).not.toContain('Fan');
-    shown!.unmount();
-    shown = undefined;
-    const asked = bridge.count('fan_speeds');
+    ui.unmount();
+    const asked = ui.bridge.count('fan_speeds');
     await advance(9000);
-    expect(bridge.count('fan_speeds')).toBe(asked);
+    expect(ui.bridge.count('fan_speeds')).toBe(asked);
   });
 });
 
 describe('overview page in the frame', () => {
   it('stands on records with missing and null fields', async () => {
     localStorage.setItem(REPORTS_KEY, JSON.stringify([{ ...report(), net: { down_mbps: 'fast' } }]));
-    bridge
+    ui.bridge
       .answer('device_info', { platform: 'macos', cpu: null, disks: [{ total_gb: 500 }], battery: { health_pct: 50 } })
       .answer('hardware_details', { sections: [{ id: 'gpu' }, { id: 'display', rows: [{ key: 'd.displayBuiltin' }] }] })
       .answer('security_checks', [check('mdm', 'warn'), { id: 'sip' }])
@@ -193,9 +180,8 @@ describe('overview page in the frame', () => {
       .answer('fan_speeds', { fans: [{ rpm: null }] });
     const errors: unknown[] = [];
     window.addEventListener('error', (event) => errors.push(event.error));
-    shown = mount(<AppRoot />);
+    const { host } = ui.show(<AppRoot />);
     await settle();
-    const host = shown.host;
     expect(host.querySelector('[data-testid=ov-headline]')!.textContent).toBe('Something needs a closer look.');
     expect(tiles(host).map(([label, big]) => [label, big])).toEqual([
       ['Chip (processor)', ''],

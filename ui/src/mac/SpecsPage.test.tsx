@@ -1,14 +1,12 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
+import { describe, expect, it } from 'vitest';
 import type { HardwareDetails } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
-import { FakeBridge } from '../testing/fake_bridge';
-import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { button, click, settle } from '../testing/render';
 import { deep, device, hardware_details } from './fixtures';
 import { SpecsPage } from './SpecsPage';
 
-let bridge: FakeBridge;
-let shown: Mounted | undefined;
+const ui = page_tests();
 
 const details = (sections: HardwareDetails['sections']): HardwareDetails => hardware_details({ sections });
 
@@ -28,9 +26,9 @@ const SHEET = details([
 const CHIP = { arch: 'arm64', vendor: 'Apple', cores: 8, threads: 8, max_mhz: 3504, ram_soldered: true, board_maker: 'Apple Inc.' };
 
 async function show(view: Partial<ViewContext>): Promise<HTMLElement> {
-  shown = mount(<SpecsPage device={null} deep={null} details={null} mac {...view} />);
+  const { host } = ui.show(<SpecsPage device={null} deep={null} details={null} mac {...view} />);
   await settle();
-  return shown.host;
+  return host;
 }
 
 /** Each card's title and its rows as label and value. */
@@ -42,17 +40,6 @@ const cards = (host: HTMLElement) =>
     ),
   ]);
 
-beforeEach(() => {
-  set_language('en');
-  bridge = new FakeBridge().install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  delete window.__PRALIX__;
-});
-
 describe('specs page', () => {
   it('says it is reading while the sheet is not in', async () => {
     const host = await show({});
@@ -62,9 +49,9 @@ describe('specs page', () => {
   });
 
   it('lays out the sheet with the processor sheet, the software, the connectivity and advice', async () => {
-    bridge.answer('cpuz_info', CHIP);
+    ui.bridge.answer('cpuz_info', CHIP);
     const host = await show({ device: device(), deep: deep({ uptime_secs: 90_061 }), details: SHEET });
-    expect(bridge.count('cpuz_info')).toBe(1);
+    expect(ui.bridge.count('cpuz_info')).toBe(1);
     expect(cards(host)).toEqual([
       ['Software', 'Operating system: macOS 14.5 Sonoma', 'Firmware: 10151.121.1', 'Uptime: 1 d 1 h'],
       ['System', 'Model: MacBook Air', 'Motherboard: Apple Inc.'],
@@ -78,7 +65,7 @@ describe('specs page', () => {
   });
 
   it('shows the sheet alone when the processor sheet fails, and the network section before the deep details', async () => {
-    bridge.fail('cpuz_info');
+    ui.bridge.fail('cpuz_info');
     const only_software = details([{ id: 'system', rows: [{ key: 'd.os', value: 'macOS 14.5' }] }, ...SHEET.sections.slice(1)]);
     const host = await show({ device: device(), details: only_software });
     expect(cards(host)).toEqual([
@@ -101,17 +88,17 @@ describe('specs page', () => {
   });
 
   it('asks for updates on request, and brings the button back when that fails', async () => {
-    bridge.hold('software_updates');
+    ui.bridge.hold('software_updates');
     const host = await show({ device: device(), details: SHEET });
     click(button(host, 'Check for updates'));
     expect(host.textContent).toContain('Checking for OS and software updates…');
     expect(() => button(host, 'Check for updates')).toThrow();
-    bridge.settle('software_updates', 'software_updates failed', true);
+    ui.bridge.settle('software_updates', 'software_updates failed', true);
     await settle();
     expect(host.textContent).not.toContain('Checking for OS and software updates…');
 
     click(button(host, 'Check for updates'));
-    bridge.settle('software_updates', { os_updates: ['macOS 14.6'], sources: ['softwareupdate'] });
+    ui.bridge.settle('software_updates', { os_updates: ['macOS 14.6'], sources: ['softwareupdate'] });
     await settle();
     expect(host.querySelector('.list')!.textContent).toContain('1 update pending');
     expect(host.textContent).not.toContain('Checking for OS and software updates…');

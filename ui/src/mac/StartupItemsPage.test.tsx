@@ -1,27 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
+import { describe, expect, it } from 'vitest';
 import type { StartupItem } from '../frame/records';
-import { FakeBridge } from '../testing/fake_bridge';
-import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { button, click, settle } from '../testing/render';
 import { StartupItemsPage } from './StartupItemsPage';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
-
-beforeEach(() => {
-  set_language('en');
-  bridge = new FakeBridge().install();
-});
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  delete window.__PRALIX__;
-  set_language('vi');
-});
+const ui = page_tests();
 
 function show(startup: StartupItem[] | null): HTMLElement {
-  shown = mount(<StartupItemsPage startup={startup} />);
-  return shown.host;
+  return ui.show(<StartupItemsPage startup={startup} />).host;
 }
 
 const item = (name: string, location: StartupItem['location']): StartupItem => ({ name, location });
@@ -66,9 +52,9 @@ describe('start-up items page', () => {
   });
 
   it('opens the login items settings', async () => {
-    bridge.answer('open_system', true);
+    ui.bridge.answer('open_system', true);
     click(button(show([]), 'Open startup settings'));
     await settle();
-    expect(bridge.calls).toEqual([{ command: 'open_system', args: { target: 'startup' } }]);
+    expect(ui.bridge.calls).toEqual([{ command: 'open_system', args: { target: 'startup' } }]);
   });
 });

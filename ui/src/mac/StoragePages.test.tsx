@@ -1,27 +1,14 @@
 import { useState } from 'react';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
+import { describe, expect, it } from 'vitest';
 import { StackedPageContext } from '../frame/nav/StackedPageContext';
 import type { DeviceInfo, HardwareDetails, StorageScan } from '../frame/records';
-import { FakeBridge } from '../testing/fake_bridge';
-import { button, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { button, click, settle } from '../testing/render';
 import { device, disk, hardware_details, storage_section } from './fixtures';
 import { LargeFilesPage } from './LargeFilesPage';
 import { StoragePage } from './StoragePage';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
-
-beforeEach(() => {
-  set_language('en');
-  bridge = new FakeBridge().install();
-});
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  delete window.__PRALIX__;
-  set_language('vi');
-});
+const ui = page_tests();
 
 const GB = 1e9;
 
@@ -75,8 +62,7 @@ function Both({ scan: first = null, record = device(), sheet = details(), mac = 
 }
 
 function show(pages: Pages = {}): HTMLElement {
-  shown = mount(<Both {...pages} />);
-  return shown.host;
+  return ui.show(<Both {...pages} />).host;
 }
 
 const part = (host: HTMLElement, id: string) => host.querySelector<HTMLElement>(`#${id}`)!;
@@ -87,7 +73,7 @@ const buttons = (element: HTMLElement) => [...element.querySelectorAll('button')
 
 describe('scan button', () => {
   it('runs one scan, shows it on both pages, and a failed rescan empties both again', async () => {
-    bridge.hold('storage_scan');
+    ui.bridge.hold('storage_scan');
     const host = show();
     const storage = part(host, 'storage');
     expect([eyebrow(storage), eyebrow(part(host, 'large'))]).toEqual([undefined, 'Not scanned yet']);
@@ -98,7 +84,7 @@ describe('scan button', () => {
     expect([running.disabled, storage.querySelector('.card strong')!.textContent]).toEqual([true, '…']);
     expect(storage.textContent).toContain('Counting sizes, up to ~30 s. Read-only.');
 
-    bridge.settle('storage_scan', a_scan());
+    ui.bridge.settle('storage_scan', a_scan());
     await settle();
     expect(eyebrow(storage)).toBe('300 GB used of 500 GB · 200 GB free');
     expect(eyebrow(part(host, 'large'))).toBe('3 files of 300 MB+ in your folders');
@@ -107,15 +93,15 @@ describe('scan button', () => {
     click(button(storage, 'Scan again'));
     // The old figures stay until the new answer is in.
     expect(breakdown(host)).toHaveLength(6);
-    bridge.settle('storage_scan', 'storage_scan failed', true);
+    ui.bridge.settle('storage_scan', 'storage_scan failed', true);
     await settle();
     expect([eyebrow(storage), eyebrow(part(host, 'large'))]).toEqual([undefined, 'Not scanned yet']);
     expect(buttons(storage)).toContain('Scan storage');
-    expect(bridge.count('storage_scan')).toBe(2);
+    expect(ui.bridge.count('storage_scan')).toBe(2);
   });
 
   it('takes an answer that is no record for a failed scan', async () => {
-    bridge.answer('storage_scan', null);
+    ui.bridge.answer('storage_scan', null);
     const host = show({ scan: a_scan() });
     click(button(part(host, 'storage'), 'Scan again'));
     await settle();
@@ -123,9 +109,9 @@ describe('scan button', () => {
   });
 
   it('sits on the large-files page only when that page is shown alone, and fills the storage page too', async () => {
-    bridge.answer('storage_scan', a_scan());
+    ui.bridge.answer('storage_scan', a_scan());
     expect(buttons(part(show(), 'large'))).toEqual(['300 MB', '1 GB', '5 GB']);
-    shown!.unmount();
+    ui.unmount();
     const host = show({ stacked: false });
     click(button(part(host, 'large'), 'Scan storage'));
     await settle();
@@ -169,12 +155,12 @@ describe('storage page', () => {
   });
 
   it('opens the system tools and shows nothing of their answers', async () => {
-    bridge.answer('open_system', false);
+    ui.bridge.answer('open_system', false);
     const host = show();
     click(button(host, 'Open macOS Storage settings'));
     click(button(host, 'Open Trash'));
     await settle();
-    expect(bridge.calls.map((c) => [c.command, c.args])).toEqual([
+    expect(ui.bridge.calls.map((c) => [c.command, c.args])).toEqual([
       ['open_system', { target: 'storage' }],
       ['open_system', { target: 'trash' }],
     ]);
@@ -257,17 +243,17 @@ describe('large-files page', () => {
     click(button(large(host), '5 GB'));
     click(button(large(host), '5 GB'));
     expect(lines(host)).toHaveLength(2);
-    shown!.unmount();
+    ui.unmount();
     const none = show({ scan: a_scan({ large_files: [] }) });
     expect(lines(none)).toEqual(['No files larger than this.', NOTE]);
   });
 
   it('reveals a file by its path and shows nothing of a refusal', async () => {
-    bridge.answer('reveal_file', false);
+    ui.bridge.answer('reveal_file', false);
     const host = show({ scan: a_scan() });
     click(large(host).querySelectorAll('.list button')[1]!);
     await settle();
-    expect(bridge.calls).toEqual([{ command: 'reveal_file', args: { path: '/Users/a/Desktop/clip.mov' } }]);
+    expect(ui.bridge.calls).toEqual([{ command: 'reveal_file', args: { path: '/Users/a/Desktop/clip.mov' } }]);
     expect(lines(host)).toHaveLength(4);
   });
 
@@ -277,6 +263,6 @@ describe('large-files page', () => {
     expect(lines(host)).toEqual(['x.bin |  | 2 GB | Show in Finder', NOTE]);
     click(large(host).querySelector('.list button')!);
     await settle();
-    expect(bridge.calls).toEqual([]);
+    expect(ui.bridge.calls).toEqual([]);
   });
 });

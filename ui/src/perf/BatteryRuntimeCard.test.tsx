@@ -1,13 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BatterySample } from '../frame/records';
-import { FakeBridge } from '../testing/fake_bridge';
-import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { advance, button, click, settle } from '../testing/render';
 import { BatteryRuntimeCard } from './BatteryRuntimeCard';
 import { load_battery_runs } from './battery_runs';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) =>
+  bridge
+    .answer('battery_sample', battery)
+    // Each load keeps its command open for its 30 s.
+    .answer('stress_cpu', () => new Promise((resolve) => setTimeout(() => resolve([100]), 30 * SEC))),
+);
 let plugged_at: number;
 const T0 = Date.parse('2025-06-04T09:30:00');
 const SEC = 1000;
@@ -22,8 +25,7 @@ const battery = (): BatterySample => ({
 });
 
 function show(): HTMLElement {
-  shown = mount(<BatteryRuntimeCard />);
-  return shown.host;
+  return ui.show(<BatteryRuntimeCard />).host;
 }
 
 const card_text = (host: HTMLElement) => host.textContent ?? '';
@@ -37,40 +39,26 @@ async function start(host: HTMLElement, mode: 'Light use' | 'Heavy use' = 'Light
 }
 
 beforeEach(() => {
-  set_language('en');
   localStorage.clear();
   vi.useFakeTimers({ now: T0 });
   plugged_at = Infinity;
-  bridge = new FakeBridge()
-    .answer('battery_sample', battery)
-    // Each load keeps its command open for its 30 s.
-    .answer('stress_cpu', () => new Promise((resolve) => setTimeout(() => resolve([100]), 30 * SEC)))
-    .install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
-  vi.useRealTimers();
-  delete window.__PRALIX__;
 });
 
 describe('battery runtime card', () => {
   it('reads the battery every 3 s before a run and starts only on battery power', async () => {
-    bridge.fail('battery_sample');
+    ui.bridge.fail('battery_sample');
     const host = show();
     await settle();
     expect(start_button(host).disabled).toBe(true);
     expect(card_text(host)).toContain('Unplug and use the device normally for 10 minutes');
     plugged_at = T0;
-    bridge.answer('battery_sample', battery);
+    ui.bridge.answer('battery_sample', battery);
     await advance(3000);
     expect([start_button(host).disabled, card_text(host).includes('Unplug the charger to start.')]).toEqual([true, true]);
     plugged_at = Infinity;
     await advance(3000);
     expect([start_button(host).disabled, card_text(host).includes('Unplug the charger')]).toEqual([false, false]);
-    expect(bridge.count('battery_sample')).toBe(3);
+    expect(ui.bridge.count('battery_sample')).toBe(3);
   });
 
   it.each([
@@ -115,9 +103,9 @@ describe('battery runtime card', () => {
     expect(load_battery_runs().map((r) => r.mins)).toEqual([10]);
     expect(card_text(host)).toContain('Full charge lasts ~1 h 51 min');
     // Back to reading the battery every 3 s.
-    const samples = bridge.count('battery_sample');
+    const samples = ui.bridge.count('battery_sample');
     await advance(30 * SEC);
-    expect(bridge.count('battery_sample')).toBe(samples + 10);
+    expect(ui.bridge.count('battery_sample')).toBe(samples + 10);
   });
 
   it('keeps the processor busy in the heavy mode, and leaving ends the run at once', async () => {
@@ -126,22 +114,21 @@ describe('battery runtime card', () => {
     await advance(3 * MIN + 2 * SEC);
     expect(card_text(host)).toContain('Stop and calculate');
     // One load at the start and one after each 30 s load.
-    expect(bridge.count('stress_cpu')).toBe(7);
-    expect(bridge.calls.filter((c) => c.command === 'stress_cpu').every((c) => (c.args as { secs: number }).secs === 30)).toBe(true);
-    const samples = bridge.count('battery_sample');
-    shown!.unmount();
-    shown = undefined;
+    expect(ui.bridge.count('stress_cpu')).toBe(7);
+    expect(ui.bridge.calls.filter((c) => c.command === 'stress_cpu').every((c) => (c.args as { secs: number }).secs === 30)).toBe(true);
+    const samples = ui.bridge.count('battery_sample');
+    ui.unmount();
     // Kept as a stopped run would be, without waiting for the next sample.
     expect(load_battery_runs().map((r) => [r.mode, r.mins])).toEqual([['heavy', 3]]);
     await advance(5 * MIN);
-    expect([bridge.count('stress_cpu'), bridge.count('battery_sample')]).toEqual([7, samples]);
+    expect([ui.bridge.count('stress_cpu'), ui.bridge.count('battery_sample')]).toEqual([7, samples]);
   });
 
   it('asks for a refused load again only once its 30 s are over', async () => {
-    bridge.fail('stress_cpu');
+    ui.bridge.fail('stress_cpu');
     const host = show();
     await start(host, 'Heavy use');
     await advance(65 * SEC);
-    expect(bridge.count('stress_cpu')).toBe(3);
+    expect(ui.bridge.count('stress_cpu')).toBe(3);
   });
 });

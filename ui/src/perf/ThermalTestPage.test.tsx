@@ -1,19 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { FanReadings } from '../frame/records';
-import { set_language } from '../frame/i18n/translate';
-import { FakeBridge } from '../testing/fake_bridge';
-import { advance, click, mount, settle, type Mounted } from '../testing/render';
+import { page_tests } from '../testing/page_tests';
+import { advance, click, settle } from '../testing/render';
 import { run_of } from './fixtures';
 import { ThermalTestPage } from './ThermalTestPage';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) => bridge.hold('stress_cpu').answer('fan_speeds', fans(1800)));
 
 const fans = (...rpm: number[]): FanReadings => ({ fans: rpm.map((r) => ({ rpm: r, min: 1200, max: 6000 })) });
 
 function show(): HTMLElement {
-  shown = mount(<ThermalTestPage />);
-  return shown.host;
+  return ui.show(<ThermalTestPage />).host;
 }
 
 const header_button = (host: HTMLElement) => host.querySelector<HTMLButtonElement>('.pghead button')!;
@@ -29,25 +26,18 @@ async function run_test(host: HTMLElement, series: number[] | 'fail', ticks = 2)
   click(header_button(host));
   await settle();
   await advance(2000 * ticks);
-  bridge.settle('stress_cpu', series === 'fail' ? 'broken' : series, series === 'fail');
+  ui.bridge.settle('stress_cpu', series === 'fail' ? 'broken' : series, series === 'fail');
   await settle();
 }
 
 beforeEach(() => {
-  set_language('en');
   vi.useFakeTimers({ now: Date.parse('2025-06-04T09:30:00') });
   // No WebGL in the test's document: the processor load runs alone.
   vi.spyOn(HTMLCanvasElement.prototype, 'getContext').mockReturnValue(null);
-  bridge = new FakeBridge().hold('stress_cpu').answer('fan_speeds', fans(1800)).install();
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
-  vi.useRealTimers();
   vi.restoreAllMocks();
-  delete window.__PRALIX__;
 });
 
 describe('thermal test page', () => {
@@ -66,14 +56,14 @@ describe('thermal test page', () => {
     expect(last_caption(host)).toBe(
       'Compute only for 45 s, no overclocking, no settings changed.',
     );
-    expect(bridge.calls).toEqual([]);
+    expect(ui.bridge.calls).toEqual([]);
   });
 
   it('counts down the load while it reads the fans every 2 s, then judges the cooling', async () => {
     const host = show();
     click(header_button(host));
     await settle();
-    expect(bridge.calls.find((c) => c.command === 'stress_cpu')!.args).toEqual({ secs: 45 });
+    expect(ui.bridge.calls.find((c) => c.command === 'stress_cpu')!.args).toEqual({ secs: 45 });
     expect(header_button(host).disabled).toBe(true);
     expect(header_button(host).textContent).toBe('Running heavy load… 45s left');
     expect(gauge_text(host)).toBe('0s');
@@ -81,16 +71,16 @@ describe('thermal test page', () => {
     expect(canvas(host).style.display).toBe('block');
 
     await advance(2000);
-    expect(bridge.count('fan_speeds')).toBe(1);
+    expect(ui.bridge.count('fan_speeds')).toBe(1);
     expect(header_button(host).textContent).toBe('Running heavy load… 43s left');
     expect(gauge_text(host)).toBe('2s');
     expect(fan_card(host)!.textContent).toBe('Fan1,800 RPMMeasuring…');
 
-    bridge.answer('fan_speeds', fans(1200));
+    ui.bridge.answer('fan_speeds', fans(1200));
     await advance(2000);
     expect(fan_card(host)!.textContent).toContain('1,800 RPM');
 
-    bridge.settle('stress_cpu', run_of(45, 1000, 800));
+    ui.bridge.settle('stress_cpu', run_of(45, 1000, 800));
     await settle();
     expect(gauge_text(host)).toBe('80%');
     expect(host.querySelector('svg circle + circle')!.getAttribute('stroke')).toBe('var(--warn)');
@@ -104,21 +94,21 @@ describe('thermal test page', () => {
       'Compute only for 45 s, no overclocking, no settings changed. · Measured 06/04/2025, 09:30 AM',
     );
 
-    const readings = bridge.count('fan_speeds');
+    const readings = ui.bridge.count('fan_speeds');
     await advance(10_000);
-    expect(bridge.count('fan_speeds')).toBe(readings);
+    expect(ui.bridge.count('fan_speeds')).toBe(readings);
   });
 
   it.each([
     {
       what: 'a throttling Mac whose fans never turn',
-      fan: () => bridge.answer('fan_speeds', fans(0, 0)),
+      fan: () => ui.bridge.answer('fan_speeds', fans(0, 0)),
       card: 'Fan0 RPMThe CPU throttled from heat but the fan never spun: the fan may be broken or stuck, get it checked.',
       warn: true,
     },
     {
       what: 'a fanless Mac',
-      fan: () => bridge.answer('fan_speeds', fans()),
+      fan: () => ui.bridge.answer('fan_speeds', fans()),
       card: 'FanNo fanNo fan (passive cooling).',
       warn: false,
     },
@@ -131,8 +121,8 @@ describe('thermal test page', () => {
   });
 
   it.each([
-    { what: 'null', fan: () => bridge.answer('fan_speeds', null) },
-    { what: 'a failure', fan: () => bridge.fail('fan_speeds') },
+    { what: 'null', fan: () => ui.bridge.answer('fan_speeds', null) },
+    { what: 'a failure', fan: () => ui.bridge.fail('fan_speeds') },
   ])('drops the fan card after the run when the fans answer $what', async ({ fan }) => {
     fan();
     const host = show();
@@ -154,10 +144,9 @@ describe('thermal test page', () => {
     const host = show();
     click(header_button(host));
     await advance(2000);
-    shown!.unmount();
-    shown = undefined;
-    const readings = bridge.count('fan_speeds');
+    ui.unmount();
+    const readings = ui.bridge.count('fan_speeds');
     await advance(10_000);
-    expect(bridge.count('fan_speeds')).toBe(readings);
+    expect(ui.bridge.count('fan_speeds')).toBe(readings);
   });
 });

@@ -1,20 +1,19 @@
 import { act } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
-import { FakeBridge } from '../testing/fake_bridge';
-import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import { describe, expect, it, vi } from 'vitest';
+import type { FakeBridge } from '../testing/fake_bridge';
+import { page_tests } from '../testing/page_tests';
+import { advance, button, click, settle } from '../testing/render';
 import { GiB, usb_volume, verify_status } from './fixtures';
 import { UsbDrivesPage } from './UsbDrivesPage';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) => bridge.answer('usb_list', [usb_volume()]).answer('usb_verify_status', NOT_RUNNING));
 
 const NOT_RUNNING = verify_status({ phase: '', mount: '', target_bytes: 0, written_bytes: 0, verified_bytes: 0 });
 
 async function show(mac = false): Promise<HTMLElement> {
-  shown = mount(<UsbDrivesPage mac={mac} />);
+  const { host } = ui.show(<UsbDrivesPage mac={mac} />);
   await settle();
-  return shown.host;
+  return host;
 }
 
 const cards = (host: HTMLElement) => [...host.querySelectorAll<HTMLElement>('.card')];
@@ -31,39 +30,26 @@ async function start_verify(host: HTMLElement): Promise<void> {
   await settle();
 }
 
-beforeEach(() => {
-  set_language('en');
-  bridge = new FakeBridge().answer('usb_list', [usb_volume()]).answer('usb_verify_status', NOT_RUNNING).install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
-  vi.useRealTimers();
-  delete window.__PRALIX__;
-});
-
 describe('volume list', () => {
   it('says it is loading, then that no drive is plugged, also when the list fails', async () => {
-    bridge.hold('usb_list');
+    ui.bridge.hold('usb_list');
     const host = await show();
     expect(host.textContent).toContain('Reading device info…');
-    bridge.settle('usb_list', []);
+    ui.bridge.settle('usb_list', []);
     await settle();
     expect(host.textContent).toContain('No USB / external drive found');
     expect(host.textContent).toContain('Plug in a USB stick, memory card or external drive and click Refresh.');
 
     click(button(host, 'Refresh'));
     expect(host.textContent).toContain('Reading device info…');
-    bridge.settle('usb_list', 'broken', true);
+    ui.bridge.settle('usb_list', 'broken', true);
     await settle();
     expect(host.textContent).toContain('No USB / external drive found');
-    expect(bridge.count('usb_list')).toBe(2);
+    expect(ui.bridge.count('usb_list')).toBe(2);
   });
 
   it('shows each volume with its claimed size, free space and used share', async () => {
-    bridge.answer('usb_list', [
+    ui.bridge.answer('usb_list', [
       usb_volume({ total_bytes: 64e9, free_bytes: 16e9 }),
       usb_volume({ mount: '/Volumes/Untitled', name: '', fs: 'msdos', total_bytes: 8e9, free_bytes: 8e9 }),
     ]);
@@ -85,20 +71,20 @@ describe('volume list', () => {
         '• Much slower than its rated speed: a knock-off or a USB 2.0 port.' +
         '• Plug into a USB 3 / USB-C port to measure the real speed.',
     );
-    shown!.unmount();
+    ui.unmount();
     expect(tips(await show(true))).toContain('macOS may ask to let Pralix access removable volumes: click Allow.');
   });
 });
 
 describe('speed test', () => {
   it('measures one volume, its button busy meanwhile, and names the kind of drive', async () => {
-    bridge.hold('usb_speed');
+    ui.bridge.hold('usb_speed');
     const host = await show();
     click(button(volume_card(host, 'STICK'), 'Measure speed'));
-    expect(bridge.calls.find((c) => c.command === 'usb_speed')!.args).toEqual({ mount: '/Volumes/STICK' });
+    expect(ui.bridge.calls.find((c) => c.command === 'usb_speed')!.args).toEqual({ mount: '/Volumes/STICK' });
     expect(button(volume_card(host, 'STICK'), 'Measuring…').disabled).toBe(true);
 
-    bridge.settle('usb_speed', { write_mbs: 85, read_mbs: 1234, error: null });
+    ui.bridge.settle('usb_speed', { write_mbs: 85, read_mbs: 1234, error: null });
     await settle();
     const card = volume_card(host, 'STICK');
     expect([...card.querySelectorAll('.bignum')].map((n) => n.textContent)).toEqual(['85 MB/s', '1,234 MB/s']);
@@ -110,8 +96,8 @@ describe('speed test', () => {
     { what: 'an error word', answer: { write_mbs: null, read_mbs: null, error: 'no_space' }, text: 'Too little free space to measure.' },
     { what: 'a failed call', answer: undefined, text: "Can't write / read (read-only or faulty drive)." },
   ])('shows $what as the error text', async ({ answer, text }) => {
-    if (answer) bridge.answer('usb_speed', answer);
-    else bridge.fail('usb_speed');
+    if (answer) ui.bridge.answer('usb_speed', answer);
+    else ui.bridge.fail('usb_speed');
     const host = await show();
     click(button(volume_card(host, 'STICK'), 'Measure speed'));
     await settle();
@@ -135,12 +121,12 @@ describe('capacity test', () => {
     click(button(card(), 'Verify real capacity'));
     click(button(card(), 'Verify real capacity'));
     expect(card().textContent).not.toContain('Fill 10 GB');
-    expect(bridge.count('usb_verify_start')).toBe(0);
+    expect(ui.bridge.count('usb_verify_start')).toBe(0);
   });
 
   it('uses the measured rates in its estimate', async () => {
-    bridge.answer('usb_speed', { write_mbs: 100, read_mbs: 300, error: null });
-    bridge.answer('usb_list', [usb_volume({ free_bytes: 60e9 })]);
+    ui.bridge.answer('usb_speed', { write_mbs: 100, read_mbs: 300, error: null });
+    ui.bridge.answer('usb_list', [usb_volume({ free_bytes: 60e9 })]);
     const host = await show();
     click(button(volume_card(host, 'STICK'), 'Measure speed'));
     await settle();
@@ -150,7 +136,7 @@ describe('capacity test', () => {
 
   it('tells a long test in hours and minutes', async () => {
     // 2 TB at the assumed 30 MB/s write and 90 MB/s read: 1,481 minutes.
-    bridge.answer('usb_list', [usb_volume({ free_bytes: 2e12 })]);
+    ui.bridge.answer('usb_list', [usb_volume({ free_bytes: 2e12 })]);
     const host = await show();
     click(button(volume_card(host, 'STICK'), 'Verify real capacity'));
     expect(volume_card(host, 'STICK').textContent).toContain('Fill 2 TB of free space, then read back (~24 h 41 min).');
@@ -159,11 +145,11 @@ describe('capacity test', () => {
   it('runs with progress polled every second, then reloads the volumes and gives its verdict', async () => {
     vi.useFakeTimers();
     const writing = verify_status({ running: true, phase: 'write', written_bytes: GiB, verified_bytes: 0, write_mbs: 25, read_mbs: null });
-    bridge.answer('usb_verify_start', true);
+    ui.bridge.answer('usb_verify_start', true);
     const host = await show();
-    bridge.answer('usb_verify_status', writing);
+    ui.bridge.answer('usb_verify_status', writing);
     await start_verify(host);
-    expect(bridge.calls.find((c) => c.command === 'usb_verify_start')!.args).toEqual({ mount: '/Volumes/STICK', maxGb: 0 });
+    expect(ui.bridge.calls.find((c) => c.command === 'usb_verify_start')!.args).toEqual({ mount: '/Volumes/STICK', maxGb: 0 });
 
     let card = volume_card(host, 'STICK');
     expect(panel(card)!.textContent).toContain('Writing test files…');
@@ -172,27 +158,27 @@ describe('capacity test', () => {
     expect(button(card, 'Verify real capacity').disabled).toBe(true);
 
     const reading = verify_status({ running: true, phase: 'read', written_bytes: 2 * GiB, verified_bytes: GiB, read_mbs: 80 });
-    bridge.answer('usb_verify_status', reading);
-    const polls = bridge.count('usb_verify_status');
+    ui.bridge.answer('usb_verify_status', reading);
+    const polls = ui.bridge.count('usb_verify_status');
     await advance(1000);
-    expect(bridge.count('usb_verify_status')).toBe(polls + 1);
+    expect(ui.bridge.count('usb_verify_status')).toBe(polls + 1);
     card = volume_card(host, 'STICK');
     expect(panel(card)!.textContent).toContain('Reading back and comparing…');
     expect(panel(card)!.querySelector('.cap')!.textContent).toBe('1.1 GB / 2.1 GB · Write 30 MB/s · Read 80 MB/s');
 
     click(button(panel(card)!, 'Cancel'));
-    expect(bridge.count('usb_verify_cancel')).toBe(1);
+    expect(ui.bridge.count('usb_verify_cancel')).toBe(1);
 
-    bridge.answer('usb_verify_status', verify_status({ write_mbs: 31, read_mbs: 88 }));
+    ui.bridge.answer('usb_verify_status', verify_status({ write_mbs: 31, read_mbs: 88 }));
     await advance(1000);
-    expect(bridge.count('usb_list')).toBe(2);
+    expect(ui.bridge.count('usb_list')).toBe(2);
     card = volume_card(host, 'STICK');
     expect(panel(card)!.textContent).toBe(
       'Real capacity, not a fakeWrote and read back 4.3 GB correctly.Write 31 MB/s · Read 88 MB/s',
     );
-    const polled = bridge.count('usb_verify_status');
+    const polled = ui.bridge.count('usb_verify_status');
     await advance(5000);
-    expect(bridge.count('usb_verify_status')).toBe(polled);
+    expect(ui.bridge.count('usb_verify_status')).toBe(polled);
     expect(button(card, 'Verify real capacity').disabled).toBe(false);
   });
 
@@ -208,7 +194,7 @@ describe('capacity test', () => {
       text: "Data is only correct up to ~3 GB, the rest is lost (0 KB wrong). Don't use it, return it.",
     },
   ])('calls a drive with $what fake', async ({ status, text }) => {
-    bridge.answer('usb_verify_start', true).answer('usb_verify_status', status);
+    ui.bridge.answer('usb_verify_start', true).answer('usb_verify_status', status);
     const host = await show();
     await start_verify(host);
     const shown_panel = panel(volume_card(host, 'STICK'))!;
@@ -225,7 +211,7 @@ describe('capacity test', () => {
       text: "Can't write / read (read-only or faulty drive).mkdir:File exists (os error 17)",
     },
   ])('ends $what without a verdict', async ({ status, text }) => {
-    bridge.answer('usb_verify_start', true).answer('usb_verify_status', status);
+    ui.bridge.answer('usb_verify_start', true).answer('usb_verify_status', status);
     const host = await show();
     await start_verify(host);
     expect(panel(volume_card(host, 'STICK'))!.textContent).toBe(text);
@@ -233,27 +219,26 @@ describe('capacity test', () => {
 
   it('changes nothing when the start is refused or fails', async () => {
     for (const refuse of [(b: FakeBridge) => b.answer('usb_verify_start', false), (b: FakeBridge) => b.fail('usb_verify_start')]) {
-      refuse(bridge);
+      refuse(ui.bridge);
       const host = await show();
       await start_verify(host);
       expect(panel(volume_card(host, 'STICK'))).toBeNull();
-      expect(bridge.count('usb_verify_status')).toBe(bridge.count('usb_list'));
-      shown!.unmount();
+      expect(ui.bridge.count('usb_verify_status')).toBe(ui.bridge.count('usb_list'));
+      ui.unmount();
     }
-    shown = undefined;
   });
 
   it('shows again a test that was started before the page opened, and not one that has ended', async () => {
     vi.useFakeTimers();
-    bridge.answer('usb_verify_status', verify_status({ running: true, phase: 'write', written_bytes: GiB }));
+    ui.bridge.answer('usb_verify_status', verify_status({ running: true, phase: 'write', written_bytes: GiB }));
     let host = await show();
     expect(panel(volume_card(host, 'STICK'))!.textContent).toContain('Writing test files…');
-    const polls = bridge.count('usb_verify_status');
+    const polls = ui.bridge.count('usb_verify_status');
     await advance(2000);
-    expect(bridge.count('usb_verify_status')).toBe(polls + 2);
-    shown!.unmount();
+    expect(ui.bridge.count('usb_verify_status')).toBe(polls + 2);
+    ui.unmount();
 
-    bridge.answer('usb_verify_status', verify_status());
+    ui.bridge.answer('usb_verify_status', verify_status());
     host = await show();
     expect(panel(volume_card(host, 'STICK'))).toBeNull();
   });

@@ -1,16 +1,19 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../../frame/i18n/translate';
 import type { DeviceIds, SecurityCheck } from '../../frame/records';
 import { device } from '../../mac/fixtures';
-import { FakeBridge } from '../../testing/fake_bridge';
 import { device_ids } from '../fixtures';
-import { advance, button, click, mount, settle, type_into, type Mounted } from '../../testing/render';
+import { page_tests } from '../../testing/page_tests';
+import { advance, button, click, settle, type_into } from '../../testing/render';
 import { IdsCard } from './IdsCard';
 import { StockPage } from './StockPage';
 import { add_stock_entries, load_stock } from './stock_store';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) =>
+  bridge
+    .answer('this_ids', ids())
+    .answer('usb_stock_file', null)
+    .answer('usb_stock_add', '/Volumes/STICK/Pralix-kiem-kho.csv'),
+);
 let clipboard: string[];
 
 const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
@@ -18,37 +21,26 @@ const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
 const check = (id: string, status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
 
 async function show(checks: SecurityCheck[] | null = []): Promise<HTMLElement> {
-  shown = mount(<StockPage device={device()} checks={checks} />);
+  const { host } = ui.show(<StockPage device={device()} checks={checks} />);
   await settle();
-  return shown.host;
+  return host;
 }
 
 /** The arguments of every call of the command, in order. */
 const args_of = (command: string) =>
-  bridge.calls.filter((c) => c.command === command).map((c) => c.args as Record<string, unknown>);
+  ui.bridge.calls.filter((c) => c.command === command).map((c) => c.args as Record<string, unknown>);
 const statuses = (host: HTMLElement) => [...host.querySelectorAll('[role=status]')].map((e) => e.textContent);
 
 beforeEach(() => {
-  set_language('en');
   localStorage.clear();
   clipboard = [];
   Object.defineProperty(navigator, 'clipboard', {
     configurable: true,
     value: { writeText: async (text: string) => void clipboard.push(text) },
   });
-  bridge = new FakeBridge()
-    .answer('this_ids', ids())
-    .answer('usb_stock_file', null)
-    .answer('usb_stock_add', '/Volumes/STICK/Pralix-kiem-kho.csv')
-    .install();
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
-  vi.useRealTimers();
-  delete window.__PRALIX__;
   delete (navigator as { clipboard?: unknown }).clipboard;
 });
 
@@ -69,8 +61,8 @@ describe('adding this computer', () => {
   });
 
   it.each([
-    ['a failed stick write', () => bridge.fail('usb_stock_add')],
-    ['no stick', () => bridge.answer('usb_stock_add', null)],
+    ['a failed stick write', () => ui.bridge.fail('usb_stock_add')],
+    ['no stick', () => ui.bridge.answer('usb_stock_add', null)],
   ])('after %s says the machine was added to the list', async (_, arrange) => {
     arrange();
     const host = await show();
@@ -81,18 +73,18 @@ describe('adding this computer', () => {
   });
 
   it('adds nothing, and says so, when the computer reports no serial', async () => {
-    bridge.answer('this_ids', ids({ serial: '' }));
+    ui.bridge.answer('this_ids', ids({ serial: '' }));
     const host = await show();
     const add = button(host, 'Add this computer to inventory');
     click(add);
     click(add);
     await settle();
     expect(statuses(host)).toEqual(['Not added: this computer reports no serial number to identify it by.']);
-    expect([add.disabled, bridge.count('usb_stock_add'), load_stock()]).toEqual([false, 0, []]);
+    expect([add.disabled, ui.bridge.count('usb_stock_add'), load_stock()]).toEqual([false, 0, []]);
   });
 
   it('waits for the ids: a failed read leaves the button disabled and shows no ids', async () => {
-    bridge.fail('this_ids');
+    ui.bridge.fail('this_ids');
     const host = await show();
     expect(button(host, 'Add this computer to inventory').disabled).toBe(true);
     expect(host.textContent).not.toContain('Identifiers');
@@ -119,7 +111,7 @@ describe('the inventory list', () => {
 
   it('exports the entries found by the search and reveals the saved file', async () => {
     stored();
-    bridge.answer('save_to_downloads', '/home/me/Downloads/Pralix-kiem-kho-2025-06-04.csv').answer('reveal_file', true);
+    ui.bridge.answer('save_to_downloads', '/home/me/Downloads/Pralix-kiem-kho-2025-06-04.csv').answer('reveal_file', true);
     const host = await show(null);
     type_into(host.querySelector('input')!, '3809');
     expect([...host.querySelectorAll('tbody tr')].map((r) => r.firstElementChild?.textContent)).toEqual(['iPhone 13A2681']);
@@ -143,7 +135,7 @@ describe('the inventory list', () => {
 
   it('says when the export could not be saved', async () => {
     stored();
-    bridge.answer('save_to_downloads', null);
+    ui.bridge.answer('save_to_downloads', null);
     const host = await show(null);
     click(button(host, 'Export Excel (CSV)'));
     await settle();
@@ -196,18 +188,18 @@ describe('identifiers card', () => {
       [{ text: 'IMEI356938035643809Copy', barcode: '356938035643809' }],
     ],
   ])('for %s', (_, device_ids, expected) => {
-    shown = mount(<IdsCard ids={device_ids} />);
+    const shown = ui.show(<IdsCard ids={device_ids} />);
     expect(rows(shown.host)).toEqual(expected);
   });
 
   it('shows nothing without ids', () => {
-    shown = mount(<IdsCard ids={ids({ serial: '', model_number: '', wifi_mac: '', bt_mac: '' })} />);
+    const shown = ui.show(<IdsCard ids={ids({ serial: '', model_number: '', wifi_mac: '', bt_mac: '' })} />);
     expect(shown.host.innerHTML).toBe('');
   });
 
   it('copies a value and says so for 1.5 s', async () => {
     vi.useFakeTimers();
-    shown = mount(<IdsCard ids={ids()} />);
+    const shown = ui.show(<IdsCard ids={ids()} />);
     const copy = shown.host.querySelectorAll('button')[1]!;
     click(copy);
     await settle();
