@@ -111,6 +111,18 @@ void FixtureMac::install_apps(const std::vector<App>& apps) {
                     std::string_view("\0", 1));
 }
 
+void FixtureMac::install_profiler_json(const char* sheet, const char* connections) {
+  tools_
+      .answer("system_profiler",
+              {"-json", "SPHardwareDataType", "SPDisplaysDataType", "SPCameraDataType",
+               "SPAudioDataType"},
+              sheet)
+      .answer("system_profiler",
+              {"-json", "SPPowerDataType", "SPAirPortDataType", "SPBluetoothDataType",
+               "SPThunderboltDataType", "SPUSBDataType"},
+              connections);
+}
+
 void FixtureMac::install_launch_items(std::string_view folder,
                                       const std::vector<std::string>& names) {
   for (const std::string& name : names) {

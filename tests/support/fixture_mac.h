@@ -51,6 +51,8 @@ class FixtureMac {
   void install_apps(const std::vector<App>& apps);
   // Property lists named `names` in a folder as the Mac names it.
   void install_launch_items(std::string_view folder, const std::vector<std::string>& names);
+  // The two `system_profiler -json` reads that the hardware sheet and the connections come from.
+  void install_profiler_json(const char* sheet, const char* connections);
   void install_apple_silicon();
   void install_intel();
 

@@ -451,18 +451,11 @@ constexpr const char* kMasOutdated = R"~(497799835 Xcode (15.3 -> 15.4)
 }  // namespace
 
 void FixtureMac::install_apple_silicon() {
+  install_profiler_json(kSheet, kConnections);
   tools_.answer("system_profiler", {"SPHardwareDataType"}, kHardware)
       .answer("system_profiler", {"SPBluetoothDataType"}, kBluetooth)
       .answer("system_profiler", {"SPMemoryDataType", "-json"}, kMemory)
       .answer("system_profiler", {"SPPowerDataType"}, kPower)
-      .answer("system_profiler",
-              {"-json", "SPHardwareDataType", "SPDisplaysDataType", "SPCameraDataType",
-               "SPAudioDataType"},
-              kSheet)
-      .answer("system_profiler",
-              {"-json", "SPPowerDataType", "SPAirPortDataType", "SPBluetoothDataType",
-               "SPThunderboltDataType", "SPUSBDataType"},
-              kConnections)
       .answer("networksetup", {"-getmacaddress", "Wi-Fi"},
               "Ethernet Address: a4:83:e7:1b:2c:3d (Device: en0)\n")
       .answer("networksetup", {"-listallhardwareports"}, kHardwarePorts)

@@ -237,15 +237,8 @@ constexpr const char* kBrewOutdated =
 }  // namespace
 
 void FixtureMac::install_intel() {
+  install_profiler_json(kSheet, kConnections);
   tools_.answer("system_profiler", {"SPHardwareDataType"}, kHardware)
-      .answer("system_profiler",
-              {"-json", "SPHardwareDataType", "SPDisplaysDataType", "SPCameraDataType",
-               "SPAudioDataType"},
-              kSheet)
-      .answer("system_profiler",
-              {"-json", "SPPowerDataType", "SPAirPortDataType", "SPBluetoothDataType",
-               "SPThunderboltDataType", "SPUSBDataType"},
-              kConnections)
       .answer("networksetup", {"-listallhardwareports"}, kHardwarePorts)
       .answer("diskutil", {"info", "/"}, kStartupDisk)
       // Intel Macs have no marketing name in the registry.
