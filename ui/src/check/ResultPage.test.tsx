@@ -1,10 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../frame/i18n/translate';
 import type { BenchmarkResult, DeviceInfo, SoftwareUpdates } from '../frame/records';
 import { deep } from '../mac/fixtures';
 import { MAC_WARRANTY_URL } from '../mac/warranty';
-import { FakeBridge } from '../testing/fake_bridge';
-import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
+import type { FakeBridge } from '../testing/fake_bridge';
+import { page_tests } from '../testing/page_tests';
+import { advance, button, click, settle } from '../testing/render';
 import { battery, checks, crashes, report } from './fixtures';
 import { FALLBACK_DETAILS } from './readable_report';
 import type { Report } from './report';
@@ -12,29 +12,22 @@ import { load_reports, REPORTS_KEY, save_report } from './report_store';
 import { ResultPage } from './ResultPage';
 import { score_report } from './score';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests();
 const handlers = { onRecheck: vi.fn(), onHome: vi.fn(), onAi: vi.fn() };
 
 beforeEach(() => {
-  set_language('en');
   localStorage.clear();
-  bridge = new FakeBridge().install();
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
   vi.restoreAllMocks();
   Object.values(handlers).forEach((h) => h.mockReset());
-  delete window.__PRALIX__;
 });
 
 async function show(r: Report): Promise<HTMLElement> {
-  shown = mount(<ResultPage report={r} {...handlers} />);
+  const { host } = ui.show(<ResultPage report={r} {...handlers} />);
   await settle();
-  return shown.host;
+  return host;
 }
 
 const text = (e: Element | null | undefined) => e?.textContent ?? null;
@@ -167,18 +160,18 @@ describe('ResultPage of a Mac report', () => {
     ]);
     expect(host.querySelector('.it.no-print')?.textContent).toContain('Check warranty');
     // The stored record is shown as it is: nothing is read again.
-    expect(bridge.count('software_updates')).toBe(0);
+    expect(ui.bridge.count('software_updates')).toBe(0);
     expect(text(host.querySelector('.grow.gap16 > .cap:last-child'))).toBe(
       'Saved to Reports on this device. Serial C02X••••ABC. ZR-MJ5G6VI8',
     );
   });
 
   it('opens the warranty page, prints and hands on the three actions', async () => {
-    bridge.answer('plugin:opener|open_url', null);
+    ui.bridge.answer('plugin:opener|open_url', null);
     const print = vi.spyOn(window, 'print').mockImplementation(() => {});
     const host = await show(mac_report());
     click(button(host, 'Check warranty'));
-    expect(bridge.calls.at(-1)).toEqual({ command: 'plugin:opener|open_url', args: { url: MAC_WARRANTY_URL } });
+    expect(ui.bridge.calls.at(-1)).toEqual({ command: 'plugin:opener|open_url', args: { url: MAC_WARRANTY_URL } });
     expect(host.querySelector('aside')!.className).toContain('no-print');
     click(button(host, 'Print / save PDF'));
     expect(print).toHaveBeenCalledTimes(1);
@@ -258,7 +251,7 @@ describe('PerformanceBlock', () => {
     try {
       await perf({ bench: { ...BENCH, disk_read_mbs: 9000, disk_write_mbs: 3500 } });
       await advance(50);
-      const fills = [...shown!.host.querySelectorAll<HTMLElement>('.list .stack [style*="transition"]')];
+      const fills = [...ui.shown!.host.querySelectorAll<HTMLElement>('.list .stack [style*="transition"]')];
       expect(fills.slice(0, 2).map((f) => f.style.width)).toEqual(['100%', '50%']);
     } finally {
       vi.useRealTimers();
@@ -271,7 +264,7 @@ describe('ResultPage of a phone report', () => {
     ['ios', 'iCloud Activation Lock', 'Before paying: the seller must sign out of iCloud', []],
     ['android', 'Google account lock (FRP)', 'Before paying: the seller must remove every Google / Samsung account', ['A Google / Samsung account is still signed in']],
   ] as const)('of %s stacks its parts and warns of the account lock', async (platform, title, how, alerts) => {
-    bridge.hold('software_updates');
+    ui.bridge.hold('software_updates');
     const host = await show(phone_report(platform));
     const page = host.firstElementChild as HTMLElement;
     expect([page.className, (page.lastElementChild as HTMLElement).style.width]).toEqual(['res-phone stack gap24', '']);
@@ -289,7 +282,7 @@ describe('ResultPage of a phone report', () => {
     expect(text(host.querySelector('h1'))).toBe('Device is in good shape, nothing to flag');
     // No connectivity, advice or software card on a phone, though this Mac's updates are read.
     expect(host.textContent).not.toMatch(/Connectivity|Advice|Checking for OS/);
-    expect(bridge.count('software_updates')).toBe(1);
+    expect(ui.bridge.count('software_updates')).toBe(1);
   });
 
   it('stores this Mac software reading in the phone report', async () => {
@@ -297,7 +290,7 @@ describe('ResultPage of a phone report', () => {
     save_report(report({ id: 'ZR-NEWER' }));
     save_report(phone);
     save_report(report({ id: 'ZR-NEWEST' }));
-    bridge.answer('software_updates', SOFTWARE);
+    ui.bridge.answer('software_updates', SOFTWARE);
     await show(phone);
     const stored = load_reports();
     expect(stored.map((r) => r.id)).toEqual(['ZR-NEWEST', phone.id, 'ZR-NEWER']);
@@ -319,7 +312,7 @@ describe('ResultPage of an older report', () => {
   } as unknown as Report;
 
   it('shows what it has and hides the blocks it lacks', async () => {
-    bridge.hold('software_updates');
+    ui.bridge.hold('software_updates');
     localStorage.setItem(REPORTS_KEY, JSON.stringify([OLD]));
     const host = await show(OLD);
     expect(texts(host, 'h1 ~ .cap')[0]).toBe('MacBook Air (MacBookAir10,1) · Quick check · 02/10/2024, 09:00 AM');
@@ -347,7 +340,7 @@ describe('ResultPage of an older report', () => {
 
   it('keeps its place in the list once its software record is read', async () => {
     localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ id: 'ZR-NEWER' }), OLD]));
-    bridge.answer('software_updates', SOFTWARE);
+    ui.bridge.answer('software_updates', SOFTWARE);
     const host = await show(OLD);
     expect(load_reports()).toEqual([report({ id: 'ZR-NEWER' }), { ...OLD, software: SOFTWARE }]);
     expect(texts(host, '.list .it')).toContain('Operating system1 update pending');
@@ -359,7 +352,7 @@ describe('ResultPage of an older report', () => {
   ])('keeps the list as it was when the reading %s', async (_, set_up) => {
     const stored = JSON.stringify([report({ id: 'ZR-NEWER' }), OLD]);
     localStorage.setItem(REPORTS_KEY, stored);
-    set_up(bridge);
+    set_up(ui.bridge);
     const host = await show(OLD);
     expect(localStorage.getItem(REPORTS_KEY)).toBe(stored);
     expect(text(host.querySelector('.card.soft'))).toBe('Checking for OS and software updates…');
@@ -367,11 +360,10 @@ describe('ResultPage of an older report', () => {
 
   it('drops a reading that arrives after the page was left', async () => {
     localStorage.setItem(REPORTS_KEY, JSON.stringify([OLD]));
-    bridge.hold('software_updates');
+    ui.bridge.hold('software_updates');
     await show(OLD);
-    shown!.unmount();
-    shown = undefined;
-    bridge.settle('software_updates', SOFTWARE);
+    ui.unmount();
+    ui.bridge.settle('software_updates', SOFTWARE);
     await settle();
     expect(load_reports()).toEqual([OLD]);
   });
@@ -385,10 +377,10 @@ describe('ResultPage and the stored record', () => {
   it('shows the stored record over the copy it was opened with, and adds the reading to it', async () => {
     // The copy was taken before the report was shared; the reading lands after the sharing.
     save_report({ ...unread, share: LINK });
-    bridge.hold('software_updates');
+    ui.bridge.hold('software_updates');
     const host = await show(unread);
     expect((host.querySelector('aside input') as HTMLInputElement).value).toBe(LINK.url);
-    bridge.settle('software_updates', SOFTWARE);
+    ui.bridge.settle('software_updates', SOFTWARE);
     await settle();
     expect(load_reports()).toEqual([{ ...unread, share: LINK, software: SOFTWARE }]);
     expect((host.querySelector('aside input') as HTMLInputElement).value).toBe(LINK.url);
@@ -405,7 +397,7 @@ describe('ResultPage and the stored record', () => {
     ['not stored', false, 0, 'Not saved: storage on this device is full or unavailable. Serial C02X••••ABC. ZR-MJ5G6VI8'],
   ])('says the report is %s', async (_, stored, dropped, want) => {
     if (stored) save_report(mac_report());
-    shown = mount(<ResultPage report={mac_report()} dropped={dropped} {...handlers} />);
+    const shown = ui.show(<ResultPage report={mac_report()} dropped={dropped} {...handlers} />);
     await settle();
     expect(caption(shown.host)).toBe(want);
   });
@@ -415,7 +407,7 @@ describe('ResultPage and the stored record', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     });
-    bridge.answer('software_updates', SOFTWARE);
+    ui.bridge.answer('software_updates', SOFTWARE);
     const host = await show(unread);
     expect(caption(host)).toBe('Not saved: storage on this device is full or unavailable. Serial C02X••••ABC. ZR-MJ5G6VI8');
     // The reading is still shown.

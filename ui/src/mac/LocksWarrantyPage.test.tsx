@@ -1,7 +1,8 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { check } from '../check/fixtures';
 import type { DeepInfo, DeviceInfo, SecurityCheck } from '../frame/records';
 import type { FakeBridge } from '../testing/fake_bridge';
+import { install_clipboard, remove_clipboard, type FakeClipboard } from '../testing/fake_clipboard';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
 import { deep, device } from './fixtures';
@@ -9,22 +10,12 @@ import { LocksWarrantyPage } from './LocksWarrantyPage';
 import { MAC_WARRANTY_URL } from './warranty';
 
 const ui = page_tests();
-let clipboard: string[];
-let refuse_clipboard: boolean;
+let clipboard: FakeClipboard;
 
 beforeEach(() => {
-  clipboard = [];
-  refuse_clipboard = false;
-  Object.defineProperty(navigator, 'clipboard', {
-    configurable: true,
-    value: {
-      writeText: async (text: string) => {
-        if (refuse_clipboard) throw new Error('refused');
-        clipboard.push(text);
-      },
-    },
-  });
+  clipboard = install_clipboard();
 });
+afterEach(remove_clipboard);
 
 interface Shown {
   checks?: SecurityCheck[] | null;
@@ -159,7 +150,7 @@ describe('warranty card', () => {
     expect(host.textContent).not.toContain('C02ZK1ABD6T');
     click(button(host, 'Copy serial'));
     await settle();
-    expect(clipboard).toEqual(['C02ZK1ABD6T']);
+    expect(clipboard.written).toEqual(['C02ZK1ABD6T']);
     expect(button(host, 'Copied')).toBeTruthy();
     await advance(1999);
     expect(button(host, 'Copied')).toBeTruthy();
@@ -173,7 +164,7 @@ describe('warranty card', () => {
     expect(serial_line(host)).toBeUndefined();
     click(button(host, 'Copy serial'));
     await settle();
-    expect(clipboard).toEqual(['C02ZK1ABD6T']);
+    expect(clipboard.written).toEqual(['C02ZK1ABD6T']);
   });
 
   it.each([
@@ -184,11 +175,11 @@ describe('warranty card', () => {
     ['a refused clipboard', (b: FakeBridge) => b.answer('full_serial', 'C02ZK1ABD6T'), true],
   ])('does nothing visible after %s', async (_, answer, refuse) => {
     answer(ui.bridge);
-    refuse_clipboard = refuse;
+    clipboard.refuse = refuse;
     const host = show();
     click(button(host, 'Copy serial'));
     await settle();
-    expect([clipboard, ui.bridge.count('full_serial'), !!button(host, 'Copy serial')]).toEqual([[], 1, true]);
+    expect([clipboard.written, ui.bridge.count('full_serial'), !!button(host, 'Copy serial')]).toEqual([[], 1, true]);
   });
 
   it.each([

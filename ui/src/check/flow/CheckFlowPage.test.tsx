@@ -1,11 +1,10 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../../frame/i18n/translate';
 import type { DeepInfo, NetSpeedResult } from '../../frame/records';
 import type { Purpose } from '../../frame/root/history';
 import { run_net_speed_test } from '../../perf/net_speed';
-import { FakeBridge } from '../../testing/fake_bridge';
 import { install_media, remove_media } from '../../testing/fake_media';
-import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
+import { page_tests } from '../../testing/page_tests';
+import { advance, button, click, settle } from '../../testing/render';
 import { checks, crashes, draft } from '../fixtures';
 import type { Report } from '../report';
 import { BENCH_FAILED, FALLBACK_DETAILS } from './check_flow';
@@ -22,8 +21,7 @@ const net: NetSpeedResult = { down_mbps: 88, ping_ms: 12 };
 const deep = { model_name: 'MacBook Pro', wifi: null } as unknown as DeepInfo;
 const software = { os_updates: [], apps: [], cli_packages: 0, sources: [] };
 
-let bridge: FakeBridge;
-let shown: Mounted | undefined;
+const ui = page_tests();
 let finished: Report[];
 let cancelled: number;
 
@@ -47,14 +45,14 @@ function page({ purpose = 'deep', reqCode, rootDeep = null }: Open = {}) {
 }
 
 async function open(options?: Open): Promise<HTMLElement> {
-  shown = mount(page(options));
+  const { host } = ui.show(page(options));
   await settle();
-  return shown.host;
+  return host;
 }
 
 /** Every command answers at once, as a sound Mac's would. */
 function answer_all() {
-  bridge
+  ui.bridge
     .answer('software_updates', software)
     .answer('win_extra', null)
     .answer('system_crashes', crashes())
@@ -80,36 +78,29 @@ function column(host: HTMLElement): string[] {
 }
 
 async function answer_test(name: string) {
-  click(button(shown!.host, name));
+  click(button(ui.shown!.host, name));
   await settle();
 }
 
 beforeEach(() => {
   vi.useFakeTimers();
-  set_language('en');
   install_media();
   finished = [];
   cancelled = 0;
-  bridge = new FakeBridge().install();
   speed_test.mockReset().mockResolvedValue(net);
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  vi.useRealTimers();
   vi.unstubAllGlobals();
   remove_media();
-  set_language('vi');
-  delete window.__PRALIX__;
 });
 
 describe('automatic phase', () => {
   it('issues every reading at once, and the network test only once the benchmark has answered', async () => {
     const commands = ['software_updates', 'win_extra', 'system_crashes', 'deep_info', 'run_benchmarks', 'hardware_details', 'security_checks'];
-    commands.forEach((command) => bridge.hold(command));
+    commands.forEach((command) => ui.bridge.hold(command));
     const host = await open();
-    expect(bridge.commands()).toEqual([
+    expect(ui.bridge.commands()).toEqual([
       'software_updates',
       'win_extra',
       'system_crashes',
@@ -118,28 +109,28 @@ describe('automatic phase', () => {
       'hardware_details',
       'security_checks',
     ]);
-    expect(bridge.calls.every((c) => JSON.stringify(c.args) === '{}')).toBe(true);
+    expect(ui.bridge.calls.every((c) => JSON.stringify(c.args) === '{}')).toBe(true);
     expect(speed_test).not.toHaveBeenCalled();
     expect([count(host), now_reading(host), step(host)]).toEqual(['0/8', 'Reading specs…', 'Step 1/2 · ~1 min left']);
-    bridge.settle('run_benchmarks', bench);
+    ui.bridge.settle('run_benchmarks', bench);
     await settle();
     expect(speed_test).toHaveBeenCalledTimes(1);
   });
 
   it('counts the readings as they arrive, says what it reads now, and shows the first figures', async () => {
-    bridge.hold('hardware_details').hold('security_checks').hold('run_benchmarks').hold('system_crashes');
-    bridge.answer('win_extra', null).hold('deep_info').hold('software_updates');
+    ui.bridge.hold('hardware_details').hold('security_checks').hold('run_benchmarks').hold('system_crashes');
+    ui.bridge.answer('win_extra', null).hold('deep_info').hold('software_updates');
     speed_test.mockReturnValue(new Promise(() => {}));
     const host = await open();
-    bridge.settle('hardware_details', details);
+    ui.bridge.settle('hardware_details', details);
     await settle();
     expect([count(host), now_reading(host), step(host)]).toEqual(['3/8', 'Checking locks and company management…', 'Step 1/6 · ~3 min left']);
-    bridge.settle('security_checks', []);
-    bridge.settle('system_crashes', crashes());
-    bridge.settle('deep_info', deep);
+    ui.bridge.settle('security_checks', []);
+    ui.bridge.settle('system_crashes', crashes());
+    ui.bridge.settle('deep_info', deep);
     await settle();
     expect(now_reading(host)).toBe('Measuring storage and CPU speed (about 15 s, the device may warm up)…');
-    bridge.settle('run_benchmarks', bench);
+    ui.bridge.settle('run_benchmarks', bench);
     await settle();
     expect([count(host), now_reading(host), chips(host)]).toEqual(['7/8', 'Measuring network speed…', ['Read 2,800 MB/s', 'CPU 9,100']]);
     expect(column(host)).toEqual([
@@ -160,7 +151,7 @@ describe('automatic phase', () => {
 
   it('moves to the first test 900 ms after the last awaited answer, without waiting for software updates', async () => {
     answer_all();
-    bridge.hold('software_updates').hold('deep_info');
+    ui.bridge.hold('software_updates').hold('deep_info');
     const host = await open();
     expect(count(host)).toBe('7/8');
     await advance(TESTS_AFTER_MS - 1);
@@ -175,8 +166,7 @@ describe('automatic phase', () => {
   it('moves nowhere when the page is left during the pause', async () => {
     answer_all();
     await open();
-    shown!.unmount();
-    shown = undefined;
+    ui.unmount();
     await advance(TESTS_AFTER_MS * 2);
     expect(finished).toEqual([]);
   });
@@ -220,7 +210,7 @@ describe('hands-on phase and the end', () => {
 
   it('for my device, asks what the result is for and scores for the answer', async () => {
     answer_all();
-    bridge.answer('security_checks', checks({ activation_lock: 'detected' }));
+    ui.bridge.answer('security_checks', checks({ activation_lock: 'detected' }));
     const host = await to_tests();
     for (let i = 0; i < 4; i++) await answer_test('Skip');
     expect([host.querySelector('h2.h1')?.textContent, step(host), finished]).toEqual(['What is this result for?', 'Step 6/6 · ~1 min left', []]);
@@ -252,7 +242,7 @@ describe('hands-on phase and the end', () => {
 
 describe('failed and missing answers', () => {
   it('stand in the failure values, ask all six tests and still measure the network', async () => {
-    bridge
+    ui.bridge
       .fail('software_updates')
       .fail('win_extra')
       .fail('system_crashes')
@@ -279,7 +269,7 @@ describe('failed and missing answers', () => {
 
   it('give up on a call that never answers after its limit', async () => {
     answer_all();
-    bridge.hold('hardware_details').hold('run_benchmarks');
+    ui.bridge.hold('hardware_details').hold('run_benchmarks');
     const host = await open({ purpose: 'sell' });
     await advance(CALL_LIMIT_MS - 1);
     expect(count(host)).toBe('3/8');
@@ -288,18 +278,17 @@ describe('failed and missing answers', () => {
     await advance(TESTS_AFTER_MS);
     expect([test_title(host), speed_test.mock.calls.length]).toEqual(['Display test', 1]);
     // A late answer changes nothing.
-    bridge.settle('hardware_details', details);
+    ui.bridge.settle('hardware_details', details);
     await settle();
     expect(column(host).slice(8)).toHaveLength(6);
   });
 
   it('measure no network for a check left before its benchmark answered, and drop late answers', async () => {
-    bridge.hold('run_benchmarks').hold('hardware_details');
+    ui.bridge.hold('run_benchmarks').hold('hardware_details');
     await open();
-    shown!.unmount();
-    shown = undefined;
-    bridge.settle('run_benchmarks', bench);
-    bridge.settle('hardware_details', details);
+    ui.unmount();
+    ui.bridge.settle('run_benchmarks', bench);
+    ui.bridge.settle('hardware_details', details);
     await settle();
     expect(speed_test).not.toHaveBeenCalled();
   });
@@ -309,10 +298,10 @@ describe('deep record', () => {
   it("is the root's when it had one: no call of its own, and a later root record changes nothing", async () => {
     answer_all();
     const host = await open({ rootDeep: deep, purpose: 'sell' });
-    expect(bridge.commands()).not.toContain('deep_info');
+    expect(ui.bridge.commands()).not.toContain('deep_info');
     expect(column(host)[5]).toBe('check Wi-Fi, Bluetooth, ports');
     const other = { ...deep, model_name: 'Other' } as DeepInfo;
-    shown!.rerender(page({ rootDeep: other, purpose: 'sell' }));
+    ui.shown!.rerender(page({ rootDeep: other, purpose: 'sell' }));
     await advance(TESTS_AFTER_MS);
     for (let i = 0; i < 4; i++) await answer_test('Skip');
     expect(finished[0]!.deep).toBe(deep);
@@ -321,11 +310,11 @@ describe('deep record', () => {
   it("is the page's own when the root had none, whatever the root gets meanwhile", async () => {
     answer_all();
     const own = { ...deep, model_name: 'Own' } as DeepInfo;
-    bridge.answer('deep_info', own);
+    ui.bridge.answer('deep_info', own);
     await open({ purpose: 'sell' });
-    shown!.rerender(page({ rootDeep: deep, purpose: 'sell' }));
+    ui.shown!.rerender(page({ rootDeep: deep, purpose: 'sell' }));
     await advance(TESTS_AFTER_MS);
     for (let i = 0; i < 4; i++) await answer_test('Skip');
-    expect([bridge.count('deep_info'), bridge.count('run_benchmarks'), finished[0]!.deep]).toEqual([1, 1, own]);
+    expect([ui.bridge.count('deep_info'), ui.bridge.count('run_benchmarks'), finished[0]!.deep]).toEqual([1, 1, own]);
   });
 });

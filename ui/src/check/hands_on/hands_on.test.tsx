@@ -1,21 +1,18 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../../frame/i18n/translate';
-import { FakeBridge } from '../../testing/fake_bridge';
-import { button, click, from_outside, mount, settle, type Mounted } from '../../testing/render';
+import { page_tests } from '../../testing/page_tests';
+import { button, click, from_outside, settle } from '../../testing/render';
 import type { TestOutcome } from '../report';
 import { DisplayTest } from './DisplayTest';
 import { KeyboardTest } from './KeyboardTest';
 import { PointerTest } from './PointerTest';
 import { TestFooter } from './TestParts';
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) => bridge.answer('plugin:window|set_fullscreen', null));
 let answers: TestOutcome[];
 const done = (outcome: TestOutcome) => answers.push(outcome);
 
 function show(element: React.ReactElement): HTMLElement {
-  shown = mount(element);
-  return shown.host;
+  return ui.show(element).host;
 }
 
 const labels = (host: ParentNode) => [...host.querySelectorAll('button')].map((b) => b.textContent);
@@ -34,17 +31,11 @@ function fire(target: Element, event: Event): Event {
 }
 
 beforeEach(() => {
-  set_language('en');
   answers = [];
-  bridge = new FakeBridge().answer('plugin:window|set_fullscreen', null).install();
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
-  set_language('vi');
   vi.restoreAllMocks();
-  delete window.__PRALIX__;
 });
 
 describe('answer buttons', () => {
@@ -67,7 +58,7 @@ describe('answer buttons', () => {
 describe('display test', () => {
   const layer = () => document.querySelector<HTMLElement>('[data-testid=color-layer]');
   const fullscreen = () =>
-    bridge.calls.filter((c) => c.command === 'plugin:window|set_fullscreen').map((c) => c.args);
+    ui.bridge.calls.filter((c) => c.command === 'plugin:window|set_fullscreen').map((c) => c.args);
 
   async function start(host: HTMLElement) {
     click(button(host, 'Start color test'));
@@ -111,7 +102,7 @@ describe('display test', () => {
   });
 
   it('shows the colours even when the window cannot go full screen', async () => {
-    bridge.fail('plugin:window|set_fullscreen');
+    ui.bridge.fail('plugin:window|set_fullscreen');
     const host = show(<DisplayTest done={done} />);
     await start(host);
     expect(layer()).not.toBeNull();
@@ -120,8 +111,7 @@ describe('display test', () => {
   it('leaves full screen when it goes away in the middle of the colours', async () => {
     const host = show(<DisplayTest done={done} />);
     await start(host);
-    shown!.unmount();
-    shown = undefined;
+    ui.unmount();
     expect([layer(), fullscreen().at(-1)]).toEqual([null, { label: 'main', value: false }]);
   });
 
@@ -169,8 +159,7 @@ describe('keyboard test', () => {
 
   it('stops listening when it goes away', () => {
     show(<KeyboardTest mac done={done} />);
-    shown!.unmount();
-    shown = undefined;
+    ui.unmount();
     expect(press('KeyA')).toBe(true);
   });
 });

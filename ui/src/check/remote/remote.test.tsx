@@ -1,8 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { format_date_time, set_language } from '../../frame/i18n/translate';
-import { FakeBridge } from '../../testing/fake_bridge';
+import { format_date_time } from '../../frame/i18n/translate';
 import { FakeService, type ServiceAnswer, type ServiceCall } from '../../testing/fake_service';
-import { advance, button, click, mount, press_key, settle, type_into, type Mounted } from '../../testing/render';
+import { install_clipboard, remove_clipboard, type FakeClipboard } from '../../testing/fake_clipboard';
+import { page_tests } from '../../testing/page_tests';
+import { advance, button, click, press_key, settle, type_into } from '../../testing/render';
 import { report } from '../fixtures';
 import { load_reports } from '../report_store';
 import { REQUESTS_KEY } from '../service/remote_requests';
@@ -10,31 +11,19 @@ import { BuyerRequestCard, POLL_MS } from './BuyerRequestCard';
 import { SellerLookupCard } from './SellerLookupCard';
 import { SendToBuyerCard } from './SendToBuyerCard';
 
-let shown: Mounted | undefined;
+const ui = page_tests((bridge) => bridge.answer('plugin:opener|open_url', null));
 let service: FakeService;
-let bridge: FakeBridge;
-let clipboard: string[];
+let clipboard: FakeClipboard;
 
 beforeEach(() => {
-  set_language('en');
   localStorage.clear();
-  bridge = new FakeBridge().answer('plugin:opener|open_url', null).install();
   service = new FakeService(() => ({ status: 500 })).install();
-  clipboard = [];
-  Object.defineProperty(navigator, 'clipboard', {
-    configurable: true,
-    value: { writeText: async (text: string) => void clipboard.push(text) },
-  });
+  clipboard = install_clipboard();
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
   service.uninstall();
-  set_language('vi');
-  vi.useRealTimers();
-  delete window.__PRALIX__;
-  delete (navigator as { clipboard?: unknown }).clipboard;
+  remove_clipboard();
 });
 
 const field = (host: HTMLElement, selector = 'input') => host.querySelector(selector) as HTMLInputElement;
@@ -53,7 +42,7 @@ describe('SellerLookupCard', () => {
   afterEach(() => onStart.mockReset());
 
   it('keeps the code upper case, letters and digits, and looks up only a complete one', async () => {
-    shown = mount(<SellerLookupCard onStart={onStart} ready />);
+    const shown = ui.show(<SellerLookupCard onStart={onStart} ready />);
     const { host } = shown;
     type_into(field(host), 'k7-q2 x');
     expect(field(host).value).toBe('K7Q2X');
@@ -74,7 +63,7 @@ describe('SellerLookupCard', () => {
     ['another failure', { status: 500 }, "Couldn't do that, try again later."],
   ])('tells of %s', async (_, answer, text) => {
     service.answer(() => answer);
-    shown = mount(<SellerLookupCard onStart={onStart} ready />);
+    const shown = ui.show(<SellerLookupCard onStart={onStart} ready />);
     type_into(field(shown.host), 'K7Q2XM');
     press_key(field(shown.host), 'Enter');
     await settle();
@@ -85,7 +74,7 @@ describe('SellerLookupCard', () => {
 
   it('shows the found request and starts the check for its code once the device is read', async () => {
     service.answer(() => ({ status: 200, body: STATUS }));
-    shown = mount(<SellerLookupCard onStart={onStart} ready={false} />);
+    const shown = ui.show(<SellerLookupCard onStart={onStart} ready={false} />);
     type_into(field(shown.host), 'k7q2xm');
     click(button(shown.host, 'Find request'));
     await settle();
@@ -114,7 +103,7 @@ describe('BuyerRequestCard', () => {
         ? { status: 200, body: { code: 'K7Q2XM', url: 'https://pralix.app/q/K7Q2XM', token: 'secret' } }
         : { status: 200, body: { ...STATUS, note: null } },
     );
-    shown = mount(<BuyerRequestCard />);
+    const shown = ui.show(<BuyerRequestCard />);
     const { host } = shown;
     type_into(field(host), 'x'.repeat(130));
     expect(field(host).value).toHaveLength(120);
@@ -131,7 +120,7 @@ describe('BuyerRequestCard', () => {
 
     click(button(host, 'Copy message for the seller'));
     await settle();
-    expect(clipboard).toEqual([
+    expect(clipboard.written).toEqual([
       "Hi, I'm interested in your device. Could you check it with Pralix (free, ~5 min, read-only)? https://pralix.app/q/K7Q2XM — code K7Q2XM. Thanks!",
     ]);
     expect([...host.querySelectorAll('button')].filter((b) => b.textContent === 'Copied')).toHaveLength(2);
@@ -141,7 +130,7 @@ describe('BuyerRequestCard', () => {
 
   it('says why a request could not be made and keeps the note', async () => {
     service.answer(() => ({ status: 429, body: { error: 'rate' } }));
-    shown = mount(<BuyerRequestCard />);
+    const shown = ui.show(<BuyerRequestCard />);
     type_into(field(shown.host), 'Dell');
     click(button(shown.host, 'Create code'));
     await settle();
@@ -164,7 +153,7 @@ describe('BuyerRequestCard', () => {
       return { status: 200, body: { ...STATUS, code } };
     };
     service.answer(status_of);
-    shown = mount(<BuyerRequestCard />);
+    const shown = ui.show(<BuyerRequestCard />);
     await settle();
     const { host } = shown;
     expect(service.calls.map((c) => c.path)).toEqual(
@@ -183,15 +172,14 @@ describe('BuyerRequestCard', () => {
     expect(service.calls).toHaveLength(8);
     expect([dot(0), state(0)]).toEqual(['rgb(22, 163, 74)', `Seller sent the report · ${format_date_time('2025-06-02T10:00:00.000Z')}`]);
     click(lines()[0]!.querySelector('button')!);
-    expect(bridge.calls.at(-1)).toEqual({ command: 'plugin:opener|open_url', args: { url: 'https://pralix.app/r/x' } });
+    expect(ui.bridge.calls.at(-1)).toEqual({ command: 'plugin:opener|open_url', args: { url: 'https://pralix.app/r/x' } });
 
     service.calls.length = 0;
     await advance(POLL_MS);
     expect(service.calls.map((c) => c.path.slice(9, 15))).not.toContain('REQ000');
     expect(service.calls).toHaveLength(7);
 
-    shown.unmount();
-    shown = undefined;
+    ui.unmount();
     service.calls.length = 0;
     await advance(POLL_MS);
     expect(service.calls).toEqual([]);
@@ -205,7 +193,7 @@ describe('SendToBuyerCard', () => {
   it('sends once, stores the sent report and turns to its sent face', async () => {
     service.answer(() => ({ status: 200, body: { url: 'https://pralix.app/r/sent' } }));
     const checked = report({ reqCode: 'K7Q2XM' });
-    shown = mount(<SendToBuyerCard report={checked} onSent={onSent} />);
+    const shown = ui.show(<SendToBuyerCard report={checked} onSent={onSent} />);
     expect(shown.host.textContent).toContain('Send report to buyer · code K7Q2XM');
     click(button(shown.host, 'Send to buyer'));
     await settle();
@@ -224,7 +212,7 @@ describe('SendToBuyerCard', () => {
     [{ status: 500, body: { error: 'disk_full' } }, "Couldn't do that, try again later."],
   ])('shows why a send failed and stores nothing', async (answer, text) => {
     service.answer(() => answer);
-    shown = mount(<SendToBuyerCard report={report({ reqCode: 'K7Q2XM' })} onSent={onSent} />);
+    const shown = ui.show(<SendToBuyerCard report={report({ reqCode: 'K7Q2XM' })} onSent={onSent} />);
     click(button(shown.host, 'Send to buyer'));
     await settle();
     expect(error_line(shown.host)).toBe(text);

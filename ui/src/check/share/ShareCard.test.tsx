@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { set_language } from '../../frame/i18n/translate';
-import { FakeBridge } from '../../testing/fake_bridge';
 import { FakeService, type ServiceAnswer } from '../../testing/fake_service';
-import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
+import { install_clipboard, remove_clipboard, type FakeClipboard } from '../../testing/fake_clipboard';
+import { page_tests } from '../../testing/page_tests';
+import { advance, button, click, settle } from '../../testing/render';
 import { report } from '../fixtures';
 import type { Report } from '../report';
 import { load_reports } from '../report_store';
@@ -12,46 +12,34 @@ import { ShareCard } from './ShareCard';
 const qr = vi.hoisted(() => ({ toDataURL: vi.fn() }));
 vi.mock('qrcode', () => ({ default: qr }));
 
-let shown: Mounted | undefined;
-let bridge: FakeBridge;
+const ui = page_tests((bridge) => bridge.answer('plugin:opener|open_url', null));
 let service: FakeService;
-let clipboard: string[];
+let clipboard: FakeClipboard;
 const onShared = vi.fn();
 
 const LINK = { id: 'k3J9', url: 'https://pralix.app/r/k3J9', expiresAt: '2099-01-01T00:00:00.000Z' };
 const NEW_LINK = { id: 'n3w', url: 'https://pralix.app/r/n3w', expiresAt: '2099-02-01T00:00:00.000Z' };
 
 beforeEach(() => {
-  set_language('en');
   localStorage.clear();
-  bridge = new FakeBridge().answer('plugin:opener|open_url', null).install();
   service = new FakeService(() => ({ status: 200, body: NEW_LINK })).install();
-  clipboard = [];
-  Object.defineProperty(navigator, 'clipboard', {
-    configurable: true,
-    value: { writeText: async (text: string) => void clipboard.push(text) },
-  });
+  clipboard = install_clipboard();
   qr.toDataURL.mockResolvedValue('data:image/png;base64,iVBORw0KGgo=');
 });
 
 afterEach(() => {
-  shown?.unmount();
-  shown = undefined;
   service.uninstall();
-  set_language('vi');
-  vi.useRealTimers();
   onShared.mockReset();
-  delete window.__PRALIX__;
-  delete (navigator as { clipboard?: unknown }).clipboard;
+  remove_clipboard();
 });
 
 async function show(r: Report): Promise<HTMLElement> {
-  shown = mount(<ShareCard report={r} onShared={onShared} />);
+  const { host } = ui.show(<ShareCard report={r} onShared={onShared} />);
   await settle();
-  return shown.host;
+  return host;
 }
 
-const opened = () => bridge.calls.filter((c) => c.command === 'plugin:opener|open_url').map((c) => (c.args as { url: string }).url);
+const opened = () => ui.bridge.calls.filter((c) => c.command === 'plugin:opener|open_url').map((c) => (c.args as { url: string }).url);
 const buttons = (host: HTMLElement) => [...host.querySelectorAll('button')].map((b) => b.textContent);
 
 const android = (over: Partial<Report> = {}) =>
@@ -79,32 +67,32 @@ describe('ShareCard with a valid link', () => {
     click(button(host, 'Zalo'));
     await settle();
     expect(host.querySelector('[role=status]')!.textContent).toBe('Link copied. Open Zalo and paste it into the chat.');
-    shown!.unmount();
+    ui.unmount();
     host = await show(android({ share: LINK }));
     click(button(host, 'Zalo'));
     await settle();
     click(button(host, 'Messages'));
     await settle();
-    expect(clipboard).toEqual([MAC_MESSAGE, expect.stringContaining('Pixel 8')]);
+    expect(clipboard.written).toEqual([MAC_MESSAGE, expect.stringContaining('Pixel 8')]);
     expect(opened().slice(0, 2)).toEqual(['https://chat.zalo.me/', 'https://zalo.me/']);
     expect(opened()[2]).toMatch(/^sms:\?body=Device%20check/);
   });
 
   it('offers AirDrop on a Mac only, across both columns, and says when it could not', async () => {
-    bridge.answer('share_airdrop', false);
+    ui.bridge.answer('share_airdrop', false);
     const host = await show(report({ share: LINK }));
     const airdrop = button(host, 'AirDrop');
     expect(airdrop.style.gridColumn).toBe('1 / -1');
     click(airdrop);
     await settle();
-    expect(bridge.calls.at(-1)).toEqual({ command: 'share_airdrop', args: { url: LINK.url } });
+    expect(ui.bridge.calls.at(-1)).toEqual({ command: 'share_airdrop', args: { url: LINK.url } });
     expect(host.textContent).toContain("Couldn't open AirDrop. Turn on Wi-Fi and Bluetooth, then try again.");
-    bridge.answer('share_airdrop', true);
+    ui.bridge.answer('share_airdrop', true);
     click(airdrop);
     await settle();
     expect(host.textContent).not.toContain("Couldn't open AirDrop");
 
-    shown!.unmount();
+    ui.unmount();
     expect(buttons(await show(android({ share: LINK })))).not.toContain('AirDrop');
   });
 
@@ -116,7 +104,7 @@ describe('ShareCard with a valid link', () => {
     expect(host.querySelector('img')!.getAttribute('alt')).toBe(LINK.url);
     click(button(host, 'Copy link'));
     await settle();
-    expect(clipboard).toEqual([LINK.url]);
+    expect(clipboard.written).toEqual([LINK.url]);
     expect(buttons(host)).toContain('Copied');
     await advance(1999);
     expect(buttons(host)).toContain('Copied');
@@ -166,7 +154,7 @@ describe('QrImage', () => {
   it('makes the picture at twice its size, margin 1, level M, and shows a box until then', async () => {
     let finish: (address: string) => void = () => {};
     qr.toDataURL.mockReturnValue(new Promise((resolve) => (finish = resolve)));
-    shown = mount(<QrImage text="https://pralix.app/r/k3J9" size={150} />);
+    const shown = ui.show(<QrImage text="https://pralix.app/r/k3J9" size={150} />);
     expect(qr.toDataURL).toHaveBeenCalledWith('https://pralix.app/r/k3J9', { width: 300, margin: 1, errorCorrectionLevel: 'M' });
     expect(shown.host.querySelector('img')).toBeNull();
     expect((shown.host.firstElementChild as HTMLElement).style.width).toBe('150px');
@@ -178,7 +166,7 @@ describe('QrImage', () => {
 
   it('keeps the box when the code cannot be made', async () => {
     qr.toDataURL.mockRejectedValue(new Error('too long'));
-    shown = mount(<QrImage text="x" />);
+    const shown = ui.show(<QrImage text="x" />);
     await settle();
     expect(shown.host.querySelector('img')).toBeNull();
     expect((shown.host.firstElementChild as HTMLElement).style.width).toBe('160px');

@@ -1,13 +1,12 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeBridge } from '../../testing/fake_bridge';
-import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
-import { set_language } from '../i18n/translate';
+import { page_tests } from '../../testing/page_tests';
+import { advance, button, click, settle } from '../../testing/render';
 import type { DeviceInfo } from '../records';
 import type { HistoryEntry } from './history';
 import { entry_title, main_content, selected_entry } from './routes';
 import type { ViewContext } from './view_context';
 
-let shown: Mounted | undefined;
+const ui = page_tests();
 /** The built pages that are parts of a group page still partly to come. */
 const BUILT_PARTS = '#part-usb, #part-thermal';
 // The records of a Mac whose readings are all still loading, but for its crash summary.
@@ -17,9 +16,9 @@ const view = (device: DeviceInfo | null = null) =>
 const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {}, go: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
-  shown = mount(<main>{main_content(entry, view(device), settings)}</main>);
+  const { host } = ui.show(<main>{main_content(entry, view(device), settings)}</main>);
   await settle();
-  return shown.host;
+  return host;
 }
 
 /** The headings of the shown page parts, and which of them are open folds or closed ones. */
@@ -30,19 +29,13 @@ const outline = (host: HTMLElement) =>
   });
 
 beforeEach(() => {
-  set_language('en');
-  new FakeBridge().install();
   // jsdom does not scroll; a group page focused on a later part scrolls 60 ms after it is shown,
   // which a slow run may reach before the test is over.
   Element.prototype.scrollIntoView = () => {};
 });
 
 afterEach(() => {
-  shown?.unmount();
-  set_language('vi');
-  vi.useRealTimers();
   vi.restoreAllMocks();
-  delete window.__PRALIX__;
 });
 
 /** Pages (or the groups they open) built with buttons of their own. */

@@ -1,7 +1,7 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { FakeBridge } from '../../testing/fake_bridge';
-import { button, click, from_outside, mount, settle, type Mounted } from '../../testing/render';
-import { set_language } from '../i18n/translate';
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { FakeBridge } from '../../testing/fake_bridge';
+import { page_tests } from '../../testing/page_tests';
+import { button, click, from_outside, settle } from '../../testing/render';
 import { REPORTS_KEY } from '../../check/report_store';
 import { SETTINGS_KEY } from './app_settings';
 import { SettingsPage } from './SettingsPage';
@@ -9,19 +9,10 @@ import { UpdatePanel } from './UpdatePanel';
 
 const RELEASE = { rid: 3, currentVersion: '0.3.3', version: '0.4.0', date: '2025-01-02', body: null, rawJson: {} };
 
-let bridge: FakeBridge;
-let shown: Mounted | undefined;
+const ui = page_tests();
 
 beforeEach(() => {
-  set_language('en');
-  bridge = new FakeBridge().install();
-});
-
-afterEach(() => {
-  shown?.unmount();
-  set_language('vi');
   localStorage.clear();
-  delete window.__PRALIX__;
 });
 
 /** What the panel's row shows: its texts and its buttons, with disabled ones marked. */
@@ -31,14 +22,14 @@ const row = (host: HTMLElement) =>
   );
 
 async function panel(): Promise<HTMLElement> {
-  shown = mount(<UpdatePanel />);
+  const { host } = ui.show(<UpdatePanel />);
   await settle();
-  return shown.host;
+  return host;
 }
 
 describe('update panel', () => {
   it('shows the version and starts idle', async () => {
-    bridge.answer('plugin:app|version', '0.3.3');
+    ui.bridge.answer('plugin:app|version', '0.3.3');
     const host = await panel();
     expect(host.querySelector('p.cap')!.textContent).toBe('Pralix 0.3.3');
     expect(row(host)).toEqual(['[Check for updates]']);
@@ -50,7 +41,7 @@ describe('update panel', () => {
     ['a missing updater', () => {}, ['[Check for updates]', 'Update failed, try later.']],
     ['a release', (b: FakeBridge) => b.answer('plugin:updater|check', RELEASE), ['Version 0.4.0 available', '[Update & restart]']],
   ])('after %s shows its answer', async (_, arrange, expected) => {
-    arrange(bridge);
+    arrange(ui.bridge);
     const host = await panel();
     click(button(host, 'Check for updates'));
     await settle();
@@ -58,46 +49,46 @@ describe('update panel', () => {
   });
 
   it('disables the check while it runs and shows an empty version without an answer', async () => {
-    bridge.hold('plugin:updater|check');
+    ui.bridge.hold('plugin:updater|check');
     const host = await panel();
     expect(host.querySelector('p.cap')!.textContent).toBe('Pralix ');
     click(button(host, 'Check for updates'));
     expect(row(host)).toEqual(['[Checking… (off)]']);
     click(button(host, 'Checking…'));
-    expect(bridge.count('plugin:updater|check')).toBe(1);
-    bridge.settle('plugin:updater|check', null);
+    expect(ui.bridge.count('plugin:updater|check')).toBe(1);
+    ui.bridge.settle('plugin:updater|check', null);
     await settle();
     expect(row(host)).toEqual(['[Check for updates]', "You're up to date."]);
   });
 
   it('installs with a percentage, then restarts', async () => {
-    bridge.answer('plugin:updater|check', RELEASE).hold('plugin:updater|download_and_install').answer('plugin:process|restart', null);
+    ui.bridge.answer('plugin:updater|check', RELEASE).hold('plugin:updater|download_and_install').answer('plugin:process|restart', null);
     const host = await panel();
     click(button(host, 'Check for updates'));
     await settle();
     expect(host.querySelector('b')!.textContent).toBe('0.4.0');
     click(button(host, 'Update & restart'));
     expect(row(host)).toEqual(['', 'Downloading… 0%']);
-    const { onEvent } = bridge.calls.at(-1)!.args as { onEvent: number };
+    const { onEvent } = ui.bridge.calls.at(-1)!.args as { onEvent: number };
     from_outside(() => {
-      bridge.send(onEvent, { event: 'Started', data: { contentLength: 100 } });
-      bridge.send(onEvent, { event: 'Progress', data: { chunkLength: 40 } });
+      ui.bridge.send(onEvent, { event: 'Started', data: { contentLength: 100 } });
+      ui.bridge.send(onEvent, { event: 'Progress', data: { chunkLength: 40 } });
     });
     expect(row(host)).toEqual(['', 'Downloading… 40%']);
-    bridge.settle('plugin:updater|download_and_install', null);
+    ui.bridge.settle('plugin:updater|download_and_install', null);
     await settle();
-    expect(bridge.commands().at(-1)).toBe('plugin:process|restart');
+    expect(ui.bridge.commands().at(-1)).toBe('plugin:process|restart');
   });
 
   it('shows the error after a failed install and checks again', async () => {
-    bridge.answer('plugin:updater|check', RELEASE).fail('plugin:updater|download_and_install', 'bad signature');
+    ui.bridge.answer('plugin:updater|check', RELEASE).fail('plugin:updater|download_and_install', 'bad signature');
     const host = await panel();
     click(button(host, 'Check for updates'));
     await settle();
     click(button(host, 'Update & restart'));
     await settle();
     expect(row(host)).toEqual(['[Check for updates]', 'Update failed, try later.']);
-    bridge.answer('plugin:updater|check', null);
+    ui.bridge.answer('plugin:updater|check', null);
     click(button(host, 'Check for updates'));
     await settle();
     expect(row(host)).toEqual(['[Check for updates]', "You're up to date."]);
@@ -106,8 +97,7 @@ describe('update panel', () => {
 
 describe('settings page', () => {
   const page = (theme: string, onChange = vi.fn()) => {
-    shown = mount(<SettingsPage settings={{ lang: 'en', theme }} onChange={onChange} />);
-    return shown.host;
+    return ui.show(<SettingsPage settings={{ lang: 'en', theme }} onChange={onChange} />).host;
   };
   const checked = (host: HTMLElement) =>
     [...host.querySelectorAll('[role="radio"][aria-checked="true"]')].map((b) => b.textContent);

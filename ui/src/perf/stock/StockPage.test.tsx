@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeviceIds, SecurityCheck } from '../../frame/records';
 import { device } from '../../mac/fixtures';
 import { device_ids } from '../fixtures';
+import { install_clipboard, remove_clipboard, type FakeClipboard } from '../../testing/fake_clipboard';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle, type_into } from '../../testing/render';
 import { IdsCard } from './IdsCard';
@@ -14,7 +15,7 @@ const ui = page_tests((bridge) =>
     .answer('usb_stock_file', null)
     .answer('usb_stock_add', '/Volumes/STICK/Pralix-kiem-kho.csv'),
 );
-let clipboard: string[];
+let clipboard: FakeClipboard;
 
 const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
   device_ids({ bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681', serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', ...own });
@@ -33,15 +34,11 @@ const statuses = (host: HTMLElement) => [...host.querySelectorAll('[role=status]
 
 beforeEach(() => {
   localStorage.clear();
-  clipboard = [];
-  Object.defineProperty(navigator, 'clipboard', {
-    configurable: true,
-    value: { writeText: async (text: string) => void clipboard.push(text) },
-  });
+  clipboard = install_clipboard();
 });
 
 afterEach(() => {
-  delete (navigator as { clipboard?: unknown }).clipboard;
+  remove_clipboard();
 });
 
 describe('adding this computer', () => {
@@ -203,7 +200,7 @@ describe('identifiers card', () => {
     const copy = shown.host.querySelectorAll('button')[1]!;
     click(copy);
     await settle();
-    expect([clipboard, copy.textContent]).toEqual([['C02XK1ZZJG5H'], 'Copied']);
+    expect([clipboard.written, copy.textContent]).toEqual([['C02XK1ZZJG5H'], 'Copied']);
     await advance(1499);
     expect(copy.textContent).toBe('Copied');
     await advance(1);
