@@ -1,6 +1,7 @@
 // Small reports for the tests of this folder: a sound Mac that each test spoils where it needs.
 
 import type { BatteryHealth, CrashSummary, SecurityCheck } from '../frame/records';
+import { hardware_details } from '../mac/fixtures';
 import type { Report, ReportDraft } from './report';
 
 export const battery = (over: Partial<BatteryHealth> = {}): BatteryHealth => ({
@@ -64,15 +65,7 @@ export function draft(over: Partial<ReportDraft> = {}): ReportDraft {
       battery: battery(),
       android: null,
     },
-    details: {
-      sections: [],
-      disk_health: 'ok',
-      disk_health_detail: 'Verified',
-      driver_issues: [],
-      has_camera: true,
-      has_mic: true,
-      has_speaker: true,
-    },
+    details: hardware_details({ disk_health_detail: 'Verified' }),
     checks: checks(),
     manual: { display: 'pass', keyboard: 'pass' },
     crashes: crashes(),

@@ -1,7 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { format_date_time, set_language } from '../../frame/i18n/translate';
-import type { HardwareDetails } from '../../frame/records';
-import { deep, wifi } from '../../mac/fixtures';
+import { deep, hardware_details, wifi } from '../../mac/fixtures';
 import { check, checks, report } from '../fixtures';
 import type { Report } from '../report';
 import { build_public_report, mask_serial } from './public_report';
@@ -9,7 +8,7 @@ import { build_public_report, mask_serial } from './public_report';
 beforeEach(() => set_language('en'));
 afterEach(() => set_language('vi'));
 
-const DETAILS: HardwareDetails = {
+const DETAILS = hardware_details({
   sections: [
     {
       id: 'system',
@@ -22,13 +21,8 @@ const DETAILS: HardwareDetails = {
     { id: 'storage', rows: [{ key: 'd.smart', value: 'Verified' }] },
     { id: 'network', rows: [{ key: 'd.wifi', value: 'yes' }] },
   ],
-  disk_health: 'ok',
   disk_health_detail: 'Verified',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-};
+});
 
 /** A checked Mac with every part the public form draws on. */
 const FULL: Report = report({
