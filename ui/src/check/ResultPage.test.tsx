@@ -6,7 +6,7 @@ import { MAC_WARRANTY_URL } from '../mac/warranty';
 import { FakeBridge } from '../testing/fake_bridge';
 import { advance, button, click, mount, settle, type Mounted } from '../testing/render';
 import { battery, checks, crashes, report } from './fixtures';
-import { FALLBACK_DETAILS } from './readable_report';
+import { FALLBACK_DETAILS } from './report';
 import type { Report } from './report';
 import { load_reports, REPORTS_KEY, save_report } from './report_store';
 import { ResultPage } from './ResultPage';

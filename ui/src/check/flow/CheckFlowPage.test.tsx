@@ -8,7 +8,8 @@ import { install_media, remove_media } from '../../testing/fake_media';
 import { advance, button, click, mount, settle, type Mounted } from '../../testing/render';
 import { checks, crashes, draft } from '../fixtures';
 import type { Report } from '../report';
-import { BENCH_FAILED, FALLBACK_DETAILS } from './check_flow';
+import { FALLBACK_DETAILS } from '../report';
+import { BENCH_FAILED } from './check_flow';
 import { CheckFlowPage, TESTS_AFTER_MS } from './CheckFlowPage';
 import { CALL_LIMIT_MS } from './use_check_readings';
 
