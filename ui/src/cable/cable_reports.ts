@@ -1,6 +1,6 @@
 // A plugged phone, tablet or headset turned into a buyer's report, and into an inventory entry.
 
-import { FALLBACK_DETAILS } from '../check/readable_report';
+import { FALLBACK_DETAILS } from '../check/report';
 import type { Report, ReportDraft } from '../check/report';
 import { new_report_id } from '../check/report_store';
 import { score_report } from '../check/score';

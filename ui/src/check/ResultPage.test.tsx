@@ -6,7 +6,7 @@ import type { FakeBridge } from '../testing/fake_bridge';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
 import { battery, checks, crashes, report } from './fixtures';
-import { FALLBACK_DETAILS } from './readable_report';
+import { FALLBACK_DETAILS } from './report';
 import type { Report } from './report';
 import { load_reports, REPORTS_KEY, save_report } from './report_store';
 import { ResultPage } from './ResultPage';

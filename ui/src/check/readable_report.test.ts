@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { battery, report } from './fixtures';
-import { FALLBACK_DETAILS, readable_report, recheck_purpose } from './readable_report';
+import { readable_report, recheck_purpose } from './readable_report';
+import { FALLBACK_DETAILS } from './report';
 
 describe('readable_report', () => {
   it('keeps a sound report as it is', () => {

@@ -2,7 +2,7 @@
 // anything. The pages draw a readable copy in which each field has the type it is drawn as; the
 // stored record itself is left as it is, so saving it again loses nothing.
 
-import type { BenchmarkResult, HardwareDetails } from '../frame/records';
+import type { BenchmarkResult } from '../frame/records';
 import { has_own } from '../frame/has_own';
 import { is_json_object } from '../frame/is_json_object';
 import {
@@ -22,22 +22,11 @@ import {
   texts,
   type Fields,
 } from '../frame/readable_records';
-import type { Deduction, Grade, Purpose, Report, TestOutcome } from './report';
+import { FALLBACK_DETAILS, type Deduction, type Grade, type Purpose, type Report, type TestOutcome } from './report';
 import { grade_of } from './score';
 
 const PURPOSES: readonly Purpose[] = ['deep', 'buy', 'sell', 'quick'];
 const GRADES: readonly Grade[] = ['A', 'B', 'C', 'D'];
-
-/** The sheet a check stores when the hardware reading failed; phone reports carry it too. */
-export const FALLBACK_DETAILS: HardwareDetails = {
-  sections: [],
-  disk_health: 'unknown',
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
-};
 
 function manual(v: unknown): Record<string, TestOutcome> {
   const answers: Record<string, TestOutcome> = {};

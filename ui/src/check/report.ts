@@ -13,6 +13,20 @@ import type {
   SoftwareUpdates,
 } from '../frame/records';
 
+/**
+ * The hardware sheet when it could not be read: storage unknown, every optional test asked. A
+ * check stores it then, and phone reports carry it too.
+ */
+export const FALLBACK_DETAILS: HardwareDetails = {
+  sections: [],
+  disk_health: 'unknown',
+  disk_health_detail: '',
+  driver_issues: [],
+  has_camera: true,
+  has_mic: true,
+  has_speaker: true,
+};
+
 /** "quick" is never written; stored reports may still carry it. */
 export type Purpose = 'deep' | 'buy' | 'sell' | 'quick';
 

@@ -6,7 +6,7 @@ import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
 import { tone_color } from '../frame/theme/tones';
-import { BarMeter, GluedText, Icon, LineChart } from '../frame/widgets';
+import { ActionLink, BarMeter, GluedText, Icon, LineChart } from '../frame/widgets';
 import { as_saved_net_speed } from '../perf/net_speed_store';
 import { NetworkTile } from '../perf/NetworkTile';
 import { FansTile } from './FansTile';
@@ -55,16 +55,7 @@ const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
           {translate('nav.deep')}
         </button>
         {last ? (
-          <a
-            className="cap"
-            href="#"
-            onClick={(event) => {
-              event.preventDefault();
-              open(last);
-            }}
-          >
-            {last_report_text(last)}
-          </a>
+          <ActionLink onClick={() => open(last)}>{last_report_text(last)}</ActionLink>
         ) : (
           <span className="cap">{translate('ov3.never')}</span>
         )}

@@ -15,6 +15,17 @@ export interface OverviewTileProps {
   children?: ReactNode;
 }
 
+/** A tile's verdict line, with a tick when it is good and a warning sign otherwise; none without both. */
+export function TileStatus({ tone, status }: { tone?: TileTone; status?: string }) {
+  if (!tone || !status) return null;
+  return (
+    <div className={`st ${tone}`} style={{ fontSize: 14 }}>
+      <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
+      {status}
+    </div>
+  );
+}
+
 /** One tile of the overview grid: a header, a big value, a status line, a caption and a chart or bar. */
 export function OverviewTile({ icon, color, label, big, right, tone, status, sub, children }: OverviewTileProps) {
   return (
@@ -31,12 +42,7 @@ export function OverviewTile({ icon, color, label, big, right, tone, status, sub
       <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>
         <GluedText text={big} />
       </div>
-      {tone && status && (
-        <div className={`st ${tone}`} style={{ fontSize: 14 }}>
-          <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
-          {status}
-        </div>
-      )}
+      <TileStatus tone={tone} status={status} />
       {sub && (
         <div className="cap">
           <GluedText text={sub} />

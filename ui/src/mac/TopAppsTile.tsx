@@ -2,6 +2,7 @@ import { translate } from '../frame/i18n/translate';
 import type { ViewContext } from '../frame/root/view_context';
 import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
+import { TileStatus } from './OverviewTile';
 
 // Flex rather than grid columns: a grid lays out and repaints a whole row when one figure in it
 // changes.
@@ -37,12 +38,7 @@ export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
         </h2>
         {count && <span className="cap">{count}</span>}
       </div>
-      {tone && status && (
-        <div className={`st ${tone}`} style={{ fontSize: 14 }}>
-          <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
-          {status}
-        </div>
-      )}
+      <TileStatus tone={tone} status={status} />
       {rows.length === 0 ? (
         <div className="cap">{translate(live ? 'ov3.appsNone' : 'app.loading')}</div>
       ) : (

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import { format_number, translate } from '../frame/i18n/translate';
 import type { ViewContext } from '../frame/root/view_context';
-import { Icon, iso_seconds, LineChart, relative_age } from '../frame/widgets';
+import { iso_seconds, LineChart, relative_age } from '../frame/widgets';
+import { OverviewTile } from '../mac/OverviewTile';
 import { run_net_speed_test } from './net_speed';
 import { save_net_speed, type SavedNetSpeed } from './net_speed_store';
 import { first_measurement, net_tone, wifi_text } from './network_tile';
@@ -39,28 +40,16 @@ export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
     wifi_text(deep?.wifi),
   ];
   return (
-    <section className="card tilecard">
-      <div className="row gap8">
-        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: '#0891b2' }}>
-          <Icon name="wifi" size={16} />
-        </span>
-        <span className="grow" style={{ fontSize: 13, fontWeight: 600 }}>
-          {translate('ov2.net')}
-        </span>
-        <b style={{ fontSize: 14 }}>
-          {`↓ ${rate(live?.net_down_mbps)} · ↑ ${rate(live?.net_up_mbps)} Mbps`}
-        </b>
-      </div>
-      <div style={{ fontSize: 22, fontWeight: 700 }}>
-        {shown ? `${format_number(shown.net.down_mbps)} Mbps` : '—'}
-      </div>
-      {tone && (
-        <div className={`st ${tone}`} style={{ fontSize: 14 }}>
-          <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
-          {translate(`ov3.net.${tone}`)}
-        </div>
-      )}
-      <div className="cap">{caption.filter(Boolean).join(' · ')}</div>
+    <OverviewTile
+      icon="wifi"
+      color="#0891b2"
+      label={translate('ov2.net')}
+      right={`↓ ${rate(live?.net_down_mbps)} · ↑ ${rate(live?.net_up_mbps)} Mbps`}
+      big={shown ? `${format_number(shown.net.down_mbps)} Mbps` : '—'}
+      tone={tone}
+      status={tone && translate(`ov3.net.${tone}`)}
+      sub={caption.filter(Boolean).join(' · ')}
+    >
       <LineChart
         height={40}
         series={[
@@ -79,6 +68,6 @@ export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
           </span>
         )}
       </div>
-    </section>
+    </OverviewTile>
   );
 }

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { deep } from '../../mac/fixtures';
 import { FakeService } from '../../testing/fake_service';
 import { check, crashes, report } from '../fixtures';
-import { FALLBACK_DETAILS } from '../readable_report';
+import { FALLBACK_DETAILS } from '../report';
 import { compare_listing, sent_image_size } from './assistant_calls';
 import { build_report_digest } from './report_digest';
 

@@ -7,7 +7,8 @@ import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle } from '../../testing/render';
 import { checks, crashes, draft } from '../fixtures';
 import type { Report } from '../report';
-import { BENCH_FAILED, FALLBACK_DETAILS } from './check_flow';
+import { FALLBACK_DETAILS } from '../report';
+import { BENCH_FAILED } from './check_flow';
 import { CheckFlowPage, TESTS_AFTER_MS } from './CheckFlowPage';
 import { CALL_LIMIT_MS } from './use_check_readings';
 

@@ -2,12 +2,12 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
 import type { HardwareDetails } from '../../frame/records';
 import { checks, crashes, draft } from '../fixtures';
+import { FALLBACK_DETAILS } from '../report';
 import {
   assemble_report,
   AUTO_ITEMS,
   BENCH_FAILED,
   CHECK_MINUTES,
-  FALLBACK_DETAILS,
   is_settled,
   item_done,
   move_at,

@@ -14,7 +14,7 @@ import type {
 } from '../../frame/records';
 import type { Purpose } from '../../frame/root/history';
 import type { TestId } from '../hands_on/test_ids';
-import type { Report, TestOutcome } from '../report';
+import { FALLBACK_DETAILS, type Report, type TestOutcome } from '../report';
 import { new_report_id } from '../report_store';
 import { score_report } from '../score';
 
@@ -26,17 +26,6 @@ export const BENCH_FAILED: BenchmarkResult = {
   cpu_multi: null,
   threads: 0,
   cpu_sustain_pct: null,
-};
-
-/** The hardware sheet when it could not be read: storage unknown, every optional test asked. */
-export const FALLBACK_DETAILS: HardwareDetails = {
-  sections: [],
-  disk_health: 'unknown',
-  disk_health_detail: '',
-  driver_issues: [],
-  has_camera: true,
-  has_mic: true,
-  has_speaker: true,
 };
 
 /** What the check has read so far; a missing key has not answered yet, null answered nothing. */

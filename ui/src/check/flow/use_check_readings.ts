@@ -6,7 +6,8 @@ import { is_json_object } from '../../frame/is_json_object';
 import * as native from '../../frame/native_calls';
 import type { DeepInfo } from '../../frame/records';
 import { run_net_speed_test } from '../../perf/net_speed';
-import { BENCH_FAILED, FALLBACK_DETAILS, type Readings } from './check_flow';
+import { FALLBACK_DETAILS } from '../report';
+import { BENCH_FAILED, type Readings } from './check_flow';
 
 /**
  * An awaited call that has not answered by then counts as failed, so a command that never

@@ -1,5 +1,6 @@
 import { translate } from '../i18n/translate';
 import { iso_seconds, relative_age } from '../widgets/format';
+import { ActionLink } from '../widgets/ActionLink';
 import { Icon } from '../widgets/Icon';
 import { settings_entry, type NavGroup, type NavSection } from './nav_groups';
 
@@ -71,17 +72,10 @@ export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
           </b>
         </div>
         {last ? (
-          <a
-            className="cap"
-            href="#"
-            onClick={(event) => {
-              event.preventDefault();
-              open(last);
-            }}
-          >
+          <ActionLink onClick={() => open(last)}>
             {`${translate('sb.last', { ago: relative_age(iso_seconds(last.createdAt)) })} · `}
             {`${last.grade} ${last.score}`}
-          </a>
+          </ActionLink>
         ) : (
           <span className="cap">{translate('sb.noReport')}</span>
         )}

@@ -1,3 +1,4 @@
+export { ActionLink } from './ActionLink';
 export { BarMeter, LevelBar } from './BarMeter';
 export { CardPanel } from './CardPanel';
 export { CircularGauge } from './CircularGauge';
