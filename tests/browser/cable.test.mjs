@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { fakeAdb, navigateInPage, openAppFor, startBrowser, startStandIn, waitForValue } from './support.mjs';
+import { atEnd, fakeAdb, navigateInPage, openAppFor, startBrowser, startStandIn, waitForValue } from './support.mjs';
 
 let browser;
 
@@ -68,9 +68,9 @@ const shell = {
 
 async function plugDevices(t) {
   const standIn = await startStandIn({ devices: [iphone] });
-  t.after(() => standIn.stop());
+  atEnd(t, () => standIn.stop());
   const adb = await fakeAdb();
-  t.after(() => adb.remove());
+  atEnd(t, () => adb.remove());
   await adb.answer(['devices'], `List of devices attached\n${PHONE}\tdevice\n${QUEST}\tdevice\n\n`);
   await adb.answer(
     ['devices', '-l'],

@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 
-import { fakeAdb, openAppFor, startBrowser, waitForValue } from './support.mjs';
+import { atEnd, fakeAdb, openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 const POLL_MS = 4000;
 
@@ -81,7 +81,7 @@ test('a device plugged in after start is announced, leads to its page and clears
 
 test("a device the bridge tool lists is announced once, by its model word", async (t) => {
   const adb = await fakeAdb();
-  t.after(() => adb.remove());
+  atEnd(t, () => adb.remove());
   const longList = (lines) => adb.answer(['devices', '-l'], `List of devices attached\n${lines}`);
   const quest3s = '2G0YC1ZF8B0456  device usb:1-3 product:eureka model:Quest_3S device:eureka\n';
   const galaxy = 'R5CX12ABCDE     device usb:1-4 product:e3qxeea model:SM_S928B device:e3q\n';

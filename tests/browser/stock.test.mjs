@@ -9,7 +9,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { promisify } from 'node:util';
 
-import { openAppFor, startBrowser, waitForValue } from './support.mjs';
+import { atEnd, openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 const run = promisify(execFile);
 
@@ -46,7 +46,7 @@ const macIds = ids({ serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', bt_m
 // The one stick of a test, carrying a copy of the program so the inventory file may be made on it.
 async function plugStick(t, name, csv) {
   const volumes = await mkdtemp(path.join(tmpdir(), 'pralix-volumes-'));
-  t.after(() => rm(volumes, { recursive: true, force: true }));
+  atEnd(t, () => rm(volumes, { recursive: true, force: true }));
   const stick = path.join(volumes, name);
   await mkdir(path.join(stick, 'Pralix.app'), { recursive: true });
   if (csv !== undefined) await writeFile(path.join(stick, 'Pralix-kiem-kho.csv'), csv);
@@ -168,7 +168,7 @@ describe('inventory page', () => {
 
   test('draws Code 128 barcodes that a decoder reads back as the same text', async (t) => {
     const pictures = await mkdtemp(path.join(tmpdir(), 'pralix-barcodes-'));
-    t.after(() => rm(pictures, { recursive: true, force: true }));
+    atEnd(t, () => rm(pictures, { recursive: true, force: true }));
     const serial = 'C02XK1ZZJG5H';
     const imeis = ['356938035643809', 'sn:a7-Q/2.x_{9}~!', 'IMEI–7é'];
     const { page } = await openInventory(t, {

@@ -232,10 +232,38 @@ export async function openApp(browser, { settings, prepare, ...hostOptions } = {
   };
 }
 
+// Clean-ups of each running test, by its context.
+const cleanUps = new WeakMap();
+
+// Runs `cleanUp` when test `t` ends. The clean-ups of one test run in the reverse order of their
+// registration, so that an application goes before the tools and folders it was started with
+// (a host still polling a fake tool while its folder is removed makes the removal fail), and
+// every one runs even when an earlier one fails, so that no host is left to hold the file open;
+// the first failure is then thrown.
+export function atEnd(t, cleanUp) {
+  let list = cleanUps.get(t);
+  if (!list) {
+    list = [];
+    cleanUps.set(t, list);
+    t.after(async () => {
+      const failures = [];
+      for (const run of list.reverse()) {
+        try {
+          await run();
+        } catch (error) {
+          failures.push(error);
+        }
+      }
+      if (failures.length > 0) throw failures[0];
+    });
+  }
+  list.push(cleanUp);
+}
+
 // `openApp` for one test, closed when the test ends.
 export async function openAppFor(t, browser, options) {
   const opened = await openApp(browser, options);
-  t.after(() => opened.close());
+  atEnd(t, () => opened.close());
   return opened;
 }
 
