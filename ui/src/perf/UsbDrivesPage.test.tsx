@@ -200,6 +200,7 @@ describe('capacity test', () => {
     const shown_panel = panel(volume_card(host, 'STICK'))!;
     expect(shown_panel.textContent).toContain('FAKE drive — real capacity is smaller than claimed');
     expect(shown_panel.textContent).toContain(text);
+    expect(ui.bridge.count('usb_list')).toBe(2); // done before its first look: the free space is read again
   });
 
   it.each([

@@ -141,15 +141,12 @@ export function UsbDrivesPage({ mac }: Pick<ViewContext, 'mac'>) {
     );
   }, [load]);
 
-  use_poll(
-    usb_verify_status,
-    VERIFY_POLL_MS,
-    (status) => {
-      setVerify(status);
-      if (!status.running) load(); // the free space has changed
-    },
-    verify?.running === true,
-  );
+  const take_status = (status: UsbVerifyStatus) => {
+    setVerify(status);
+    if (!status.running) load(); // the free space has changed
+  };
+
+  use_poll(usb_verify_status, VERIFY_POLL_MS, take_status, verify?.running === true);
 
   const refresh = () => {
     setVolumes(null);
@@ -169,7 +166,8 @@ export function UsbDrivesPage({ mac }: Pick<ViewContext, 'mac'>) {
       .catch(() => false)
       .then((started) => {
         if (!started) return;
-        usb_verify_status().then(setVerify, () => {});
+        // A small drive may be done before this first look, and then no poll follows it.
+        usb_verify_status().then(take_status, () => {});
       });
   };
 
