@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 
 #include "plist/codec.h"
@@ -139,9 +140,12 @@ class BinaryReader {
         return integer(marker, at);
       case 0x2:
         return real(marker, at);
-      case 0x3:
+      case 0x3: {
         if (marker != 0x33) throw Error("date of unsupported width");
-        return Date{std::bit_cast<double>(read_be(span_at(at, 8), 8))};
+        const double since_2001 = std::bit_cast<double>(read_be(span_at(at, 8), 8));
+        if (std::isnan(since_2001)) throw Error("date that is no number");
+        return Date{since_2001};
+      }
       case 0x4: {
         const std::uint64_t size = length(marker, at);
         const std::uint8_t* p = span_at(at, size);

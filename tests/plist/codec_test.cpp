@@ -213,6 +213,7 @@ TEST(PlistBinaryReader, KeepsRepeatedKeysAndRefusesBrokenLists) {
       {"ASCII above 127", binary_list("51 c3", "08", 1)},
       {"integer beyond 64 bits", binary_list("14 0000000000000001 0000000000000000", "08", 1)},
       {"null object", binary_list("00", "08", 1)},
+      {"date that is no number", binary_list("33 7ff8000000000000", "08", 1)},
       {"top object past the count", binary_list("09", "08", 1, 1)},
   };
   for (const Case& c : cases) {
