@@ -99,7 +99,7 @@ CommandTable build_command_table(AppState& state) {
       pool_command(
           "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
       pool_command(
-          "system_crashes", [] { return to_json(system_crashes()); }, to_json(CrashSummary{})),
+          "system_crashes", [&env] { return to_json(system_crashes(env)); }, to_json(CrashSummary{})),
       pool_command(
           "startup_items", [&env] { return to_json(read_startup_items(env)); }, "[]"),
       pool_command(

@@ -1,9 +1,11 @@
 // The crash summary over HTTP through the test host, read from a home folder of reports. The
-// machine's own report folder does not exist on this system, so `ok` is false.
+// machine's own report folder does not exist on this system, so `ok` is false unless the
+// inspection settings put a folder in its place.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 
 #include "crashes/system_crashes.h"
 #include "support/dated_file.h"
@@ -47,6 +49,39 @@ TEST(HostCrashes, SummarisesTheHomeFoldersReports) {
                 ms(retired_panic_at) +
                 R"(,"detail":null}],"top_apps":[{"name":"Safari","count":2},)"
                 R"({"name":"Mail","count":1}]})");
+  EXPECT_EQ(host.stop(), 0);
+}
+
+// With inspection settings the summary comes from their folders, their home and their clock,
+// whatever the host's own HOME holds and whatever the time is.
+TEST(HostCrashes, ReadsTheSettingsHomeAndClock) {
+  testing::TempDir dir;
+  const seconds now(1'700'000'000);
+  testing::write_dated_file(dir.path() / "Library/Logs/DiagnosticReports/Kernel-a.panic", "",
+                            now - days(2));
+  testing::write_dated_file(dir.path() / "ann/Library/Logs/DiagnosticReports/Kernel-b.panic", "",
+                            now - days(80));
+  testing::write_dated_file(dir.path() / "decoy/Library/Logs/DiagnosticReports/Kernel-c.panic", "",
+                            floor<seconds>(system_clock::now().time_since_epoch()));
+  const nlohmann::json settings = {
+      {"file_roots",
+       {{"/Library", (dir.path() / "Library").string()},
+        {"/Users/ann", (dir.path() / "ann").string()}}},
+      {"home", "/Users/ann"},
+      {"now_ms", now.count() * 1000},
+  };
+  testing::write_file(dir.path() / "inspection.json", settings.dump());
+
+  testing::TestHostProcess host((dir.path() / "decoy").string(),
+                                {"--inspection", (dir.path() / "inspection.json").string()});
+  const auto answer = host.call("system_crashes");
+  const auto ms = [](seconds t) { return std::to_string(t.count() * 1000); };
+  EXPECT_EQ(answer.status, 200) << answer.body;
+  EXPECT_EQ(answer.body,
+            R"({"days":90,"ok":true,"since_ms":null,"system":2,"power":null,"hw":null,"app":0,)"
+            R"("recent":[{"kind":"crash","at_ms":)" +
+                ms(now - days(2)) + R"(,"detail":null},{"kind":"crash","at_ms":)" +
+                ms(now - days(80)) + R"(,"detail":null}],"top_apps":[]})");
   EXPECT_EQ(host.stop(), 0);
 }
 
