@@ -167,14 +167,14 @@ class AppendStockRow : public ::testing::Test {
 };
 
 TEST_F(AppendStockRow, WritesANewFileThenReplacesTheRowOfTheSameDevice) {
-  EXPECT_EQ(append_stock_row(env_, "K1", "H", "=\"K1\",first"),
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "t,m,=\"K1\",first"),
             "/Volumes/Stick/Pralix-kiem-kho.csv");
-  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K1\",first\r\n");
-  append_stock_row(env_, "K2", "other header", "=\"K2\",b");
-  append_stock_row(env_, "K1", "other header", "=\"K1\",a");
-  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K2\",b\r\n=\"K1\",a\r\n");
-  append_stock_row(env_, "K1", "H", "=\"K1\",again");
-  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K2\",b\r\n=\"K1\",again\r\n");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K1\",first\r\n");
+  append_stock_row(env_, "K2", "other header", "t,m,=\"K2\",b");
+  append_stock_row(env_, "K1", "other header", "t,m,=\"K1\",a");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K2\",b\r\nt,m,=\"K1\",a\r\n");
+  append_stock_row(env_, "K1", "H", "t,m,=\"K1\",again");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K2\",b\r\nt,m,=\"K1\",again\r\n");
   EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
 }
 
@@ -207,13 +207,13 @@ TEST_F(AppendStockRow, LeavesAFileItCannotReadUntouched) {
 
 TEST_F(AppendStockRow, AFullDriveKeepsTheOldFile) {
   std::string old = kBom + "H\r\n";
-  for (int i = 0; i < 200; ++i) old += "=\"SERIAL" + std::to_string(i) + "\",row\r\n";
+  for (int i = 0; i < 200; ++i) old += "t,m,=\"SERIAL" + std::to_string(i) + "\",row\r\n";
   testing::write_file(csv(), old);
   std::optional<std::string> answer;
   {
     const testing::FileSizeLimit full(1024);
     ASSERT_EQ(full.error(), "");
-    answer = append_stock_row(env_, "SERIAL7", "H", "=\"SERIAL7\",new");
+    answer = append_stock_row(env_, "SERIAL7", "H", "t,m,=\"SERIAL7\",new");
   }
   EXPECT_EQ(answer, std::nullopt);
   EXPECT_EQ(testing::read_file(csv()), old);
