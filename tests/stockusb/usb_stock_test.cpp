@@ -1,6 +1,7 @@
 #include "stockusb/usb_stock.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -176,6 +177,35 @@ TEST_F(AppendStockRow, WritesANewFileThenReplacesTheRowOfTheSameDevice) {
   append_stock_row(env_, "K1", "H", "t,m,=\"K1\",again");
   EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K2\",b\r\nt,m,=\"K1\",again\r\n");
   EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+// A writer killed before its rename leaves its hidden file behind; the next write removes it,
+// and only it: a writer that still runs, or that this process may not signal, keeps its own.
+TEST_F(AppendStockRow, RemovesWhatAKilledWriterLeftBehind) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string prefix = ".Pralix-kiem-kho.csv.new-";
+  const std::string dead = prefix + std::to_string(gone) + "-3";
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getpid()) + "-7",  // this process, writing still
+      prefix + "1-0",                            // running, or not this process's to signal
+      prefix + std::to_string(gone),             // not a name the writer makes
+      prefix + std::to_string(gone) + "-x",
+      ".other.csv.new-" + std::to_string(gone) + "-0",  // another file's
+  };
+  testing::write_file(stick_ / dead, std::string(4096, 'x'));
+  for (const auto& name : kept) testing::write_file(stick_ / name, "partial");
+  fs::create_directory(stick_ / (prefix + std::to_string(gone) + "-4"));  // not a file
+
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "R"), "/Volumes/Stick/Pralix-kiem-kho.csv");
+  std::vector<std::string> want = kept;
+  want.push_back(prefix + std::to_string(gone) + "-4");
+  want.push_back("Pralix-kiem-kho.csv");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(stick_), want);
+  for (const auto& name : kept) EXPECT_EQ(testing::read_file(stick_ / name), "partial") << name;
 }
 
 TEST_F(AppendStockRow, LeavesAFileItCannotReadUntouched) {
