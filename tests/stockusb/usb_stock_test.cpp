@@ -24,6 +24,8 @@ using nlohmann::json;
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kFromStick = "/Volumes/Stick/Pralix.app/Contents/MacOS/Pralix";
 const std::string kInstalled = "/Applications/Pralix.app/Contents/MacOS/Pralix";
+// Free space of a stick with room for the file.
+constexpr std::uint64_t kRoom = 1'000'000'000;
 
 std::vector<std::string> entries(const fs::path& folder) {
   std::vector<std::string> names;
@@ -40,7 +42,7 @@ TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
     std::optional<std::string> path;
   };
   const auto plain_stick = [](testing::FakeVolumes& v) {
-    testing::write_file(v.add("Stick", 0) / "notes.txt", "x");
+    testing::write_file(v.add("Stick", kRoom) / "notes.txt", "x");
   };
   const Case cases[] = {
       {"run from the stick", kFromStick, plain_stick, "/Volumes/Stick/Pralix-kiem-kho.csv"},
@@ -48,16 +50,31 @@ TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
       {"no program path", std::nullopt, plain_stick, std::nullopt},
       {"a stick holding the file", kInstalled,
        [](testing::FakeVolumes& v) {
-         testing::write_file(v.add("Shop", 0) / "Pralix-kiem-kho.csv", "H\r\n");
+         testing::write_file(v.add("Shop", kRoom) / "Pralix-kiem-kho.csv", "H\r\n");
        },
        "/Volumes/Shop/Pralix-kiem-kho.csv"},
       {"a folder named in capitals", kInstalled,
-       [](testing::FakeVolumes& v) { fs::create_directory(v.add("Shop", 0) / "PRALIX backup"); },
+       [](testing::FakeVolumes& v) {
+         fs::create_directory(v.add("Shop", kRoom) / "PRALIX backup");
+       },
        "/Volumes/Shop/Pralix-kiem-kho.csv"},
       {"a program path that climbs out of /Volumes", "/Volumes/../Users/pralix/Pralix", plain_stick,
        std::nullopt},
       {"no /Volumes at all", kInstalled, [](testing::FakeVolumes& v) { fs::remove(v.root()); },
        std::nullopt},
+      // A full stick may still take the empty probe, but never a row.
+      {"a full stick run from", kFromStick, [](testing::FakeVolumes& v) { v.add("Stick", 0); },
+       std::nullopt},
+      {"a full stick holding the file, then one with room", kInstalled,
+       [](testing::FakeVolumes& v) {
+         testing::write_file(v.add("Full", 0) / "Pralix-kiem-kho.csv", "H\r\n");
+         testing::write_file(v.add("Shop", 1) / "Pralix-kiem-kho.csv", "H\r\n");
+       },
+       "/Volumes/Shop/Pralix-kiem-kho.csv"},
+      // The room of a volume that the system does not list is that of its folder's file system.
+      {"a stick the system does not list", kFromStick,
+       [](testing::FakeVolumes& v) { fs::create_directory(v.folder("Stick")); },
+       "/Volumes/Stick/Pralix-kiem-kho.csv"},
   };
   for (const Case& c : cases) {
     testing::FakeVolumes volumes;
@@ -73,13 +90,13 @@ TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
 
 TEST(LocateStockCsv, PassesOverVolumesThatCannotBeWritten) {
   testing::FakeVolumes volumes;
-  const fs::path locked = volumes.add("Locked", 0);
+  const fs::path locked = volumes.add("Locked", kRoom);
   testing::write_file(locked / "Pralix-kiem-kho.csv", "H\r\n");
   const testing::ImmutableFolder read_only(locked);
   ASSERT_EQ(read_only.error(), "") << "cannot set up a read-only volume";
   EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), std::nullopt);
 
-  fs::create_directory(volumes.add("Second", 0) / "pralix.app");
+  fs::create_directory(volumes.add("Second", kRoom) / "pralix.app");
   EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), "/Volumes/Second/Pralix-kiem-kho.csv");
 }
 
@@ -120,7 +137,7 @@ TEST(LocateStockCsv, TheProbeLeavesTheUsersEntriesOfItsNameAlone) {
   };
   for (const Case& c : cases) {
     testing::FakeVolumes volumes;
-    const fs::path stick = volumes.add("Stick", 0);
+    const fs::path stick = volumes.add("Stick", kRoom);
     const fs::path elsewhere = volumes.root().parent_path() / "precious.txt";
     testing::write_file(elsewhere, "keep me");
     c.make(stick, elsewhere);
@@ -159,7 +176,7 @@ TEST(LocateStockCsv, TheProbeLeavesTheUsersEntriesOfItsNameAlone) {
 
 class AppendStockRow : public ::testing::Test {
  protected:
-  AppendStockRow() : stick_(volumes_.add("Stick", 0)), env_(volumes_.env(kFromStick)) {}
+  AppendStockRow() : stick_(volumes_.add("Stick", kRoom)), env_(volumes_.env(kFromStick)) {}
   fs::path csv() const { return stick_ / "Pralix-kiem-kho.csv"; }
 
   testing::FakeVolumes volumes_;
@@ -252,7 +269,7 @@ TEST_F(AppendStockRow, AFullDriveKeepsTheOldFile) {
 
 TEST(UsbStockCommands, FindAndWriteTheFileOnTheStick) {
   testing::FakeVolumes volumes;
-  const fs::path stick = volumes.add("Stick", 0);
+  const fs::path stick = volumes.add("Stick", kRoom);
   AppState state;
   state.inspect = volumes.env(kFromStick);
   const CommandTable table = build_command_table(state);
