@@ -1,0 +1,18 @@
+// clang-format off
+// A standard header comes before Asio here, on purpose: see the other file of this pair.
+#include <cstdlib>
+#include <asio/detail/config.hpp>
+#include "devicelink/asio_setting.h"
+// clang-format on
+
+namespace pralix::testing {
+
+bool aligned_alloc_seen_with_standard_first() {
+#if defined(ASIO_HAS_STD_ALIGNED_ALLOC)
+  return true;
+#else
+  return false;
+#endif
+}
+
+}  // namespace pralix::testing
