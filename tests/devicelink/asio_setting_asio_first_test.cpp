@@ -8,11 +8,7 @@
 namespace pralix::testing {
 
 bool aligned_alloc_seen_with_asio_first() {
-#if defined(ASIO_HAS_STD_ALIGNED_ALLOC)
-  return true;
-#else
-  return false;
-#endif
+  return kAsioAlignedAllocHere;
 }
 
 namespace {
