@@ -124,20 +124,30 @@ inline std::vector<HostileList> hostile_lists() {
        },
        true},
       {"XML entries",
-       [](std::size_t room) { return repeated("<dict>", "<key/> <true/> ", "</dict>", room); },
+       [](std::size_t room) {
+         return repeated("<plist><dict>", "<key/> <true/> ", "</dict></plist>", room);
+       },
        true},
       {"XML empty containers",
-       [](std::size_t room) { return repeated("<array>", "<array/>", "</array>", room); }, true},
+       [](std::size_t room) {
+         return repeated("<plist><array>", "<array/>", "</array></plist>", room);
+       },
+       true},
       {"XML strings",
        [](std::size_t room) {
-         return repeated("<array>", "<string>0123456789abcdef</string>", "</array>", room);
+         return repeated("<plist><array>", "<string>0123456789abcdef</string>", "</array></plist>",
+                         room);
        },
        true},
       {"XML unknown elements and text",
-       [](std::size_t room) { return repeated("<array>", "<a/>x", "</array>", room); }, false},
-      {"XML attributes", [](std::size_t room) { return repeated("<true", " a=''", "/>", room); },
+       [](std::size_t room) {
+         return repeated("<plist><array>", "<a/>x", "</array></plist>", room);
+       },
+       false},
+      {"XML attributes",
+       [](std::size_t room) { return repeated("<plist><true", " a=''", "/></plist>", room); },
        true},
-      {"XML nesting", [](std::size_t room) { return repeated("", "<a>", "", room); }, false},
+      {"XML nesting", [](std::size_t room) { return repeated("<plist>", "<a>", "", room); }, false},
       {"binary shared values, 1-byte references",
        [](std::size_t room) { return shared_references(1, false, room); }, false},
       {"binary shared values, 2-byte references",
