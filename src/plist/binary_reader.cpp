@@ -65,8 +65,9 @@ class BinaryReader {
 
   // `count` items of `width` bytes at `at`, without overflowing.
   const std::uint8_t* items_at(std::uint64_t at, std::uint64_t count, std::uint64_t width) const {
-    if (count > offset_table_ / width)
+    if (count > offset_table_ / width) {
       throw Error(ErrorKind::truncated, "object runs past its end");
+    }
     return span_at(at, count * width);
   }
 
@@ -86,7 +87,7 @@ class BinaryReader {
   }
 
   // Integers of 1, 2 and 4 bytes are unsigned, of 8 bytes signed, of 16 bytes the 128-bit
-  // two's-complement value (beyond 64 bits it is kept, and reads as no 64-bit number).
+  // two's-complement value: one beyond 64 bits is kept, and gives no 64-bit number.
   Integer integer(std::uint8_t marker, std::uint64_t at) const {
     const unsigned power = marker & 0x0F;
     if (power > 4) throw Error(ErrorKind::bad_number, "integer wider than 16 bytes");
