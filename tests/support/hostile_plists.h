@@ -111,52 +111,34 @@ struct HostileList {
   bool read;
 };
 
+// An XML list of `unit` as often as fits the room, between `head` and `tail`.
+inline std::function<Bytes8(std::size_t)> xml_list(std::string head, std::string unit,
+                                                   std::string tail) {
+  return [=](std::size_t room) { return repeated(head, unit, tail, room); };
+}
+
 inline std::vector<HostileList> hostile_lists() {
+  using std::size_t;
   return {
-      {"XML trues",
-       [](std::size_t room) {
-         return repeated("<plist><array>", "<true/>", "</array></plist>", room);
-       },
+      {"XML trues", xml_list("<plist><array>", "<true/>", "</array></plist>"), true},
+      {"XML trues and line ends", xml_list("<plist><array>", "<true/>\n", "</array></plist>"),
        true},
-      {"XML trues and line ends",
-       [](std::size_t room) {
-         return repeated("<plist><array>", "<true/>\n", "</array></plist>", room);
-       },
-       true},
-      {"XML entries",
-       [](std::size_t room) {
-         return repeated("<plist><dict>", "<key/> <true/> ", "</dict></plist>", room);
-       },
-       true},
-      {"XML empty containers",
-       [](std::size_t room) {
-         return repeated("<plist><array>", "<array/>", "</array></plist>", room);
-       },
-       true},
+      {"XML entries", xml_list("<plist><dict>", "<key/> <true/> ", "</dict></plist>"), true},
+      {"XML empty containers", xml_list("<plist><array>", "<array/>", "</array></plist>"), true},
       {"XML strings",
-       [](std::size_t room) {
-         return repeated("<plist><array>", "<string>0123456789abcdef</string>", "</array></plist>",
-                         room);
-       },
-       true},
-      {"XML unknown elements and text",
-       [](std::size_t room) {
-         return repeated("<plist><array>", "<a/>x", "</array></plist>", room);
-       },
+       xml_list("<plist><array>", "<string>0123456789abcdef</string>", "</array></plist>"), true},
+      {"XML unknown elements and text", xml_list("<plist><array>", "<a/>x", "</array></plist>"),
        false},
-      {"XML attributes",
-       [](std::size_t room) { return repeated("<plist><true", " a=''", "/></plist>", room); },
-       true},
-      {"XML nesting", [](std::size_t room) { return repeated("<plist>", "<a>", "", room); }, false},
+      {"XML attributes", xml_list("<plist><true", " a=''", "/></plist>"), true},
+      {"XML nesting", xml_list("<plist>", "<a>", ""), false},
       {"binary shared values, 1-byte references",
-       [](std::size_t room) { return shared_references(1, false, room); }, false},
+       [](size_t room) { return shared_references(1, false, room); }, false},
       {"binary shared values, 2-byte references",
-       [](std::size_t room) { return shared_references(2, false, room); }, true},
+       [](size_t room) { return shared_references(2, false, room); }, true},
       {"binary shared entries, 2-byte references",
-       [](std::size_t room) { return shared_references(2, true, room); }, true},
-      {"binary shared long string", [](std::size_t room) { return shared_long_string(room); },
-       false},
-      {"binary doubling arrays", [](std::size_t) { return doubling_arrays(40); }, false},
+       [](size_t room) { return shared_references(2, true, room); }, true},
+      {"binary shared long string", shared_long_string, false},
+      {"binary doubling arrays", [](size_t) { return doubling_arrays(40); }, false},
   };
 }
 
