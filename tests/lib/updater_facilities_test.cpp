@@ -40,8 +40,7 @@ class UpdaterFacilities : public ::testing::Test, protected testing::ReleaseSite
 
 TEST_F(UpdaterFacilities, ChecksThenInstallsWithEventsOnThePagesChannel) {
   const std::string archive = packed_release();
-  publish(archive, manifest("0.4.0", testing::minisign_sign(keys, archive, "pralix",
-                                                            testing::MinisignForm::Prehashed)));
+  publish(archive, manifest("0.4.0", sign(archive)));
 
   const auto checked = call("plugin:updater|check", json::object());
   ASSERT_TRUE(checked.ok) << checked.text;

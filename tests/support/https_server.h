@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,12 @@ class HttpsServer {
     std::string body;
     bool chunked = false;  // sent in pieces without a length
     std::string location;  // for redirects
+    // Announced as the body's length in place of its own; the connection closes after the body.
+    std::optional<std::uint64_t> announced_length;
+    bool dropped = false;  // the connection is dropped after the body, without closing TLS
+    // Sent as `pieces` pieces with this pause before each, like a slow server.
+    std::size_t pieces = 0;
+    std::chrono::milliseconds pause{0};
   };
 
   HttpsServer();
