@@ -108,7 +108,7 @@ TEST_F(UpdaterLinux, InstallsASignedReleaseAndReportsItsEventsInOrder) {
     EXPECT_EQ(testing::read_file(target), new_program()) << c.label;
     EXPECT_EQ(fs::status(target).permissions(), fs::perms(0755)) << c.label;
     EXPECT_EQ(install_folder_entries(), std::vector<std::string>{"pralix"}) << c.label;
-    const SpawnResult run = spawn_and_collect({.program = target});
+    const SpawnResult run = spawn_and_collect({.program = target, .limit = 30s});
     EXPECT_EQ(run.out, "0.4.0\n") << c.label;
 
     EXPECT_TRUE(updater.download_and_install(record.rid, [](std::string) {}))

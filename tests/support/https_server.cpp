@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace pralix::testing {
@@ -134,7 +136,6 @@ struct HttpsServer::Handler {
     if (!answer.location.empty()) {
       soup_message_headers_replace(headers, "Location", answer.location.c_str());
     }
-    if (answer.status == SOUP_STATUS_NO_CONTENT) return;
     if (answer.announced_length) {
       soup_message_headers_set_content_length(headers, goffset(*answer.announced_length));
       soup_message_headers_replace(headers, "Connection", "close");
@@ -160,6 +161,7 @@ struct HttpsServer::Handler {
     } else {
       soup_message_body_append(body, SOUP_MEMORY_COPY, answer.body.data(), answer.body.size());
     }
+    // Also for answers without a body: one left open is a response that never finishes.
     soup_message_body_complete(body);
   }
 };
@@ -172,10 +174,14 @@ HttpsServer::HttpsServer() {
   trust_ = g_tls_file_database_new(ca.c_str(), &error);
   if (!trust_) throw std::runtime_error(error ? error->message : "no TLS database");
 
-  std::promise<void> ready;
+  std::promise<void> ready, ended;
   auto started = ready.get_future();
-  thread_ = std::thread([this, &ready] { run(&ready); });
-  started.wait();
+  stopped_ = ended.get_future();
+  thread_ = std::thread([this, &ready, ended = std::move(ended)]() mutable {
+    run(&ready);
+    ended.set_value();
+  });
+  await_thread(started, "start");
   if (!start_error_.empty()) {
     thread_.join();
     throw std::runtime_error(start_error_);
@@ -190,8 +196,17 @@ HttpsServer::~HttpsServer() {
         return G_SOURCE_REMOVE;
       },
       loop_);
+  await_thread(stopped_, "stop");
   thread_.join();
   g_object_unref(trust_);
+}
+
+void HttpsServer::await_thread(const std::future<void>& step, const char* what) {
+  if (step.wait_for(kThreadLimit) == std::future_status::ready) return;
+  // The thread still uses this object, so there is no returning from here.
+  std::fprintf(stderr, "the HTTPS test server's thread did not %s within %lld s\n", what,
+               static_cast<long long>(kThreadLimit.count()));
+  std::abort();
 }
 
 void HttpsServer::run(std::promise<void>* ready) {

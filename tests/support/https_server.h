@@ -52,6 +52,10 @@ class HttpsServer {
  private:
   struct Handler;
   void run(std::promise<void>* ready);
+  // Waits for the server's thread to start or stop; a thread that does not ends the run with a
+  // message, as no test should hang on it.
+  static void await_thread(const std::future<void>& step, const char* what);
+  static constexpr std::chrono::seconds kThreadLimit{30};
 
   TempDir dir_;
   std::string certificate_pem_, key_pem_;
@@ -63,6 +67,7 @@ class HttpsServer {
   GMainLoop* loop_ = nullptr;
   std::uint16_t port_ = 0;
   std::string start_error_;
+  std::future<void> stopped_;
   std::thread thread_;
 };
 

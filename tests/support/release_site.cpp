@@ -29,8 +29,9 @@ std::string ReleaseSite::new_program() {
 
 std::string ReleaseSite::pack(const std::string& folder) {
   const std::string archive = dir / (folder + ".tar.gz");
-  const SpawnResult run =
-      spawn_and_collect({.program = "tar", .args = {"-czf", archive, "-C", dir / folder, "."}});
+  const SpawnResult run = spawn_and_collect({.program = "tar",
+                                             .args = {"-czf", archive, "-C", dir / folder, "."},
+                                             .limit = std::chrono::seconds(30)});
   if (!run.succeeded()) throw std::runtime_error("tar failed: " + run.out);
   return archive;
 }
