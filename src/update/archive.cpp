@@ -59,6 +59,14 @@ std::optional<std::uint64_t> header_octal(std::span<const std::uint8_t> header, 
   return value;
 }
 
+// The name a ustar or GNU header gives: the ustar prefix, when there is one, and the name.
+std::string header_name(std::span<const std::uint8_t> header) {
+  const std::string_view prefix = header_text(header, 345, 155);
+  const std::string_view base = header_text(header, 0, 100);
+  if (prefix.empty() || header_text(header, 257, 6) != "ustar") return std::string(base);
+  return std::string(prefix) + "/" + std::string(base);
+}
+
 bool checksum_holds(std::span<const std::uint8_t> header) {
   const auto stored = header_octal(header, 148, 8);
   std::uint64_t sum = 0;
@@ -110,9 +118,11 @@ class TarWalk {
     while (!bytes.empty() && !ended_) {
       if (left_ > 0) {
         const size_t n = size_t(std::min<std::uint64_t>(left_, bytes.size()));
-        if (kind_ == Kind::Program)
+        if (kind_ == Kind::Program) {
           program_->insert(program_->end(), bytes.begin(), bytes.begin() + n);
-        if (kind_ == Kind::Attributes) attributes_.append(bytes.begin(), bytes.begin() + n);
+        } else if (kind_ == Kind::Attributes) {
+          attributes_.append(bytes.begin(), bytes.begin() + n);
+        }
         left_ -= n;
         bytes = bytes.subspan(n);
         if (left_ == 0) {
@@ -175,12 +185,8 @@ class TarWalk {
   }
 
   Step judge_entry(std::span<const std::uint8_t> header, char type, std::uint64_t size) {
-    const std::string_view prefix = header_text(header, 345, 155);
-    const std::string_view base = header_text(header, 0, 100);
-    const std::string name = pax_name_ ? *std::exchange(pax_name_, std::nullopt)
-                             : prefix.empty() || header_text(header, 257, 6) != "ustar"
-                                 ? std::string(base)
-                                 : std::string(prefix) + "/" + std::string(base);
+    const std::string name =
+        pax_name_ ? *std::exchange(pax_name_, std::nullopt) : header_name(header);
     if (!is_contained_name(name)) return bad_archive("an entry's name leaves its folder");
     if (type == '5') return std::nullopt;
     if (type != '0' && type != '\0') {
