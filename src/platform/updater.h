@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -25,6 +26,10 @@ struct UpdaterOptions {
   std::string install_target;          // the executable that an update replaces
   // Whom HTTPS trusts; null means the system's authorities. Only tests give their own.
   GTlsDatabase* tls_database = nullptr;
+  // How long a check (every endpoint together) and an archive's download may take as a whole,
+  // beside the limit on each read. Tests shorten them.
+  std::chrono::milliseconds check_deadline = std::chrono::seconds(30);
+  std::chrono::milliseconds download_deadline = std::chrono::minutes(10);
 };
 
 // The server answered that no newer release exists.

@@ -3,10 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <stop_token>
+#include <system_error>
+#include <thread>
 
 #include "platform/updater.h"
 #include "update/archive.h"
@@ -27,6 +32,8 @@ struct GObjectUnref {
 template <class T>
 using GPtr = std::unique_ptr<T, GObjectUnref>;
 
+using Clock = std::chrono::steady_clock;
+
 UpdateError take_error(std::string_view what, GError* error) {
   UpdateError out{std::string(what) + ": " + (error ? error->message : "unknown error")};
   g_clear_error(&error);
@@ -37,12 +44,34 @@ UpdateError system_error(std::string what) {
   return UpdateError{what + ": " + std::strerror(errno)};
 }
 
-// One GET over HTTPS on a session of its own, made on the calling thread. Redirects are
-// followed only to HTTPS addresses.
+// Cancels a transfer once its time is up, from a thread of its own, so that a server sending a
+// byte now and then cannot keep it going beyond its deadline.
+class Deadline {
+ public:
+  Deadline(Clock::time_point until, GCancellable* cancellable)
+      : watcher_([this, until, cancellable](std::stop_token stop) {
+          std::unique_lock lock(mutex_);
+          wake_.wait_until(lock, stop, until, [] { return false; });
+          if (stop.stop_requested()) return;
+          passed_ = true;
+          g_cancellable_cancel(cancellable);
+        }) {}
+
+  bool passed() const { return passed_; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::atomic<bool> passed_ = false;
+  std::jthread watcher_;  // last, so that it ends before the members it uses
+};
+
+// One GET over HTTPS on a session of its own, made on the calling thread and ended at `until`.
+// Redirects are followed only to HTTPS addresses.
 class HttpsGet {
  public:
-  HttpsGet(GTlsDatabase* tls_database, std::string what)
-      : what_(std::move(what)), cancellable_(g_cancellable_new()) {
+  HttpsGet(GTlsDatabase* tls_database, std::string what, Clock::time_point until)
+      : what_(std::move(what)), until_(until), cancellable_(g_cancellable_new()) {
     session_.reset(soup_session_new_with_options("timeout", kIoTimeoutSeconds, "user-agent",
                                                  "Pralix/" PRALIX_VERSION, nullptr));
     if (tls_database) g_object_set(session_.get(), "tls-database", tls_database, nullptr);
@@ -53,6 +82,11 @@ class HttpsGet {
     if (!is_https_address(url)) return UpdateError{what_ + ": the address is not HTTPS"};
     message_.reset(soup_message_new("GET", url.c_str()));
     if (!message_) return UpdateError{what_ + ": the address is not valid"};
+    try {
+      deadline_.emplace(until_, cancellable_.get());
+    } catch (const std::system_error&) {
+      return UpdateError{what_ + ": its deadline cannot be kept"};
+    }
     g_signal_connect(message_.get(), "restarted", G_CALLBACK(on_restarted), this);
     GError* error = nullptr;
     body_.reset(soup_session_send(session_.get(), message_.get(), cancellable_.get(), &error));
@@ -60,7 +94,7 @@ class HttpsGet {
       g_clear_error(&error);
       return UpdateError{what_ + ": the server redirected to an address that is not HTTPS"};
     }
-    if (!body_) return take_error(what_, error);
+    if (!body_) return failed(error);
     return std::nullopt;
   }
 
@@ -75,18 +109,30 @@ class HttpsGet {
   }
 
   // Reads the body to its end, at most `limit` bytes, calling `on_chunk` with each chunk's size.
+  // A body that ends before its announced length is a failed download, not a short one.
   Outcome<std::vector<std::uint8_t>> read(std::size_t limit,
                                           const std::function<void(std::size_t)>& on_chunk) {
+    const auto length = content_length();
     std::vector<std::uint8_t> data;
+    // Room for the announced body at once; growing by doubling could take twice the limit.
+    if (length) data.reserve(std::size_t(std::min<std::uint64_t>(*length, limit)));
     std::vector<std::uint8_t> chunk(kChunkSize);
     for (;;) {
       GError* error = nullptr;
       const gssize got =
           g_input_stream_read(body_.get(), chunk.data(), chunk.size(), cancellable_.get(), &error);
-      if (got < 0) return take_error(what_, error);
-      if (got == 0) return data;
-      if (data.size() + std::size_t(got) > limit) {
-        return UpdateError{what_ + ": the download is larger than allowed"};
+      if (got < 0) return failed(error);
+      if (got == 0) {
+        // The client itself stops at the announced length, so a body can only fall short.
+        if (length && data.size() < *length) {
+          return UpdateError{what_ + ": the download was cut short"};
+        }
+        return data;
+      }
+      const std::size_t needed = data.size() + std::size_t(got);
+      if (needed > limit) return UpdateError{what_ + ": the download is larger than allowed"};
+      if (needed > data.capacity()) {
+        data.reserve(std::min(limit, std::max(needed, 2 * data.capacity())));
       }
       data.insert(data.end(), chunk.begin(), chunk.begin() + got);
       if (on_chunk) on_chunk(std::size_t(got));
@@ -102,19 +148,30 @@ class HttpsGet {
     }
   }
 
+  UpdateError failed(GError* error) {
+    if (deadline_ && deadline_->passed()) {
+      g_clear_error(&error);
+      return UpdateError{what_ + ": it took longer than the time allowed"};
+    }
+    return take_error(what_, error);
+  }
+
   std::string what_;
+  Clock::time_point until_;
   GPtr<GCancellable> cancellable_;
   GPtr<SoupSession> session_;
   GPtr<SoupMessage> message_;
   GPtr<GInputStream> body_;
   bool left_https_ = false;
+  std::optional<Deadline> deadline_;  // last: it cancels the transfer above, so it ends first
 };
 
 using CheckedManifest = std::variant<NoUpdate, ReleaseManifest, UpdateError>;
 
-CheckedManifest fetch_manifest(const std::string& endpoint, GTlsDatabase* tls_database) {
+CheckedManifest fetch_manifest(const std::string& endpoint, GTlsDatabase* tls_database,
+                               Clock::time_point until) {
   const std::string what = "the update manifest could not be fetched";
-  HttpsGet get(tls_database, what);
+  HttpsGet get(tls_database, what, until);
   if (auto error = get.open(endpoint)) return *error;
   if (get.status() == SOUP_STATUS_NO_CONTENT) return NoUpdate{};
   if (get.status() != SOUP_STATUS_OK) {
@@ -131,9 +188,10 @@ CheckedManifest fetch_manifest(const std::string& endpoint, GTlsDatabase* tls_da
 
 Outcome<std::vector<std::uint8_t>> download_archive(const std::string& url,
                                                     GTlsDatabase* tls_database,
+                                                    Clock::time_point until,
                                                     const UpdateEventSink& on_event) {
   const std::string what = "the update could not be downloaded";
-  HttpsGet get(tls_database, what);
+  HttpsGet get(tls_database, what, until);
   if (auto error = get.open(url)) return *error;
   if (get.status() != SOUP_STATUS_OK) {
     return UpdateError{what + ": the server answered HTTP " + std::to_string(get.status())};
@@ -147,6 +205,22 @@ Outcome<std::vector<std::uint8_t>> download_archive(const std::string& url,
       get.read(kMaxArchiveSize, [&](std::size_t chunk) { on_event(progress_event(chunk)); });
   if (!failure(archive)) on_event(finished_event());
   return archive;
+}
+
+// The program of a signed release. The archive is let go once unpacked, so that at most the
+// download and the program are held at once.
+Outcome<std::vector<std::uint8_t>> signed_program(const ReleaseManifest& release,
+                                                  const MinisignPublicKey& key,
+                                                  const UpdaterOptions& options,
+                                                  const UpdateEventSink& on_event) {
+  const auto archive = download_archive(release.url, options.tls_database,
+                                        Clock::now() + options.download_deadline, on_event);
+  if (const UpdateError* error = failure(archive)) return *error;
+  const auto& bytes = std::get<0>(archive);
+  if (auto error = verify_minisign(key, release.signature, bytes)) {
+    return UpdateError{"the update was refused: " + error->text};
+  }
+  return program_of_release_archive(bytes);
 }
 
 bool write_all(int fd, std::span<const std::uint8_t> bytes) {
@@ -174,9 +248,10 @@ UpdateCheck Updater::check() {
   if (!current) return UpdateError{"the running version is not a semantic version"};
   if (options_.endpoints.empty()) return UpdateError{"no update endpoint is configured"};
 
+  const Clock::time_point until = Clock::now() + options_.check_deadline;
   CheckedManifest answer = UpdateError{};
   for (const std::string& endpoint : options_.endpoints) {
-    answer = fetch_manifest(endpoint, options_.tls_database);
+    answer = fetch_manifest(endpoint, options_.tls_database, until);
     if (!std::holds_alternative<UpdateError>(answer)) break;
   }
   if (auto* error = std::get_if<UpdateError>(&answer)) return *error;
@@ -208,13 +283,7 @@ std::optional<UpdateError> Updater::download_and_install(std::uint64_t rid,
   const auto key = parse_updater_public_key(options_.public_key);
   if (const UpdateError* error = failure(key)) return *error;
 
-  auto archive = download_archive(release.url, options_.tls_database, on_event);
-  if (const UpdateError* error = failure(archive)) return *error;
-  const auto& bytes = std::get<0>(archive);
-  if (auto error = verify_minisign(std::get<0>(key), release.signature, bytes)) {
-    return UpdateError{"the update was refused: " + error->text};
-  }
-  const auto program = program_of_release_archive(bytes);
+  const auto program = signed_program(release, std::get<0>(key), options_, on_event);
   if (const UpdateError* error = failure(program)) return *error;
   if (auto error = replace_executable(options_.install_target, std::get<0>(program))) {
     return error;

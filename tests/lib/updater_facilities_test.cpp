@@ -15,33 +15,39 @@ using testing::RecordingReply;
 
 class UpdaterFacilities : public ::testing::Test, protected testing::ReleaseSite {
  protected:
+  // What the page's channel received. The updater's work holds it too, so a call that gave no
+  // answer in time can still end without the fixture.
+  struct Channel {
+    std::mutex mutex;
+    std::vector<std::pair<std::uint64_t, json>> sent;
+  };
+
   UpdaterFacilities()
       : facilities_(updater_facilities(std::make_shared<Updater>(options()),
-                                       [this](std::uint64_t channel, std::string text) {
-                                         std::lock_guard lock(mutex_);
-                                         sent_.emplace_back(channel, json::parse(text));
+                                       [channel = channel_](std::uint64_t id, std::string text) {
+                                         std::lock_guard lock(channel->mutex);
+                                         channel->sent.emplace_back(id, json::parse(text));
                                        })) {}
 
   RecordingReply::Answer call(const std::string& command, const json& args) {
     auto recorder = std::make_shared<RecordingReply>();
     facilities_.at(command)(args, Reply(recorder));
-    return recorder->wait().value_or(RecordingReply::Answer{false, "no answer"});
+    return recorder->wait().value_or(
+        RecordingReply::Answer{false, command + " gave no answer within 30 s"});
   }
 
   std::vector<std::pair<std::uint64_t, json>> sent() {
-    std::lock_guard lock(mutex_);
-    return sent_;
+    std::lock_guard lock(channel_->mutex);
+    return channel_->sent;
   }
 
+  const std::shared_ptr<Channel> channel_ = std::make_shared<Channel>();
   FacilityTable facilities_;
-  std::mutex mutex_;
-  std::vector<std::pair<std::uint64_t, json>> sent_;
 };
 
 TEST_F(UpdaterFacilities, ChecksThenInstallsWithEventsOnThePagesChannel) {
   const std::string archive = packed_release();
-  publish(archive, manifest("0.4.0", testing::minisign_sign(keys, archive, "pralix",
-                                                            testing::MinisignForm::Prehashed)));
+  publish(archive, manifest("0.4.0", sign(archive)));
 
   const auto checked = call("plugin:updater|check", json::object());
   ASSERT_TRUE(checked.ok) << checked.text;
@@ -67,7 +73,7 @@ TEST_F(UpdaterFacilities, ChecksThenInstallsWithEventsOnThePagesChannel) {
 TEST_F(UpdaterFacilities, AnswersNullForNoNewerReleaseAndRejectsAFailedCheck) {
   server.serve("/latest.json", {204});
   const auto none = call("plugin:updater|check", json::object());
-  EXPECT_TRUE(none.ok);
+  EXPECT_TRUE(none.ok) << none.text;
   EXPECT_EQ(none.text, "null");
 
   server.serve("/latest.json", {503, "busy"});

@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace pralix::testing {
@@ -61,6 +63,62 @@ std::pair<std::string, std::string> make_certificate() {
   return {bio_text(cert_bio), bio_text(key_bio)};
 }
 
+// Hands a body over a piece at a time, each after a pause. The server ends a response whose
+// body runs dry, so each piece is added only while the message is held after the last one.
+struct Trickle {
+  std::string body;
+  size_t piece;
+  std::chrono::milliseconds pause;
+  bool finished = false;
+
+  static Trickle* of(gpointer message) {
+    return static_cast<Trickle*>(g_object_get_data(G_OBJECT(message), "trickle"));
+  }
+
+  static void start(SoupServerMessage* message, const std::string& body, size_t pieces,
+                    std::chrono::milliseconds pause) {
+    auto* trickle =
+        new Trickle{body, std::max<size_t>(1, (body.size() + pieces - 1) / pieces), pause};
+    g_object_set_data_full(G_OBJECT(message), "trickle", trickle,
+                           [](gpointer data) { delete static_cast<Trickle*>(data); });
+    g_signal_connect(message, "finished", G_CALLBACK(on_finished), nullptr);
+    g_signal_connect(message, "wrote-headers", G_CALLBACK(hold), nullptr);
+    g_signal_connect(message, "wrote-chunk", G_CALLBACK(hold), nullptr);
+  }
+
+  static void on_finished(SoupServerMessage* message, gpointer) { of(message)->finished = true; }
+
+  // Holds the message until the next piece is due.
+  static void hold(SoupServerMessage* message, gpointer) {
+    if (soup_server_message_get_response_body(message)->length ==
+        goffset(of(message)->body.size())) {
+      return;
+    }
+    soup_server_message_pause(message);
+    GSource* source = g_timeout_source_new(guint(of(message)->pause.count()));
+    g_source_set_callback(source, next, g_object_ref(message), g_object_unref);
+    g_source_attach(source, g_main_context_get_thread_default());
+    g_source_unref(source);
+  }
+
+  static gboolean next(gpointer data) {
+    auto* message = static_cast<SoupServerMessage*>(data);
+    Trickle* trickle = of(message);
+    if (trickle->finished) return G_SOURCE_REMOVE;
+    SoupMessageBody* body = soup_server_message_get_response_body(message);
+    const size_t sent = size_t(body->length);
+    const size_t part = std::min(trickle->piece, trickle->body.size() - sent);
+    soup_message_body_append(body, SOUP_MEMORY_COPY, trickle->body.data() + sent, part);
+    if (sent + part == trickle->body.size()) soup_message_body_complete(body);
+    soup_server_message_unpause(message);
+    return G_SOURCE_REMOVE;
+  }
+};
+
+void drop_connection(SoupServerMessage* message, gpointer) {
+  g_socket_shutdown(soup_server_message_get_socket(message), TRUE, TRUE, nullptr);
+}
+
 }  // namespace
 
 struct HttpsServer::Handler {
@@ -78,8 +136,21 @@ struct HttpsServer::Handler {
     if (!answer.location.empty()) {
       soup_message_headers_replace(headers, "Location", answer.location.c_str());
     }
-    if (answer.status == SOUP_STATUS_NO_CONTENT) return;
+    if (answer.announced_length) {
+      soup_message_headers_set_content_length(headers, goffset(*answer.announced_length));
+      soup_message_headers_replace(headers, "Connection", "close");
+    }
+    if (answer.dropped)
+      g_signal_connect(message, "wrote-body", G_CALLBACK(drop_connection), nullptr);
     SoupMessageBody* body = soup_server_message_get_response_body(message);
+    if (answer.pieces > 0) {
+      if (answer.chunked) {
+        soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
+      } else if (!answer.announced_length) {
+        soup_message_headers_set_content_length(headers, goffset(answer.body.size()));
+      }
+      return Trickle::start(message, answer.body, answer.pieces, answer.pause);
+    }
     if (answer.chunked) {
       soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
       const size_t piece = answer.body.size() / 3 + 1;
@@ -90,6 +161,7 @@ struct HttpsServer::Handler {
     } else {
       soup_message_body_append(body, SOUP_MEMORY_COPY, answer.body.data(), answer.body.size());
     }
+    // Also for answers without a body: one left open is a response that never finishes.
     soup_message_body_complete(body);
   }
 };
@@ -102,10 +174,14 @@ HttpsServer::HttpsServer() {
   trust_ = g_tls_file_database_new(ca.c_str(), &error);
   if (!trust_) throw std::runtime_error(error ? error->message : "no TLS database");
 
-  std::promise<void> ready;
+  std::promise<void> ready, ended;
   auto started = ready.get_future();
-  thread_ = std::thread([this, &ready] { run(&ready); });
-  started.wait();
+  stopped_ = ended.get_future();
+  thread_ = std::thread([this, &ready, ended = std::move(ended)]() mutable {
+    run(&ready);
+    ended.set_value();
+  });
+  await_thread(started, "start");
   if (!start_error_.empty()) {
     thread_.join();
     throw std::runtime_error(start_error_);
@@ -120,8 +196,17 @@ HttpsServer::~HttpsServer() {
         return G_SOURCE_REMOVE;
       },
       loop_);
+  await_thread(stopped_, "stop");
   thread_.join();
   g_object_unref(trust_);
+}
+
+void HttpsServer::await_thread(const std::future<void>& step, const char* what) {
+  if (step.wait_for(kThreadLimit) == std::future_status::ready) return;
+  // The thread still uses this object, so there is no returning from here.
+  std::fprintf(stderr, "the HTTPS test server's thread did not %s within %lld s\n", what,
+               static_cast<long long>(kThreadLimit.count()));
+  std::abort();
 }
 
 void HttpsServer::run(std::promise<void>* ready) {

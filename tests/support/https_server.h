@@ -1,10 +1,13 @@
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <future>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -25,6 +28,12 @@ class HttpsServer {
     std::string body;
     bool chunked = false;  // sent in pieces without a length
     std::string location;  // for redirects
+    // Announced as the body's length in place of its own; the connection closes after the body.
+    std::optional<std::uint64_t> announced_length;
+    bool dropped = false;  // the connection is dropped after the body, without closing TLS
+    // Sent as `pieces` pieces with this pause before each, like a slow server.
+    std::size_t pieces = 0;
+    std::chrono::milliseconds pause{0};
   };
 
   HttpsServer();
@@ -43,6 +52,10 @@ class HttpsServer {
  private:
   struct Handler;
   void run(std::promise<void>* ready);
+  // Waits for the server's thread to start or stop; a thread that does not ends the run with a
+  // message, as no test should hang on it.
+  static void await_thread(const std::future<void>& step, const char* what);
+  static constexpr std::chrono::seconds kThreadLimit{30};
 
   TempDir dir_;
   std::string certificate_pem_, key_pem_;
@@ -54,6 +67,7 @@ class HttpsServer {
   GMainLoop* loop_ = nullptr;
   std::uint16_t port_ = 0;
   std::string start_error_;
+  std::future<void> stopped_;
   std::thread thread_;
 };
 

@@ -29,8 +29,9 @@ std::string ReleaseSite::new_program() {
 
 std::string ReleaseSite::pack(const std::string& folder) {
   const std::string archive = dir / (folder + ".tar.gz");
-  const SpawnResult run =
-      spawn_and_collect({.program = "tar", .args = {"-czf", archive, "-C", dir / folder, "."}});
+  const SpawnResult run = spawn_and_collect({.program = "tar",
+                                             .args = {"-czf", archive, "-C", dir / folder, "."},
+                                             .limit = std::chrono::seconds(30)});
   if (!run.succeeded()) throw std::runtime_error("tar failed: " + run.out);
   return archive;
 }
@@ -55,7 +56,19 @@ void ReleaseSite::publish(const std::string& archive, const nlohmann::json& rele
 }
 
 UpdaterOptions ReleaseSite::options() const {
-  return {{server.url("/latest.json")}, keys.setting, "0.3.3", target, server.trust()};
+  // Deadlines well inside a test's own time limit, so that a server that stops answering fails
+  // the test with the updater's message rather than leaving it to hang.
+  return {.endpoints = {server.url("/latest.json")},
+          .public_key = keys.setting,
+          .current_version = "0.3.3",
+          .install_target = target,
+          .tls_database = server.trust(),
+          .check_deadline = std::chrono::seconds(20),
+          .download_deadline = std::chrono::seconds(40)};
+}
+
+std::string ReleaseSite::sign(const std::string& archive) const {
+  return minisign_sign(keys, archive, "pralix", MinisignForm::Prehashed);
 }
 
 std::vector<std::string> ReleaseSite::install_folder_entries() const {

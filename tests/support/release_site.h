@@ -29,6 +29,8 @@ class ReleaseSite {
   std::string pack(const std::string& folder);
   // The new program alone in a folder, packed.
   std::string packed_release();
+  // The archive's signature text by the site's key, in minisign's default form.
+  std::string sign(const std::string& archive) const;
   // A manifest whose archive lies at kArchivePath.
   nlohmann::json manifest(std::string version, std::string signature) const;
   // Serves the manifest at "/latest.json" and the archive at kArchivePath.

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -29,7 +30,7 @@ std::string tar_of(const std::vector<TarEntry>& entries) {
     put_octal(header, 100, 8, e.mode);
     put_octal(header, 108, 8, 0);
     put_octal(header, 116, 8, 0);
-    put_octal(header, 124, 12, e.data.size());
+    put_octal(header, 124, 12, e.declared_size.value_or(e.data.size()));
     put_octal(header, 136, 12, 0);
     header[156] = e.type;
     put(header, 157, 100, e.link);
@@ -47,18 +48,33 @@ std::string tar_of(const std::vector<TarEntry>& entries) {
   return out;
 }
 
-std::string gzip_of(std::string_view data) {
+std::string gzip_of(std::string_view data, std::uint64_t zeros) {
   z_stream z{};
   if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::runtime_error("deflateInit2 failed");
   }
-  std::string out(deflateBound(&z, uLong(data.size())), '\0');
-  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
-  z.avail_in = uInt(data.size());
-  z.next_out = reinterpret_cast<Bytef*>(out.data());
-  z.avail_out = uInt(out.size());
-  const int status = deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
+  std::string out;
+  std::string window(std::size_t(1) << 20, '\0');
+  const std::string zero_block(window.size(), '\0');
+  // Feeds one piece of input, keeping what comes out.
+  const auto feed = [&](std::string_view input, int flush) {
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+    z.avail_in = uInt(input.size());
+    int status = Z_OK;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(window.data());
+      z.avail_out = uInt(window.size());
+      status = deflate(&z, flush);
+      out.append(window.data(), window.size() - z.avail_out);
+    } while (z.avail_out == 0 || (flush == Z_FINISH && status == Z_OK));
+    return status;
+  };
+  feed(data, Z_NO_FLUSH);
+  for (; zeros > 0; zeros -= std::min<std::uint64_t>(zeros, zero_block.size())) {
+    feed(std::string_view(zero_block).substr(0, std::min<std::uint64_t>(zeros, zero_block.size())),
+         Z_NO_FLUSH);
+  }
+  const int status = feed({}, Z_FINISH);
   deflateEnd(&z);
   if (status != Z_STREAM_END) throw std::runtime_error("deflate failed");
   return out;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,12 +15,15 @@ struct TarEntry {
   unsigned mode = 0755;
   std::string data;
   std::string link;  // the target of a link
+  // The size its header declares in place of the data's, for an archive that lies about it.
+  std::optional<std::uint64_t> declared_size = {};
 };
 
 // A ustar archive of the entries, with its two closing blocks.
 std::string tar_of(const std::vector<TarEntry>& entries);
 
-// The bytes compressed as one gzip stream.
-std::string gzip_of(std::string_view data);
+// The bytes, then `zeros` zero bytes, compressed as one gzip stream; the zeros are never held
+// whole, so a stream that unpacks to gigabytes costs only its compressed size.
+std::string gzip_of(std::string_view data, std::uint64_t zeros = 0);
 
 }  // namespace pralix::testing

@@ -20,6 +20,20 @@ std::string text_of(const std::vector<std::uint8_t>& v) {
 
 const TarEntry kProgram{"pralix", '0', 0755, "#!/bin/sh\necho new\n"};
 
+// One pax attribute record; its length counts its own digits.
+std::string pax_record(const std::string& key, const std::string& value) {
+  const std::string rest = " " + key + "=" + value + "\n";
+  size_t length = rest.size() + 1;
+  while (std::to_string(length).size() + rest.size() != length) {
+    length = rest.size() + std::to_string(length).size();
+  }
+  return std::to_string(length) + rest;
+}
+
+TarEntry pax(const std::string& records, char type = 'x') {
+  return {"PaxHeaders/pralix", type, 0644, records};
+}
+
 TEST(ReleaseArchive, TakesTheOneExecutableBesideFoldersAndAttributes) {
   const struct {
     const char* label;
@@ -27,8 +41,10 @@ TEST(ReleaseArchive, TakesTheOneExecutableBesideFoldersAndAttributes) {
   } cases[] = {
       {"alone", {kProgram}},
       {"in a folder", {{"release/", '5', 0755}, {"release/pralix", '0', 0755, kProgram.data}}},
-      {"after pax attributes",
-       {{"PaxHeaders/pralix", 'x', 0644, "30 mtime=1700000000.5\n"}, kProgram}},
+      {"after pax attributes", {pax(pax_record("mtime", "1700000000.5")), kProgram}},
+      {"named by pax attributes",
+       {pax(pax_record("mtime", "1") + pax_record("path", "release/pralix")),
+        {"release/pra", '0', 0755, kProgram.data}}},
   };
   for (const auto& c : cases) {
     const auto program = program_of_release_archive(bytes_of(testing::gzip_of(tar_of(c.entries))));
@@ -52,6 +68,19 @@ TEST(ReleaseArchive, RefusesUnsafeOrUnclearContents) {
       {"climbing inside", {{"a/../../pralix", '0', 0755, "x"}}, "leaves its folder"},
       {"absolute name", {{"/usr/bin/pralix", '0', 0755, "x"}}, "leaves its folder"},
       {"climbing folder", {{"../", '5', 0755}, kProgram}, "leaves its folder"},
+      {"climbing pax name", {pax(pax_record("path", "../pralix")), kProgram}, "leaves its folder"},
+      {"absolute pax name",
+       {pax(pax_record("path", "/usr/bin/pralix")), kProgram},
+       "leaves its folder"},
+      {"climbing global pax name",
+       {pax(pax_record("path", "a/../../x"), 'g'), kProgram},
+       "leaves its folder"},
+      {"pax record without its length", {pax("path=pralix\n"), kProgram}, "cannot be read"},
+      {"pax record longer than its entry", {pax("99 path=pralix\n"), kProgram}, "cannot be read"},
+      {"pax record without a key", {pax("9 pralix\n"), kProgram}, "cannot be read"},
+      {"pax attributes too long",
+       {pax(pax_record("comment", std::string(70000, 'a'))), kProgram},
+       "too long"},
       {"two files", {kProgram, {"helper", '0', 0755, "x"}}, "more than one file"},
       {"not executable", {{"pralix", '0', 0644, "x"}}, "not executable"},
       {"empty file", {{"pralix", '0', 0755, ""}}, "empty"},
@@ -71,8 +100,9 @@ TEST(ReleaseArchive, RefusesBrokenTarAndGzip) {
   const std::string whole = tar_of({kProgram});
   const std::string cut = whole.substr(0, 512 + 8);
   const std::string gz = testing::gzip_of(whole);
+  // The tar inside is whole; only the check sum at the end tells the stream is not.
   std::string corrupt = gz;
-  corrupt[corrupt.size() / 2] ^= 0x55;
+  corrupt[corrupt.size() - 8] ^= 0x55;
 
   const struct {
     const char* label;
@@ -84,7 +114,7 @@ TEST(ReleaseArchive, RefusesBrokenTarAndGzip) {
       {"cut inside a header", testing::gzip_of(whole.substr(0, 100)), "ends inside a header"},
       {"not gzip", whole, "gzip"},
       {"gzip cut short", gz.substr(0, gz.size() - 12), "gzip"},
-      {"gzip corrupted", corrupt, "gzip"},
+      {"gzip check sum wrong", corrupt, "gzip"},
       {"empty", "", "gzip"},
   };
   for (const auto& c : cases) {
@@ -96,13 +126,31 @@ TEST(ReleaseArchive, RefusesBrokenTarAndGzip) {
 }
 
 TEST(ReleaseArchive, StopsUnpackingAtTheLimit) {
-  const std::string big(300000, 'a');
-  const auto within = gunzip(bytes_of(testing::gzip_of(big)), big.size());
-  ASSERT_FALSE(failure(within));
-  EXPECT_EQ(std::get<0>(within).size(), big.size());
-  const auto over = gunzip(bytes_of(testing::gzip_of(big)), big.size() - 1);
-  ASSERT_TRUE(failure(over));
-  EXPECT_NE(failure(over)->text.find("more than"), std::string::npos);
+  const std::string program(300000, 'a');
+  const std::string tar = tar_of({{"pralix", '0', 0755, program}});
+  const struct {
+    const char* label;
+    std::string archive;
+    std::size_t limit;
+    bool refused;
+  } cases[] = {
+      {"a program of the limit's size", testing::gzip_of(tar), program.size(), false},
+      {"a program one byte larger", testing::gzip_of(tar), program.size() - 1, true},
+      // Whatever comes after the end marker still counts, and the room for headers is 1 MiB.
+      {"a tar past its room", testing::gzip_of(tar + std::string(1 << 20, '\0')), program.size(),
+       true},
+  };
+  for (const auto& c : cases) {
+    const auto unpacked = program_of_release_archive(bytes_of(c.archive), c.limit);
+    if (!c.refused) {
+      ASSERT_FALSE(failure(unpacked)) << c.label << ": " << failure(unpacked)->text;
+      EXPECT_EQ(text_of(std::get<0>(unpacked)), program) << c.label;
+      continue;
+    }
+    ASSERT_TRUE(failure(unpacked)) << c.label;
+    EXPECT_NE(failure(unpacked)->text.find("more than the largest program"), std::string::npos)
+        << c.label << ": " << failure(unpacked)->text;
+  }
 }
 
 }  // namespace
