@@ -50,14 +50,13 @@ function Entry({ item, selected, badge, navigate }: EntryProps) {
  * its age is cut and the grade stays; the whole line is its title.
  */
 function LastReportLine({ ago, grade }: { ago: string; grade: string }) {
-  const age = `${translate('sb.last', { ago })} · `;
+  const age = translate('sb.last', { ago });
+  const tail = ` · ${grade}`;
   return (
-    <span className="row" title={`${age}${grade}`}>
-      {/* White space kept as it is, so the blank before the grade stays. */}
-      <span className="cut" style={{ whiteSpace: 'pre' }}>
-        {age}
-      </span>
-      <span className="nowrap">{grade}</span>
+    <span className="row" title={age + tail}>
+      <span className="cut">{age}</span>
+      {/* White space kept as it is, so the blank before the dot stays. */}
+      <span style={{ whiteSpace: 'pre' }}>{tail}</span>
     </span>
   );
 }
