@@ -45,8 +45,9 @@ const STORED = {
     { at: '2025-06-03T12:26:00.000Z', mode: 'light', hours: 14.2, watts: 4.1, mins: 30 },
     { at: '2025-06-01T08:05:00.000Z', mode: 'heavy', hours: 3.1, watts: 19.6, mins: 20 },
   ],
+  // The newest report was shared; its link stays viewable whatever the clock says.
   [REPORTS_KEY]: reports.map((report, i) =>
-    i === 0 ? { ...report, share: { id: 'ab12', url: 'https://share.invalid/r/ab12', expiresAt: '2025-06-10T12:26:00.000Z' } } : report,
+    i === 0 ? { ...report, share: { id: 'ab12', url: 'https://share.invalid/r/ab12', expiresAt: '2099-06-10T12:26:00.000Z' } } : report,
   ),
 };
 
