@@ -102,6 +102,18 @@ async function openReport(page, id) {
   await page.locator('main.content svg[width="96"]').first().waitFor();
 }
 
+// Whether a group page has brought the part of this page id into view, as it does once the part
+// below the first is laid out: the part at the top of the main area (below its scroll margin),
+// or the main area scrolled to its end; a page of its own, or a group's first part, is in view
+// at once.
+function scrolledTo(id) {
+  const main = document.querySelector('main.content');
+  const part = document.getElementById(`part-${id}`);
+  if (!part || part === main.querySelector('section[id^="part-"]')) return true;
+  const atTop = Math.abs(part.getBoundingClientRect().top - parseFloat(getComputedStyle(part).scrollMarginTop) - main.getBoundingClientRect().top) <= 1;
+  return atTop || main.scrollTop >= main.scrollHeight - main.clientHeight - 1;
+}
+
 // Shows every page and both reports' results in turn, and gives what `faults` finds on each
 // once it is settled, each fault led by where it was seen.
 export async function everyPage({ page, calls }, faults) {
@@ -114,6 +126,7 @@ export async function everyPage({ page, calls }, faults) {
   };
   for (const id of ids) {
     await navigateInPage(page, id);
+    await waitForValue(() => page.evaluate(scrolledTo, id), true, `page ${id} scrolled to its part`);
     await look(`page ${id}`);
   }
   for (const report of reports) {
