@@ -66,6 +66,15 @@ export function openShop(t, browser, { lang, theme = 'light', size }) {
       await page.addInitScript((stored) => {
         for (const [key, value] of Object.entries(stored)) localStorage.getItem(key) ?? localStorage.setItem(key, JSON.stringify(value));
       }, STORED);
+      // Scrolling into view ends at once, and says where it went, so that no page is read while
+      // it still moves.
+      await page.addInitScript(() => {
+        const scroll = Element.prototype.scrollIntoView;
+        Element.prototype.scrollIntoView = function (options) {
+          scroll.call(this, typeof options === 'object' ? { ...options, behavior: 'instant' } : options);
+          window.scrolledInto = this.id;
+        };
+      });
     },
   });
 }
@@ -102,16 +111,14 @@ async function openReport(page, id) {
   await page.locator('main.content svg[width="96"]').first().waitFor();
 }
 
-// Whether a group page has brought the part of this page id into view, as it does once the part
-// below the first is laid out: the part at the top of the main area (below its scroll margin),
-// or the main area scrolled to its end; a page of its own, or a group's first part, is in view
-// at once.
+// Whether a group page has brought the part of this page id into view, as it does a moment
+// after the part below the first is laid out; a page of its own, or a group's first part, is in
+// view at once.
 function scrolledTo(id) {
   const main = document.querySelector('main.content');
   const part = document.getElementById(`part-${id}`);
   if (!part || part === main.querySelector('section[id^="part-"]')) return true;
-  const atTop = Math.abs(part.getBoundingClientRect().top - parseFloat(getComputedStyle(part).scrollMarginTop) - main.getBoundingClientRect().top) <= 1;
-  return atTop || main.scrollTop >= main.scrollHeight - main.clientHeight - 1;
+  return window.scrolledInto === part.id;
 }
 
 // Shows every page and both reports' results in turn, and gives what `faults` finds on each
@@ -125,6 +132,9 @@ export async function everyPage({ page, calls }, faults) {
     found.push(...(await faults()).map((fault) => `${where}: ${fault}`));
   };
   for (const id of ids) {
+    await page.evaluate(() => {
+      window.scrolledInto = null;
+    });
     await navigateInPage(page, id);
     await waitForValue(() => page.evaluate(scrolledTo, id), true, `page ${id} scrolled to its part`);
     await look(`page ${id}`);
