@@ -695,6 +695,7 @@ export const en: Readonly<Record<string, string>> = {
 
   "stk.addThis": "Add this computer to inventory",
   "stk.added": "This computer was added to the list below.",
+  "stk.addedNotUsb": "Added to the list below, but not written to the USB drive (it is full or read-only).",
   "stk.addedUsb": "Added, and written to the file on the USB drive: {f}",
   "stk.autoAdded": "Devices read here were added to the inventory list ({n}).",
   "stk.clear": "Clear list",

@@ -695,6 +695,7 @@ export const vi: Readonly<Record<string, string>> = {
 
   "stk.addThis": "Thêm máy này vào kiểm kho",
   "stk.added": "Đã thêm máy này vào danh sách bên dưới.",
+  "stk.addedNotUsb": "Đã thêm vào danh sách bên dưới, nhưng chưa ghi được vào USB (USB đã đầy hoặc chỉ đọc).",
   "stk.addedUsb": "Đã thêm, và ghi vào file trên USB: {f}",
   "stk.autoAdded": "Các máy đọc được đã tự vào danh sách kiểm kho ({n} máy).",
   "stk.clear": "Xoá danh sách",
