@@ -1,4 +1,5 @@
 import { format_number, translate } from '../frame/i18n/translate';
+import { CutText } from '../frame/widgets';
 import { Code128Barcode } from '../perf/stock/Code128Barcode';
 import { CopyButton } from '../perf/stock/CopyButton';
 import { LABEL_INDENT } from '../perf/stock/IdsCard';
@@ -36,9 +37,11 @@ export function ControllersCard({ list }: { list: readonly HeadsetController[] }
         return (
           <div key={c.serial || c.side} className="stack gap8">
             <div className="row gap12">
-              <span className="muted" style={{ width: 120, flexShrink: 0 }}>
-                {translate(c.side === 'left' ? 'vr.left' : 'vr.right')}
-              </span>
+              <CutText
+                className="muted"
+                text={translate(c.side === 'left' ? 'vr.left' : 'vr.right')}
+                style={{ width: 120, flexShrink: 0 }}
+              />
               <b className="grow" style={SERIAL_STYLE}>
                 {c.serial}
               </b>

@@ -39,12 +39,14 @@ function Heading({ r }: { r: Report }) {
       </CircularGauge>
       <div className="grow stack gap4" style={{ minWidth: 290 }}>
         <h1 className="h1" style={{ fontSize: 24 }}>
-          {headline_text(r)}
+          <GluedText text={headline_text(r)} />
         </h1>
         <div className="cap">
           <GluedText text={joined([model, translate(`purpose.${r.purpose}`), format_date_time(r.createdAt)], ' · ')} />
         </div>
-        <div className="cap">{`${score_note_text(r)} · ${translate('res.howScore')}`}</div>
+        <div className="cap">
+          <GluedText text={`${score_note_text(r)} · ${translate('res.howScore')}`} />
+        </div>
       </div>
     </div>
   );

@@ -3,7 +3,7 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import { has_own } from '../frame/has_own';
 import { open_url } from '../frame/native_calls';
-import { BarMeter, Icon } from '../frame/widgets';
+import { BarMeter, GluedText, Icon } from '../frame/widgets';
 import { build_insights, disk_speed_tier, type Insight } from '../mac/insights';
 import { warranty_page_url } from '../mac/warranty';
 import { connectivity_lines } from './connectivity_lines';
@@ -119,7 +119,7 @@ export function ConnectivityBlock({ r }: { r: Report }) {
             {label}
           </span>
           <span className="grow" style={{ fontWeight: 600, overflowWrap: 'anywhere' }}>
-            {value}
+            <GluedText text={value} />
           </span>
         </div>
       ))}

@@ -9,7 +9,7 @@ import { PageHeader } from '../frame/nav/PageHeader';
 import type { SecurityCheck } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
 import { NEUTRAL_TILE } from '../frame/theme/tones';
-import { Icon, type IconName } from '../frame/widgets';
+import { CutText, Icon, type IconName } from '../frame/widgets';
 import { copy_full_serial } from './copy_serial';
 import {
   MDM_LETTERS,
@@ -64,6 +64,9 @@ function StateCard({ icon, look, title, state, children }: StateCardProps) {
   );
 }
 
+/** Mark, name and reading on one row: the name wraps, a long reading is cut. */
+const SIGNAL_ROW = { alignItems: 'flex-start', gap: 8, fontSize: 13 } as const;
+
 function SignalList({ check }: { check: SecurityCheck }) {
   const signals = mdm_signal_map(check.detail);
   return (
@@ -73,22 +76,20 @@ function SignalList({ check }: { check: SecurityCheck }) {
         const set = signal_set(value);
         const unread = signal_unread(letter, check);
         return (
-          // In a narrow card the reading moves under the signal's name, which may wrap.
-          <div key={letter} className="row gap8" style={{ fontSize: 13, flexWrap: 'wrap' }}>
+          <div key={letter} className="row" style={SIGNAL_ROW}>
             <Icon
               name={unread ? 'na' : set ? 'warn' : 'check'}
               size={14}
-              style={{ color: unread ? 'var(--muted)' : signal_color(letter, set), flexShrink: 0 }}
+              style={{ color: unread ? 'var(--muted)' : signal_color(letter, set), marginTop: 2 }}
             />
-            <strong style={{ minWidth: 0 }}>
+            <strong className="grow">
               {letter.toUpperCase()} · {translate(`lw.sig.${letter}`)}
             </strong>
-            <span
+            <CutText
               className="cap"
-              style={{ flex: '1 1 120px', minWidth: 0, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}
-            >
-              {unread ? translate('st.unknown') : signal_caption(value)}
-            </span>
+              text={unread ? translate('st.unknown') : signal_caption(value)}
+              style={{ maxWidth: '50%' }}
+            />
           </div>
         );
       })}

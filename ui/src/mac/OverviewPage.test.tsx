@@ -5,6 +5,8 @@ import { REPORTS_KEY } from '../check/report_store';
 import type { LiveStats } from '../frame/records';
 import { AppRoot } from '../frame/root/AppRoot';
 import type { ViewContext } from '../frame/root/view_context';
+import { NEUTRAL_TILE } from '../frame/theme/tones';
+import { icon_paths } from '../frame/widgets/icon_paths';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
 import { deep, device, hardware_details } from './fixtures';
@@ -37,6 +39,7 @@ const loading = {
   live: null,
   hist: [],
   last: null,
+  failed: new Set(),
 } satisfies Partial<ViewContext>;
 
 function show(view: Partial<ViewContext> = {}): HTMLElement {
@@ -169,6 +172,27 @@ describe('overview page', () => {
 });
 
 describe('overview page in the frame', () => {
+  it('says which readings could not be made once the sheet fails, in the neutral look', async () => {
+    ui.bridge
+      .answer('device_info', device())
+      .answer('security_checks', checks({ sip: 'unknown', mdm: 'unknown' }))
+      .fail('hardware_details')
+      .answer('fan_speeds', null);
+    const { host } = ui.show(<AppRoot />);
+    await settle();
+    const card = host.querySelector('[data-testid=ov-headline]')!.closest('section')!;
+    expect(card.textContent).toContain(
+      "Some readings couldn't be made.Couldn't be read: SIP, MDM / DEP, Storage (SMART). No problems found in the rest.",
+    );
+    expect(card.classList.contains('warn')).toBe(false);
+    const neutral = document.createElement('i');
+    neutral.style.background = NEUTRAL_TILE;
+    expect((card.querySelector('.ico-sq') as HTMLElement).style.background).toBe(neutral.style.background);
+    expect(card.querySelector('.ico-sq path')!.getAttribute('d')).toBe(icon_paths.na);
+    const storage = [...host.querySelectorAll('.tilecard')].find((tile) => tile.textContent!.startsWith('Storage'))!;
+    expect(storage.querySelector('.st.na')!.textContent).toBe("Enough free space; health couldn't be read");
+  });
+
   it('stands on records with missing and null fields', async () => {
     localStorage.setItem(REPORTS_KEY, JSON.stringify([{ ...report(), net: { down_mbps: 'fast' } }]));
     ui.bridge

@@ -5,8 +5,8 @@ import { memo } from 'react';
 import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../frame/root/view_context';
-import { tone_color } from '../frame/theme/tones';
-import { ActionLink, BarMeter, GluedText, Icon, LineChart } from '../frame/widgets';
+import { NEUTRAL_TILE, tone_color } from '../frame/theme/tones';
+import { ActionLink, BarMeter, GluedText, Icon, LineChart, type IconName } from '../frame/widgets';
 import { as_saved_net_speed } from '../perf/net_speed_store';
 import { NetworkTile } from '../perf/NetworkTile';
 import { FansTile } from './FansTile';
@@ -19,25 +19,36 @@ import {
   overview_eyebrow,
   processor_tile,
   storage_tile,
+  type TileTone,
 } from './overview_tiles';
 import { OverviewTile } from './OverviewTile';
 import { TopAppsTile } from './TopAppsTile';
 
 type OverviewProps = Pick<
   ViewContext,
-  'device' | 'deep' | 'details' | 'checks' | 'win' | 'live' | 'hist' | 'last' | 'nav' | 'open'
+  'device' | 'deep' | 'details' | 'checks' | 'win' | 'failed' | 'live' | 'hist' | 'last' | 'nav' | 'open'
 >;
 
-type HeadlineProps = Pick<OverviewProps, 'device' | 'details' | 'checks' | 'win' | 'last' | 'nav' | 'open'>;
+type HeadlineProps = Pick<OverviewProps, 'device' | 'details' | 'checks' | 'win' | 'failed' | 'last' | 'nav' | 'open'>;
+
+/** The icon square of each verdict: a reading that could not be made is neither tick nor warning. */
+const HEADLINE_ICONS: Readonly<Record<TileTone, { icon: IconName; color: string }>> = {
+  ok: { icon: 'check', color: tone_color.ok },
+  warn: { icon: 'warn', color: tone_color.warn },
+  err: { icon: 'warn', color: tone_color.err },
+  na: { icon: 'na', color: NEUTRAL_TILE },
+};
 
 /** Scored and drawn again only when its records change, not with every live sample. */
 const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
   const { device, last, nav, open } = props;
   const { tone, text, lines, muted } = headline(props);
+  const look = HEADLINE_ICONS[tone];
+  const warning = tone === 'warn' || tone === 'err';
   return (
-    <section className={`card row gap16${tone === 'ok' ? '' : ' warn'}`} style={{ flexWrap: 'wrap', padding: 20 }}>
-      <span className="ico-sq" style={{ width: 56, height: 56, borderRadius: 16, background: tone_color[tone] }}>
-        <Icon name={tone === 'ok' ? 'check' : 'warn'} size={30} />
+    <section className={`card row gap16${warning ? ' warn' : ''}`} style={{ flexWrap: 'wrap', padding: 20 }}>
+      <span className="ico-sq" style={{ width: 56, height: 56, borderRadius: 16, background: look.color }}>
+        <Icon name={look.icon} size={30} />
       </span>
       <div className="grow stack gap4" style={{ minWidth: 240 }}>
         <div style={{ fontSize: 26, fontWeight: 700 }} data-testid="ov-headline">
@@ -65,9 +76,9 @@ const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
 });
 
 export function OverviewPage(props: OverviewProps) {
-  const { device, deep, details, live, hist, last } = props;
+  const { device, deep, details, failed, live, hist, last } = props;
   const battery = battery_tile(device, deep);
-  const storage = storage_tile(device, details);
+  const storage = storage_tile(device, details, failed.has('details'));
   const graphics = graphics_tile(details);
   const last_net = last?.net ? as_saved_net_speed({ net: last.net, at: last.createdAt }) : null;
   return (
@@ -78,6 +89,7 @@ export function OverviewPage(props: OverviewProps) {
         details={details}
         checks={props.checks}
         win={props.win}
+        failed={failed}
         last={last}
         nav={props.nav}
         open={props.open}
@@ -95,9 +107,7 @@ export function OverviewPage(props: OverviewProps) {
           )}
         </OverviewTile>
         <OverviewTile icon="disk" color="#0d9488" label={translate('ov3.disk')} {...storage}>
-          {storage.meter !== undefined && storage.tone && (
-            <BarMeter value={storage.meter} color={tone_color[storage.tone]} />
-          )}
+          {storage.meter !== undefined && <BarMeter value={storage.meter} color={tone_color[storage.tone ?? 'na']} />}
         </OverviewTile>
         <OverviewTile icon="gpu" color="#16a34a" label={translate('ov3.gpu')} big={graphics.big} sub={graphics.sub}>
           {graphics.displays.map((line, i) => (

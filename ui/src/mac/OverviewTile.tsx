@@ -15,12 +15,17 @@ export interface OverviewTileProps {
   children?: ReactNode;
 }
 
-/** A tile's verdict line, with a tick when it is good and a warning sign otherwise; none without both. */
+const STATUS_ICONS: Readonly<Record<TileTone, IconName>> = { ok: 'check', warn: 'warn', err: 'warn', na: 'na' };
+
+/**
+ * A tile's verdict line: a tick when it is good, a warning sign when it is not, the neutral sign
+ * when it could not be read; none without both a tone and a text.
+ */
 export function TileStatus({ tone, status }: { tone?: TileTone; status?: string }) {
   if (!tone || !status) return null;
   return (
     <div className={`st ${tone}`} style={{ fontSize: 14 }}>
-      <Icon name={tone === 'ok' ? 'check' : 'warn'} size={14} />
+      <Icon name={STATUS_ICONS[tone]} size={14} />
       {status}
     </div>
   );

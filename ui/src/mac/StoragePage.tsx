@@ -5,7 +5,7 @@ import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { StorageScan } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
-import { format_bytes, Icon } from '../frame/widgets';
+import { CutText, format_bytes, Icon } from '../frame/widgets';
 import { DiskCard } from './DiskCard';
 import { open_pane } from './open_pane';
 import { StorageScanButton } from './StorageScanButton';
@@ -129,11 +129,11 @@ export function StoragePage({ scan, setScan, device, details, mac }: StoragePage
         <div className="card stack" style={{ padding: 18, gap: 8 }}>
           <div className="cap">{translate('sto.tools')}</div>
           <button type="button" className="btn block" onClick={open_pane('storage')}>
-            {translate('sto.openMac')}
+            <CutText text={translate('sto.openMac')} />
           </button>
           <button type="button" className="btn block" onClick={open_pane('trash')}>
             <Icon name="trash" size={14} />
-            {translate('sto.openTrash')}
+            <CutText text={translate('sto.openTrash')} />
           </button>
           {mac && trash_unreadable(scan) && <div className="cap">{translate('sto.trashNoAccess')}</div>}
         </div>

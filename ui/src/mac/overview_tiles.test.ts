@@ -1,7 +1,9 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
-import { battery as battery_health, check } from '../check/fixtures';
-import type { BatteryGrade, FanReadings, LiveStats } from '../frame/records';
+import { battery as battery_health, check, checks, crashes } from '../check/fixtures';
+import type { StartupKey } from '../frame/root/use_startup_records';
+import type { ViewContext } from '../frame/root/view_context';
+import type { BatteryGrade, FanReadings, HardwareDetails, LiveStats } from '../frame/records';
 import { deep, device, disk, hardware_details } from './fixtures';
 import {
   battery_tile,
@@ -36,16 +38,54 @@ const battery = (grade: BatteryGrade, health_pct: number, cycles: number | null 
 beforeEach(() => set_language('en'));
 
 describe('headline', () => {
+  const no_failures: ReadonlySet<StartupKey> = new Set();
+  const read = { device: device(), details: hardware_details(), checks: checks(), win: null, failed: no_failures };
+  const loading = {
+    tone: 'ok',
+    text: 'Reading device info…',
+    lines: ['No problems found. For a full picture, run Device check.'],
+    muted: true,
+  };
+
   it('waits for the device, the sheet and the checks before it scores', () => {
     for (const missing of ['device', 'details', 'checks'] as const) {
-      const view = { device: device(), details: hardware_details(), checks: [], win: null, [missing]: null };
-      expect(headline(view), missing).toEqual({
-        tone: 'ok',
-        text: 'Reading device info…',
-        lines: ['No problems found. For a full picture, run Device check.'],
-        muted: true,
-      });
+      const view = { ...read, checks: [], [missing]: null };
+      expect(headline(view), missing).toEqual(loading);
     }
+  });
+
+  const all_good = ['ok', 'Your device is in good shape.', 'No problems found. For a full picture, run Device check.'];
+  const unread = (list: string) => [
+    'na',
+    "Some readings couldn't be made.",
+    `Couldn't be read: ${list}. No problems found in the rest.`,
+  ];
+  // The crash summary is passed to show that the headline never reads it.
+  it.each<[string, Partial<ViewContext>, readonly string[]]>([
+    ['all read', {}, all_good],
+    ['SIP unknown', { checks: checks({ sip: 'unknown' }) }, unread('SIP')],
+    ['SIP needing admin rights', { checks: checks({ sip: 'needs_admin' }) }, unread('SIP')],
+    ['no management check', { checks: checks().filter((c) => c.id !== 'mdm') }, unread('MDM / DEP')],
+    ['the Entra check unknown', { checks: [...checks(), check('entra_ad', 'unknown')] }, unread('MDM / DEP')],
+    ['no checks at all (a failed load)', { checks: [] }, unread('SIP, MDM / DEP')],
+    ['the disk health unknown', { details: hardware_details({ disk_health: 'unknown' }) }, unread('Storage (SMART)')],
+    ['a failed sheet load', { details: null, failed: new Set(['details']) }, unread('Storage (SMART)')],
+    [
+      'everything unread on a machine without tools',
+      { checks: checks({ sip: 'unknown', mdm: 'unknown' }), details: hardware_details({ disk_health: 'unknown' }) },
+      unread('SIP, MDM / DEP, Storage (SMART)'),
+    ],
+    [
+      'unread readings beside a worn battery',
+      { checks: checks({ sip: 'unknown' }), device: device({ battery: battery('worn', 76) }) },
+      ['warn', 'Your device could use a little care.', '• Battery is worn'],
+    ],
+    ['Activation Lock unknown alone', { checks: checks({ activation_lock: 'unknown' }) }, all_good],
+    ['the crash log unread alone', { crashes: crashes({ ok: false }) }, all_good],
+  ])('%s', (_, over, [tone, text, line]) => {
+    const shown = headline({ ...read, crashes: null, ...over });
+    expect([shown.tone, shown.text, shown.lines.join('\n')]).toEqual([tone, text, line]);
+    expect(shown.muted).toBe(tone !== 'warn');
   });
 
   it('lists the three largest deductions, each with a capital first letter', () => {
@@ -54,6 +94,7 @@ describe('headline', () => {
       details: hardware_details({ disk_health: 'fail' }),
       checks: [check('sip', 'off'), check('mdm', 'detected')],
       win: null,
+      failed: no_failures,
     });
     expect(shown).toEqual({
       tone: 'err',
@@ -61,11 +102,6 @@ describe('headline', () => {
       lines: ['• Storage is failing', '• Battery should be replaced', '• Device is company-managed'],
       muted: false,
     });
-  });
-
-  it('keeps the muted all-good line under a score without deductions', () => {
-    const shown = headline({ device: device(), details: hardware_details(), checks: [check('sip', 'on')], win: null });
-    expect([shown.tone, shown.text, shown.muted]).toEqual(['ok', 'Your device is in good shape.', true]);
   });
 });
 
@@ -136,14 +172,23 @@ describe('battery tile', () => {
 });
 
 describe('storage tile', () => {
+  const free = (avail_gb: number | null) => device({ disks: [disk({ avail_gb })] });
+  const health = (disk_health: HardwareDetails['disk_health']) => hardware_details({ disk_health });
+  const full = 'Almost full or needs attention';
+  const unread = "Enough free space; health couldn't be read";
   it.each([
-    ['9.9 % free and a healthy disk', 49.5, 'ok', 'warn', 'Almost full or needs attention'],
-    ['10 % free', 50, 'ok', 'ok', 'Storage is healthy'],
-    ['a failing disk with room to spare', 400, 'fail', 'err', 'Storage shows failure signs, back up now'],
-    ['a disk warning', 400, 'warn', 'warn', 'Almost full or needs attention'],
-  ] as const)('%s', (_, avail_gb, disk_health, tone, status) => {
-    const tile = storage_tile(device({ disks: [disk({ avail_gb })] }), hardware_details({ disk_health }));
-    expect([tile.tone, tile.status, tile.meter]).toEqual([tone, status, 100 - (avail_gb / 500) * 100]);
+    ['9.9 % free and a healthy disk', free(49.5), health('ok'), false, 'warn', full, 100 - 9.9],
+    ['10 % free', free(50), health('ok'), false, 'ok', 'Storage is healthy', 90],
+    ['a failing disk with room to spare', free(400), health('fail'), false, 'err', 'Storage shows failure signs, back up now', 20],
+    ['a disk warning', free(400), health('warn'), false, 'warn', full, 20],
+    ['the health unknown at 50 % free', free(250), health('unknown'), false, 'na', unread, 50],
+    ['the health unknown at 5 % free', free(25), health('unknown'), false, 'warn', full, 95],
+    ['the health and the free space unknown', free(null), health('unknown'), false, 'na', "Health couldn't be read", undefined],
+    ['a failed sheet load', free(250), null, true, 'na', unread, 50],
+    ['the sheet still loading', free(250), null, false, undefined, undefined, 50],
+  ] as const)('%s', (_, dev, details, failed, tone, status, meter) => {
+    const tile = storage_tile(dev, details, failed);
+    expect([tile.tone, tile.status, tile.meter]).toEqual([tone, status, meter]);
   });
 
   it.each([
@@ -151,17 +196,17 @@ describe('storage tile', () => {
     ['fail', 'SSD 500 GB · SMART Failing'],
     ['unknown', 'SSD 500 GB'],
   ] as const)('adds the SMART word of %s to the caption', (disk_health, sub) => {
-    expect(storage_tile(device(), hardware_details({ disk_health })).sub).toBe(sub);
+    expect(storage_tile(device(), hardware_details({ disk_health }), false).sub).toBe(sub);
   });
 
   it('shows the free space, and waits while it is unknown', () => {
-    expect(storage_tile(device(), null)).toMatchObject({ big: '250 GB free', tone: 'ok', sub: 'SSD 500 GB', meter: 50 });
-    expect(storage_tile(device({ disks: [disk({ avail_gb: null, kind: 'hdd' })] }), null)).toMatchObject({
+    expect(storage_tile(device(), null, false)).toMatchObject({ big: '250 GB free', sub: 'SSD 500 GB', meter: 50 });
+    expect(storage_tile(device({ disks: [disk({ avail_gb: null, kind: 'hdd' })] }), null, false)).toMatchObject({
       big: '…',
       sub: 'HDD 500 GB',
       meter: undefined,
     });
-    expect(storage_tile(device({ disks: [] }), null)).toMatchObject({ big: '…', sub: undefined });
+    expect(storage_tile(device({ disks: [] }), null, false)).toMatchObject({ big: '…', sub: undefined });
   });
 });
 

@@ -1,7 +1,7 @@
 // What each tile of the overview says about the current readings, and the headline verdict. Pure
 // functions of the page context's records, so every threshold can be checked without drawing.
 
-import type { Report } from '../check/report';
+import { FALLBACK_DETAILS, type Report } from '../check/report';
 import { deduction_line, score_report } from '../check/score';
 import { detail_row_text, format_number, translate, translate_count } from '../frame/i18n/translate';
 import type {
@@ -15,8 +15,10 @@ import type {
 } from '../frame/records';
 import type { ViewContext } from '../frame/root/view_context';
 import { format_bytes, iso_seconds, relative_age } from '../frame/widgets';
+import { find_check } from './security_view';
 
-export type TileTone = 'ok' | 'warn' | 'err';
+/** `na`: a reading that could not be made, neither good nor bad news. */
+export type TileTone = 'ok' | 'warn' | 'err' | 'na';
 
 /** The texts of one tile; the status line shows only with both a tone and a status. */
 export interface TileFacts {
@@ -97,12 +99,27 @@ export function free_share(disk: DiskEntry | undefined): number | undefined {
 
 const GB = 1e9;
 
-export function storage_tile(device: DeviceInfo | null, details: HardwareDetails | null): TileFacts {
+/** The disk's health, "unknown" once the sheet failed to load; nothing while it is loading. */
+const disk_health = (details: HardwareDetails | null, details_failed: boolean) =>
+  details?.disk_health ?? (details_failed ? FALLBACK_DETAILS.disk_health : undefined);
+
+/** A low free share warns whatever the health; a health never read is not called healthy. */
+function storage_verdict(health: string, free: number | undefined): { tone: TileTone; status: string } {
+  if (health === 'fail') return { tone: 'err', status: 'ov3.disk.err' };
+  if (health === 'warn' || (free !== undefined && free < 10)) return { tone: 'warn', status: 'ov3.disk.warn' };
+  if (health === 'unknown') return { tone: 'na', status: free === undefined ? 'ov3.disk.na' : 'ov3.disk.naFree' };
+  return { tone: 'ok', status: 'ov3.disk.ok' };
+}
+
+export function storage_tile(
+  device: DeviceInfo | null,
+  details: HardwareDetails | null,
+  details_failed: boolean,
+): TileFacts {
   const disk = system_disk(device);
   const free = free_share(disk);
-  const health = details?.disk_health;
-  const tone: TileTone =
-    health === 'fail' ? 'err' : health === 'warn' || (free !== undefined && free < 10) ? 'warn' : 'ok';
+  const health = disk_health(details, details_failed);
+  const verdict = health === undefined ? undefined : storage_verdict(health, free);
   const sub = disk && [
     `${disk.kind.toUpperCase()} ${format_bytes(disk.total_gb * GB)}`,
     health && health !== 'unknown' ? ` · SMART ${translate(`disk.${health}`)}` : '',
@@ -112,8 +129,8 @@ export function storage_tile(device: DeviceInfo | null, details: HardwareDetails
       disk && disk.avail_gb !== null
         ? translate('ov3.diskFree', { n: format_bytes(disk.avail_gb * GB) })
         : LOADING,
-    tone,
-    status: translate(`ov3.disk.${tone}`),
+    tone: verdict?.tone,
+    status: verdict && translate(verdict.status),
     sub: sub?.join(''),
     meter: free === undefined ? undefined : 100 - free,
   };
@@ -213,25 +230,61 @@ export interface Headline {
   muted: boolean;
 }
 
+const VERDICT_TEXTS = { ok: 'ov.hlGood', warn: 'ov.hlCare', err: 'ov.hlReview' } as const;
+
 /** A blocked management enrolment is always worth a closer look, whatever the score. */
-export function verdict_tone(score: number, checks: readonly SecurityCheck[]): TileTone {
+export function verdict_tone(score: number, checks: readonly SecurityCheck[]): keyof typeof VERDICT_TEXTS {
   if (score < 75 || checks.some((c) => c.id === 'mdm' && c.status === 'warn')) return 'err';
   return score < 90 ? 'warn' : 'ok';
 }
 
-type HeadlineView = Pick<ViewContext, 'device' | 'details' | 'checks' | 'win'>;
+type HeadlineView = Pick<ViewContext, 'device' | 'details' | 'checks' | 'win' | 'failed'>;
 
-/** The current readings scored as a check for the owner would score them, without storing. */
-export function headline({ device, details, checks, win }: HeadlineView): Headline {
-  if (!device || !details || !checks) {
+/** Statuses that say a check was tried but not read. */
+const UNREAD_STATUSES: ReadonlySet<string> = new Set(['unknown', 'needs_admin']);
+
+const unread_check = (checks: readonly SecurityCheck[], id: string): boolean => {
+  const status = find_check(checks, id)?.status;
+  return status === undefined || UNREAD_STATUSES.has(status);
+};
+
+/**
+ * The readings that the headline's score rests on and that were not read, as the keys of their
+ * names in order: SIP, company management (the Entra check only where the list holds one) and
+ * the disk's health. The battery and the drivers never count: a missing battery may be none.
+ */
+export function unread_readings(details: HardwareDetails, checks: readonly SecurityCheck[]): string[] {
+  const entra = find_check(checks, 'entra_ad');
+  const unread: [string, boolean][] = [
+    ['check.sip', unread_check(checks, 'sip')],
+    ['check.mdm', unread_check(checks, 'mdm') || (entra !== undefined && UNREAD_STATUSES.has(entra.status))],
+    ['flow.auto.disk', details.disk_health === 'unknown'],
+  ];
+  return unread.filter(([, not_read]) => not_read).map(([key]) => key);
+}
+
+/**
+ * The current readings scored as a check for the owner would score them, without storing. A
+ * sheet that failed to load scores as the empty sheet, whose disk health is unknown. With
+ * nothing deducted, what could not be read keeps the verdict from being good news.
+ */
+export function headline({ device, details, checks, win, failed }: HeadlineView): Headline {
+  const sheet = details ?? (failed.has('details') ? FALLBACK_DETAILS : null);
+  if (!device || !sheet || !checks) {
     return { tone: 'ok', text: translate('app.loading'), lines: [translate('ov3.allGood')], muted: true };
   }
-  const { score, deductions } = score_report({ purpose: 'deep', device, details, checks, manual: {}, win });
-  const tone = verdict_tone(score, checks);
-  const text = translate({ ok: 'ov.hlGood', warn: 'ov.hlCare', err: 'ov.hlReview' }[tone]);
-  if (deductions.length === 0) return { tone, text, lines: [translate('ov3.allGood')], muted: true };
-  const lines = deductions.slice(0, 3).map((d) => `• ${deduction_line(d)}`);
-  return { tone, text, lines, muted: false };
+  const { score, deductions } = score_report({ purpose: 'deep', device, details: sheet, checks, manual: {}, win });
+  if (deductions.length > 0) {
+    const tone = verdict_tone(score, checks);
+    const lines = deductions.slice(0, 3).map((d) => `• ${deduction_line(d)}`);
+    return { tone, text: translate(VERDICT_TEXTS[tone]), lines, muted: false };
+  }
+  const unread = unread_readings(sheet, checks);
+  if (unread.length === 0) {
+    return { tone: 'ok', text: translate('ov.hlGood'), lines: [translate('ov3.allGood')], muted: true };
+  }
+  const list = unread.map((key) => translate(key)).join(', ');
+  return { tone: 'na', text: translate('ov.hlUnread'), lines: [translate('ov3.unread', { list })], muted: true };
 }
 
 /** The model name of the deep details, else the device's, and the system version. */

@@ -4,7 +4,7 @@ import * as native from '../frame/native_calls';
 import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
 import { use_poll } from '../frame/root/use_poll';
-import { BarMeter, CardPanel, KeyValueRow } from '../frame/widgets';
+import { BarMeter, CardPanel, GluedText, KeyValueRow } from '../frame/widgets';
 import {
   battery_runtime_estimate,
   format_runtime_hours,
@@ -59,9 +59,15 @@ function KeptRuns({ runs }: { runs: readonly BatteryRun[] }) {
   ];
   return (
     <div className="stack gap4" style={{ borderTop: '1px solid var(--line)', paddingTop: 10 }}>
-      <div className="cap">{translate('bt.result', { d: format_date_time(newest.at) })}</div>
-      <b style={{ fontSize: 22 }}>{translate('bt.full', { h: format_runtime_hours(newest.hours) })}</b>
-      <div className="cap">{caption.filter(Boolean).join(' · ')}</div>
+      <div className="cap">
+        <GluedText text={translate('bt.result', { d: format_date_time(newest.at) })} />
+      </div>
+      <b style={{ fontSize: 22 }}>
+        <GluedText text={translate('bt.full', { h: format_runtime_hours(newest.hours) })} />
+      </b>
+      <div className="cap">
+        <GluedText text={caption.filter(Boolean).join(' · ')} />
+      </div>
       {older.slice(0, 3).map((run, i) => (
         <KeyValueRow
           key={i}

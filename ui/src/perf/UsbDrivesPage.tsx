@@ -5,7 +5,7 @@ import { PageHeader } from '../frame/nav/PageHeader';
 import type { UsbSpeedResult, UsbVerifyStatus, UsbVolume } from '../frame/records';
 import { use_poll } from '../frame/root/use_poll';
 import type { ViewContext } from '../frame/root/view_context';
-import { BarMeter, format_bytes, format_minutes, Icon } from '../frame/widgets';
+import { BarMeter, format_bytes, format_minutes, GluedText, Icon } from '../frame/widgets';
 import { usb_speed_tier, verify_minutes } from './usb_drives';
 import { UsbVerifyPanel } from './UsbVerifyPanel';
 
@@ -67,7 +67,9 @@ function VolumeCard(props: VolumeCardProps) {
         </span>
         <div className="grow" style={{ minWidth: 200 }}>
           <div style={{ fontWeight: 700, fontSize: 16 }}>{volume.name || volume.mount}</div>
-          <div className="cap">{caption}</div>
+          <div className="cap">
+            <GluedText text={caption} />
+          </div>
         </div>
         <button type="button" className="btn" disabled={measuring || verifying} onClick={props.onSpeed}>
           {measuring ? (

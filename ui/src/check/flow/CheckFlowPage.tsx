@@ -67,7 +67,8 @@ export function CheckFlowPage({ device, deep, purpose, reqCode, onFinish, onCanc
   const counter = step_counter(tests.length, step, purpose);
   const current = step >= 0 ? tests[step] : undefined;
   return (
-    <div className={step < 0 ? 'flow' : 'flow testing'}>
+    // While a hands-on test runs, the page takes the window's height and the test fits into it.
+    <div className={step < 0 ? 'flow' : current ? 'flow testing fit' : 'flow testing'}>
       <div className="flow-body">
         <ProgressColumn readings={readings} tests={tests} answers={answers} step={step} />
         <div className="flow-main stack gap16">

@@ -2,7 +2,7 @@
 
 import { translate } from '../../frame/i18n/translate';
 import type { Purpose } from '../../frame/root/history';
-import { Icon, type IconName } from '../../frame/widgets';
+import { CutText, Icon, type IconName } from '../../frame/widgets';
 
 const OPTIONS: readonly { purpose: Purpose; icon: IconName; color: string }[] = [
   { purpose: 'deep', icon: 'check', color: '#16a34a' },
@@ -25,7 +25,7 @@ export function PurposeQuestion({ onChoose }: { onChoose: (purpose: Purpose) => 
             <span className="ico-sq" style={{ background: color }}>
               <Icon name={icon} size={16} />
             </span>
-            <span style={{ fontWeight: 700 }}>{translate(`dc.use.${purpose}`)}</span>
+            <CutText text={translate(`dc.use.${purpose}`)} style={{ fontWeight: 700, maxWidth: '100%' }} />
             <span className="cap">{translate(`dc.use.${purpose}.sub`)}</span>
           </button>
         ))}

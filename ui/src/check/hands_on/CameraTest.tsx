@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { stop_stream } from './media';
-import { TestFooter, TestHeading, type Done } from './TestParts';
+import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 type Facing = 'environment' | 'user';
 
@@ -48,27 +48,31 @@ export function CameraTest({ done }: { done: Done }) {
   }, [stream]);
 
   return (
-    <div className="stack gap16">
+    <TestBody>
       <TestHeading id="camera" />
       {failed ? (
         <div className="card warn">{translate('t.camera.denied')}</div>
       ) : (
         <>
-          <video
-            ref={video}
-            autoPlay
-            playsInline
-            muted
-            style={{
-              width: '100%',
-              maxWidth: 560,
-              borderRadius: 16,
-              background: '#000',
-              aspectRatio: '4 / 3',
-              objectFit: 'cover',
-              transform: facing === 'user' ? 'scaleX(-1)' : undefined,
-            }}
-          />
+          {/* At most 560 × 420, less in a low window. */}
+          <div className="test-area" style={{ flex: '0 1 420px' }}>
+            <video
+              ref={video}
+              autoPlay
+              playsInline
+              muted
+              style={{
+                display: 'block',
+                height: '100%',
+                maxWidth: '100%',
+                borderRadius: 16,
+                background: '#000',
+                aspectRatio: '4 / 3',
+                objectFit: 'cover',
+                transform: facing === 'user' ? 'scaleX(-1)' : undefined,
+              }}
+            />
+          </div>
           {cameras > 1 && (
             <div>
               <button
@@ -83,6 +87,6 @@ export function CameraTest({ done }: { done: Done }) {
         </>
       )}
       <TestFooter done={done} passReady={pictured} />
-    </div>
+    </TestBody>
   );
 }

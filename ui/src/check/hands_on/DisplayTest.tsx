@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { translate } from '../../frame/i18n/translate';
 import { set_full_screen } from '../../frame/native_calls';
-import { TestFooter, TestHeading, type Done } from './TestParts';
+import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 export const DISPLAY_COLORS = ['#ffffff', '#000000', '#ff0000', '#00ff00', '#0000ff'] as const;
 
@@ -87,7 +87,7 @@ export function DisplayTest({ done }: { done: Done }) {
   });
 
   return (
-    <div className="stack gap16">
+    <TestBody>
       <TestHeading id="display" />
       <div className="row gap8">
         {DISPLAY_COLORS.map((color) => (
@@ -105,6 +105,6 @@ export function DisplayTest({ done }: { done: Done }) {
       {seen && <div className="card soft">{translate('t.display.ask')}</div>}
       <TestFooter done={done} passReady={seen} absentAllowed={false} />
       {index !== null && <ColorLayer index={index} onNext={next} />}
-    </div>
+    </TestBody>
   );
 }

@@ -3,7 +3,7 @@
 import { useEffect, useState, type CSSProperties } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { key_label, key_width, keyboard_rows, mapped_codes } from './keyboard_map';
-import { TestFooter, TestHeading, type Done } from './TestParts';
+import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 const KEY_MIN_WIDTH = 34;
 const KEY_GAP = 6;
@@ -16,13 +16,17 @@ const MAP_MIN_WIDTH = Math.max(...keyboard_rows.map((row) => row.length * (KEY_M
  * the whole panel (the style sheet's check layout).
  */
 const PANEL_STYLE: CSSProperties = {
+  display: 'flex',
+  flexDirection: 'column',
   padding: `14px max(4px, min(14px, calc((100% - ${MAP_MIN_WIDTH + 2}px) / 2)))`,
   borderRadius: 14,
 };
 
+/** Rows 38 px high, lower in a low window down to 22 px. */
+const ROW_STYLE: CSSProperties = { flex: '0 1 38px', minHeight: 22, gap: KEY_GAP, alignItems: 'stretch' };
+
 const KEY_STYLE: CSSProperties = {
   minWidth: KEY_MIN_WIDTH,
-  height: 38,
   display: 'flex',
   alignItems: 'center',
   justifyContent: 'center',
@@ -57,12 +61,12 @@ export function KeyboardTest({ mac, done }: { mac: boolean; done: Done }) {
 
   const count = [...pressed].filter((code) => mapped_codes.has(code)).length;
   return (
-    <div className="stack gap16">
+    <TestBody>
       <TestHeading id="keyboard" />
-      <div className="card" style={PANEL_STYLE}>
-        <div className="stack" style={{ gap: KEY_GAP }}>
+      <div className="card test-area" style={PANEL_STYLE}>
+        <div className="stack" style={{ gap: KEY_GAP, flex: '1 1 auto', minHeight: 0 }}>
           {keyboard_rows.map((row) => (
-            <div key={row[0]} className="row" style={{ gap: KEY_GAP }}>
+            <div key={row[0]} className="row" style={ROW_STYLE}>
               {row.map((code) => (
                 <div key={code} data-code={code} style={key_style(code, pressed, last)}>
                   {key_label(code, mac)}
@@ -76,6 +80,6 @@ export function KeyboardTest({ mac, done }: { mac: boolean; done: Done }) {
         <span className="chip">{translate('t.keyboard.count', { k: count, n: mapped_codes.size })}</span>
       </div>
       <TestFooter done={done} passReady={count > 0} />
-    </div>
+    </TestBody>
   );
 }

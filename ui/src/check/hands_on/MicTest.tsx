@@ -4,7 +4,7 @@ import { useEffect, useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
 import { close_audio, HEARD_RMS, mic_level, new_audio_context, read_samples, rms, stop_stream } from './media';
-import { TestFooter, TestHeading, type Done } from './TestParts';
+import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 const FFT_SIZE = 1024;
 
@@ -55,7 +55,7 @@ export function MicTest({ done }: { done: Done }) {
   }, []);
 
   return (
-    <div className="stack gap16">
+    <TestBody>
       <TestHeading id="mic" />
       {denied ? (
         <div className="card warn">{translate('t.mic.denied')}</div>
@@ -80,6 +80,6 @@ export function MicTest({ done }: { done: Done }) {
         </div>
       )}
       <TestFooter done={done} passReady={heard} />
-    </div>
+    </TestBody>
   );
 }

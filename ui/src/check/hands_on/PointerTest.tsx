@@ -3,7 +3,7 @@
 import { useState, type PointerEvent } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
-import { TestFooter, TestHeading, type Done } from './TestParts';
+import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 type Gesture = 'left' | 'right' | 'scroll';
 const GESTURES: readonly Gesture[] = ['left', 'right', 'scroll'];
@@ -17,7 +17,7 @@ export function PointerTest({ done }: { done: Done }) {
   };
 
   return (
-    <div className="stack gap16">
+    <TestBody>
       <TestHeading id="pointer" />
       <div className="row gap8" style={{ flexWrap: 'wrap' }}>
         {GESTURES.map((gesture) => (
@@ -29,7 +29,7 @@ export function PointerTest({ done }: { done: Done }) {
       </div>
       <div
         data-testid="pointer-area"
-        className="stack"
+        className="stack test-area"
         onPointerDown={on_press}
         onContextMenu={(event) => {
           event.preventDefault();
@@ -37,7 +37,8 @@ export function PointerTest({ done }: { done: Done }) {
         }}
         onWheel={() => mark('scroll')}
         style={{
-          height: 220,
+          flex: '0 1 220px',
+          minHeight: 90,
           border: '2px dashed var(--line-2)',
           borderRadius: 16,
           alignItems: 'center',
@@ -52,6 +53,6 @@ export function PointerTest({ done }: { done: Done }) {
         {translate('t.pointer.area')}
       </div>
       <TestFooter done={done} passReady={seen.size === GESTURES.length} />
-    </div>
+    </TestBody>
   );
 }

@@ -4,7 +4,7 @@ import { useEffect, useRef, useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
 import { close_audio, new_audio_context, play_tone, type Side } from './media';
-import { TestFooter, TestHeading, type Done } from './TestParts';
+import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 const SIDES: readonly Side[] = ['left', 'right', 'both'];
 
@@ -27,7 +27,7 @@ export function SpeakerTest({ done }: { done: Done }) {
   };
 
   return (
-    <div className="stack gap16">
+    <TestBody>
       <TestHeading id="speaker" />
       <div className="row gap12" style={{ flexWrap: 'wrap' }}>
         {SIDES.map((side) => (
@@ -44,6 +44,6 @@ export function SpeakerTest({ done }: { done: Done }) {
         ))}
       </div>
       <TestFooter done={done} passReady={played.has('left') && played.has('right')} />
-    </div>
+    </TestBody>
   );
 }

@@ -1,6 +1,6 @@
 // The heading and the answer buttons that every hands-on test shares.
 
-import { useRef } from 'react';
+import { useRef, type ReactNode } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
 import type { TestOutcome } from '../report';
@@ -8,6 +8,14 @@ import { use_answer_layout } from './answer_layout';
 import type { TestId } from './test_ids';
 
 export type Done = (outcome: TestOutcome) => void;
+
+/**
+ * The frame of every test: in a running check it takes the height left, and its `test-area`
+ * (a picture, a map, a box) gives way so that the question and the answers stay in view.
+ */
+export function TestBody({ children }: { children: ReactNode }) {
+  return <div className="stack gap16 hands-on">{children}</div>;
+}
 
 export function TestHeading({ id }: { id: TestId }) {
   return (

@@ -73,10 +73,11 @@ function RequestLine({ request, status, copied, onCopy }: {
     : translate(expired ? 'rm.st.expired' : 'rm.st.pending');
   const color = DOT_COLORS[done ? 'done' : expired ? 'expired' : 'waiting'];
   const report_url = status?.reportUrl ?? '';
+  // In a narrow card the button goes under the request, which keeps the row's width.
   return (
-    <div className="it">
+    <div className="it" style={{ flexWrap: 'wrap' }}>
       <span style={{ width: 10, height: 10, borderRadius: '50%', background: color, flexShrink: 0 }} />
-      <div className="grow">
+      <div className="grow" style={{ flexBasis: 180 }}>
         <div className="nm">
           <span style={{ fontFamily: 'ui-monospace, Menlo, monospace' }}>{request.code}</span>
           {request.note ? ` · ${request.note}` : ''}
@@ -87,12 +88,13 @@ function RequestLine({ request, status, copied, onCopy }: {
         <button
           type="button"
           className="btn primary"
+          style={{ marginLeft: 'auto' }}
           onClick={() => is_https_url(report_url) && void open_url(report_url).catch(() => {})}
         >
           {translate('rm.openReport')}
         </button>
       ) : (
-        <button type="button" className="btn" onClick={onCopy}>
+        <button type="button" className="btn" style={{ marginLeft: 'auto' }} onClick={onCopy}>
           {translate(copied ? 'share.copied' : 'rm.copyMsg')}
         </button>
       )}

@@ -1,6 +1,7 @@
 import { translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
 import type { ViewContext } from '../../frame/root/view_context';
+import { GluedText } from '../../frame/widgets';
 import { BuyerRequestCard } from './BuyerRequestCard';
 import { SellerLookupCard } from './SellerLookupCard';
 
@@ -25,7 +26,9 @@ export function RemoteCheckPage({ start, device }: RemoteCheckPageProps) {
           <div key={key}>{`${i + 1}. ${translate(key)}`}</div>
         ))}
       </section>
-      <div className="cap">{translate('rm.note')}</div>
+      <div className="cap">
+        <GluedText text={translate('rm.note')} />
+      </div>
     </div>
   );
 }

@@ -3,7 +3,7 @@ import { copy_text } from '../../frame/clipboard';
 import { format_date_time, translate } from '../../frame/i18n/translate';
 import { use_brief } from '../../frame/use_brief';
 import { open_url, share_airdrop } from '../../frame/native_calls';
-import { Icon } from '../../frame/widgets';
+import { GluedText, Icon } from '../../frame/widgets';
 import { readable_report } from '../readable_report';
 import type { Report } from '../report';
 import type { SaveOutcome } from '../report_store';
@@ -110,7 +110,9 @@ export function ShareCard({ report, onShared }: ShareCardProps) {
           <Icon name="share" size={16} />
           {translate(busy ? 'share.busy' : 'share.btn')}
         </button>
-        <div className="cap">{translate('share.note')}</div>
+        <div className="cap">
+          <GluedText text={translate('share.note')} />
+        </div>
         {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
       </section>
     );
@@ -138,7 +140,9 @@ export function ShareCard({ report, onShared }: ShareCardProps) {
       <button type="button" className="btn primary block" onClick={() => void copy_link()}>
         {translate(copied ? 'share.copied' : 'share.copy')}
       </button>
-      <div className="cap">{translate('share.until', { d: format_date_time(expiresAt) })}</div>
+      <div className="cap">
+        <GluedText text={translate('share.until', { d: format_date_time(expiresAt) })} />
+      </div>
     </section>
   );
 }

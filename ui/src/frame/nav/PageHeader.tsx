@@ -1,4 +1,5 @@
 import { useContext, type ReactNode } from 'react';
+import { GluedText } from '../widgets/GluedText';
 import { StackedPageContext } from './StackedPageContext';
 
 export interface PageHeaderProps {
@@ -18,11 +19,19 @@ export function PageHeader({ eyebrow, title, right }: PageHeaderProps) {
             <h2 className="h2" style={{ fontSize: 20 }}>
               {title}
             </h2>
-            {eyebrow && <div className="cap">{eyebrow}</div>}
+            {eyebrow && (
+              <div className="cap">
+                <GluedText text={eyebrow} />
+              </div>
+            )}
           </>
         ) : (
           <>
-            {eyebrow && <div className="eyebrow">{eyebrow}</div>}
+            {eyebrow && (
+              <div className="eyebrow">
+                <GluedText text={eyebrow} />
+              </div>
+            )}
             <h1>{title}</h1>
           </>
         )}

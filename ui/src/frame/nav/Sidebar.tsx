@@ -45,6 +45,22 @@ function Entry({ item, selected, badge, navigate }: EntryProps) {
   );
 }
 
+/**
+ * The newest report on one line, so that the sidebar keeps its height: where the line cannot fit,
+ * its age is cut and the grade stays; the whole line is its title.
+ */
+function LastReportLine({ ago, grade }: { ago: string; grade: string }) {
+  const age = translate('sb.last', { ago });
+  const tail = ` · ${grade}`;
+  return (
+    <span className="row" title={age + tail}>
+      <span className="cut">{age}</span>
+      {/* White space kept as it is, so the blank before the dot stays. */}
+      <span style={{ whiteSpace: 'pre' }}>{tail}</span>
+    </span>
+  );
+}
+
 export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
   const { sections, selected, navigate, badges, last, open } = props;
   const entry = (item: NavGroup) => (
@@ -73,8 +89,7 @@ export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
         </div>
         {last ? (
           <ActionLink onClick={() => open(last)}>
-            {`${translate('sb.last', { ago: relative_age(iso_seconds(last.createdAt)) })} · `}
-            {`${last.grade} ${last.score}`}
+            <LastReportLine ago={relative_age(iso_seconds(last.createdAt))} grade={`${last.grade} ${last.score}`} />
           </ActionLink>
         ) : (
           <span className="cap">{translate('sb.noReport')}</span>

@@ -4,6 +4,7 @@ import { translate } from '../i18n/translate';
 import { PageHeader } from '../nav/PageHeader';
 import { clear_stored_reports } from '../root/stored_reports';
 import { ConfirmButton } from '../widgets/ConfirmButton';
+import { GluedText } from '../widgets/GluedText';
 import type { AppSettings } from './app_settings';
 import { UpdatePanel } from './UpdatePanel';
 
@@ -79,7 +80,9 @@ export function SettingsPage({ settings, onChange }: SettingsPageProps) {
         </section>
         <section className="card stack gap8">
           <h2 className="h2">{translate('set.data')}</h2>
-          <p style={{ fontSize: 14 }}>{translate('set.dataBody')}</p>
+          <p style={{ fontSize: 14 }}>
+            <GluedText text={translate('set.dataBody')} />
+          </p>
           <p className="cap">{translate('set.camMic')}</p>
           <div className="row gap12">
             <ConfirmButton

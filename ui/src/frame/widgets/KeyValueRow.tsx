@@ -10,8 +10,9 @@ export interface KeyValueRowProps {
 export function KeyValueRow({ k, v, strong }: KeyValueRowProps) {
   return (
     <div className="row gap12" style={{ fontSize: 13, alignItems: 'flex-start' }}>
-      <span className="muted" style={{ width: 118, flexShrink: 0 }}>
-        {k}
+      {/* Wider where a figure or a date in it cannot be broken. */}
+      <span className="muted" style={{ width: 118, minWidth: 'min-content', flexShrink: 0 }}>
+        {typeof k === 'string' ? <GluedText text={k} /> : k}
       </span>
       <span className="grow" style={{ fontWeight: strong ? 700 : 600, overflowWrap: 'anywhere' }}>
         {typeof v === 'string' ? <GluedText text={v} /> : v}

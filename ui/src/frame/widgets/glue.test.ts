@@ -21,11 +21,15 @@ describe('glued_pieces', () => {
     ['05/20/2025, 08:15 AM', '[05/20/2025, 08:15 AM]'],
     ['05/20/2025, 08:15\u202fPM · Kernel panic', '[05/20/2025, 08:15\u202fPM] · Kernel panic'],
     ['08:15 20/05/2025', '[08:15 20/05/2025]'],
-    // A count with a word, and a figure before a longer word, keep their breaks.
+    ['Viewable until 12:26 PM', 'Viewable until [12:26 PM]'],
+    ['10 cores', '[10 cores]'],
+    ['1 day, 3 days ago', '[1 day], [3 days] ago'],
+    ['crashed 2 times in 90 days', 'crashed 2 times in [90 days]'],
+    ['7 ngày · 19 nhân · 2 năm trước', '[7 ngày] · [19 nhân] · [2 năm] trước'],
+    // A count with a word, a figure before a longer word, and the digits of an id keep their breaks.
     ['2 slots, 1 in use', '2 slots, 1 in use'],
-    ['10 cores', '10 cores'],
-    ['3 days ago', '3 days ago'],
     ['16 GBit', '16 GBit'],
+    ['a4:c3:f0:12:34:56', 'a4:c3:f0:12:34:56'],
     ['Apple M2 Pro', 'Apple M2 Pro'],
     ['', ''],
   ])('%j is drawn as %j', (text, expected) => {

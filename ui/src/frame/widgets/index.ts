@@ -3,6 +3,7 @@ export { BarMeter, LevelBar } from './BarMeter';
 export { CardPanel } from './CardPanel';
 export { CircularGauge } from './CircularGauge';
 export { ConfirmButton } from './ConfirmButton';
+export { CutText } from './CutText';
 export { format_bytes, format_minutes, iso_seconds, relative_age } from './format';
 export { GluedText } from './GluedText';
 export { Icon } from './Icon';

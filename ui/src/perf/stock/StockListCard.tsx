@@ -18,9 +18,11 @@ const export_name = (now: Date): string => `Pralix-kiem-kho-${now.toLocaleDateSt
 const last_component = (path: string): string => path.split('/').filter(Boolean).pop() ?? path;
 
 const CELL = { padding: '8px 6px', borderTop: '1px solid var(--line)', textAlign: 'left', verticalAlign: 'top' } as const;
-const HEAD = { ...CELL, borderTop: 'none', fontWeight: 600, color: 'var(--muted)' } as const;
-// Identifiers may break anywhere, so the table fits a narrow window.
-const MONO = { fontFamily: MONO_FONT, fontSize: 13, overflowWrap: 'anywhere' } as const;
+const HEAD = { ...CELL, borderTop: 'none', fontWeight: 600, color: 'var(--muted)', whiteSpace: 'nowrap' } as const;
+// An identifier is read and typed whole: it keeps to one line, and the table scrolls sideways in
+// a narrow window while the model's name wraps.
+const MONO = { fontFamily: MONO_FONT, fontSize: 13, whiteSpace: 'nowrap' } as const;
+const MODEL = { ...CELL, minWidth: 140 } as const;
 
 /** The last export: none yet, saved at a path, or refused. */
 type Saved = { path: string | null } | null;
@@ -108,7 +110,7 @@ export function StockListCard({ list, setList }: StockListCardProps) {
             <tbody>
               {shown.map((entry) => (
                 <tr key={entry.key}>
-                  <td style={CELL}>
+                  <td style={MODEL}>
                     <div style={{ fontWeight: 600 }}>{entry.model}</div>
                     {entry.ids.model_number && (
                       <div className="muted" style={{ ...MONO, fontSize: 12 }}>
@@ -117,7 +119,11 @@ export function StockListCard({ list, setList }: StockListCardProps) {
                     )}
                   </td>
                   <td style={{ ...CELL, ...MONO }}>{entry.ids.serial}</td>
-                  <td style={{ ...CELL, ...MONO }}>{entry.ids.imei.join(' / ')}</td>
+                  <td style={{ ...CELL, ...MONO }}>
+                    {entry.ids.imei.map((imei, i) => (
+                      <div key={i}>{imei}</div>
+                    ))}
+                  </td>
                   <td style={{ ...CELL, ...MONO }}>{entry.ids.wifi_mac}</td>
                   <td className="muted" style={{ ...CELL, whiteSpace: 'nowrap' }}>
                     {local_minute(entry.at)}
@@ -126,7 +132,7 @@ export function StockListCard({ list, setList }: StockListCardProps) {
                     <button
                       type="button"
                       className="btn"
-                      style={{ minHeight: 28, padding: '2px 10px', fontSize: 12 }}
+                      style={{ minHeight: 28, padding: '2px 10px', fontSize: 12, whiteSpace: 'nowrap' }}
                       onClick={() => setList(remove_stock_entry(entry.key))}
                     >
                       {translate('stk.remove')}

@@ -1,0 +1,3 @@
+import { contrastTests } from './contrast_sweep.mjs';
+
+contrastTests('dark');
