@@ -24,7 +24,7 @@ import { append_sample, live_sample, type LiveSample } from './live_samples';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
-import { entry_title, main_content, selected_entry } from './routes';
+import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
 import type { Report } from '../../check/report';
 import { save_report } from '../../check/report_store';
 import { newest_stored_report } from './stored_reports';
@@ -82,6 +82,12 @@ export function AppRoot() {
     },
     polling,
   );
+
+  // The other pages' scripts, fetched once the first page is drawn, so that opening one waits
+  // for nothing.
+  useEffect(() => {
+    void fetch_pages();
+  }, []);
 
   useEffect(() => {
     let mounted = true;
