@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { translate } from '../i18n/translate';
 import { iso_seconds, relative_age } from '../widgets/format';
 import { ActionLink } from '../widgets/ActionLink';
@@ -45,7 +46,7 @@ function Entry({ item, selected, badge, navigate }: EntryProps) {
   );
 }
 
-export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
+function SidebarView<R extends ReportHeadline>(props: SidebarProps<R>) {
   const { sections, selected, navigate, badges, last, open } = props;
   const entry = (item: NavGroup) => (
     <Entry key={item.id} item={item} selected={item.id === selected} badge={badges[item.id]} navigate={navigate} />
@@ -83,3 +84,6 @@ export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
     </nav>
   );
 }
+
+/** Drawn again only when its own props change, not with every live sample of the root. */
+export const Sidebar = memo(SidebarView) as typeof SidebarView;

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { set_language } from '../i18n/translate';
 import { is_json_object } from '../is_json_object';
 import * as native from '../native_calls';
@@ -122,6 +122,11 @@ export function AppRoot() {
   };
 
   const { device } = records;
+  // Kept between live samples, so that the sidebar is not drawn again with each of them.
+  const badges = useMemo(
+    () => sidebar_badges(records.crashes, records.checks, device),
+    [records.crashes, records.checks, device],
+  );
   const mac = device ? device.platform === 'macos' : is_mac_agent();
   const mobile = !mac && (device ? device.platform === 'android' || device.platform === 'ios' : is_mobile_agent());
   const view: ViewContext = {
@@ -145,11 +150,13 @@ export function AppRoot() {
   const entry = current_entry(history);
   return (
     <div className={`app shell ${mac ? 'mac' : 'win'}${mobile ? ' mobile' : ''}`}>
+      {/* Keyed by the language, as the top bar: its labels change with it. */}
       <Sidebar
+        key={settings.lang}
         sections={nav_groups}
         selected={selected_entry(entry)}
         navigate={nav}
-        badges={sidebar_badges(records.crashes, records.checks, device)}
+        badges={badges}
         last={last}
         open={open}
       />
