@@ -68,17 +68,20 @@ AdbOutput run_adb(const InspectEnv& env, const std::string& adb,
   const auto program = adb_program(env, adb);
   if (!program) return {};
   const SpawnResult run = env.run_tool_status(*program, args, limit_secs);
-  return {.text = timed_output(run).value_or(""), .timed_out = run.timed_out};
+  return {.text = timed_output(run).value_or(""),
+          .whole = run.output_whole(),
+          .timed_out = run.timed_out};
 }
 
 AdbDeviceShell::AdbDeviceShell(const InspectEnv& env, std::string adb, std::string serial)
     : env_(env), adb_(std::move(adb)), serial_(std::move(serial)) {}
 
-std::string AdbDeviceShell::operator()(std::string_view command) {
-  if (gone_) return {};
+std::optional<std::string> AdbDeviceShell::operator()(std::string_view command) {
+  if (gone_) return std::nullopt;
   AdbOutput out = run_adb(env_, adb_, {"-s", serial_, "shell", std::string(command)},
                           env_.adb_query_limit_secs);
   gone_ = out.timed_out;
+  if (!out.whole) return std::nullopt;
   return std::move(out.text);
 }
 

@@ -21,10 +21,11 @@ std::optional<std::string> find_adb(const InspectEnv& env);
 std::optional<std::string> find_adb_file(const InspectEnv& env);
 
 // What one run of the tool printed on standard output, invalid UTF-8 replaced; "" when it could
-// not start or ran past its limit (then it is killed). Standard error and the exit status are
-// not looked at.
+// not start, ran past its limit (then it is killed) or printed more than is kept, and then it is
+// not `whole`. Standard error and the exit status are not looked at.
 struct AdbOutput {
   std::string text;
+  bool whole = false;
   bool timed_out = false;
 };
 
@@ -34,12 +35,13 @@ AdbOutput run_adb(const InspectEnv& env, const std::string& adb,
                   const std::vector<std::string>& args, std::uint64_t limit_secs);
 
 // The shell queries of one attached device ("-s", its serial, "shell" and one command text),
-// each with the query limit. Once a query runs past its limit the device counts as gone: every
-// later query answers "" without starting the tool, so a hung device costs one limit.
+// each with the query limit; a query whose output is not whole answers nothing. Once a query runs
+// past its limit the device counts as gone: every later query answers nothing without starting
+// the tool, so a hung device costs one limit.
 class AdbDeviceShell {
  public:
   AdbDeviceShell(const InspectEnv& env, std::string adb, std::string serial);
-  std::string operator()(std::string_view command);
+  std::optional<std::string> operator()(std::string_view command);
 
  private:
   const InspectEnv& env_;

@@ -3,14 +3,34 @@
 #include "util/strings.h"
 
 namespace pralix {
+namespace {
+
+constexpr std::uint32_t kMostAccounts = 1000;
+
+std::optional<std::uint32_t> plausible(std::uint32_t count) {
+  if (count > kMostAccounts) return std::nullopt;
+  return count;
+}
+
+}  // namespace
 
 AccountCounts count_accounts(std::string_view account_lines) {
-  AccountCounts counts;
-  for (const std::string_view line : split_lines(account_lines)) {
-    if (line.find("type=com.google}") != std::string_view::npos) ++counts.google;
-    if (line.find("type=com.osp.app.signin}") != std::string_view::npos) ++counts.samsung;
+  std::uint32_t google = 0;
+  std::uint32_t samsung = 0;
+  // One line at a time: the output may hold millions of them.
+  for (std::string_view rest = account_lines; !rest.empty();) {
+    const std::string_view line = take_line(rest);
+    if (line.find("type=com.google}") != std::string_view::npos) ++google;
+    if (line.find("type=com.osp.app.signin}") != std::string_view::npos) ++samsung;
   }
-  return counts;
+  return {plausible(google), plausible(samsung)};
+}
+
+AccountCounts read_accounts(const std::optional<std::string>& account_lines,
+                            const std::optional<std::string>& battery_output) {
+  if (!account_lines) return {};
+  if (account_lines->empty() && battery_output.value_or("").empty()) return {};
+  return count_accounts(*account_lines);
 }
 
 }  // namespace pralix

@@ -8,6 +8,7 @@
 
 #include "androiddev/android_text.h"
 #include "util/json_writer.h"
+#include "util/plausible.h"
 #include "util/rounding.h"
 
 namespace pralix {
@@ -86,7 +87,8 @@ std::optional<Health> battery_health(std::string_view output, std::optional<doub
 AndroidBattery android_battery_from(std::string_view battery_output,
                                     std::string_view capacity_line) {
   AndroidBattery battery;
-  const auto level = number_of(battery_output, "level");
+  // A level that cannot be true is no reading, for the health estimate too.
+  const auto level = plausible_charge(number_of(battery_output, "level"));
   battery.level_pct = as_f32(level);
   battery.charging = is_charging(battery_output);
   battery.status = health_word(battery_output);
@@ -101,7 +103,7 @@ AndroidBattery android_battery_from(std::string_view battery_output,
     battery.health_est = health->estimated;
   }
   if (const auto tenths = number_of(battery_output, "temperature")) {
-    battery.temp_c = static_cast<float>(*tenths / 10);
+    battery.temp_c = plausible_battery_temp(std::optional(static_cast<float>(*tenths / 10)));
   }
   return battery;
 }

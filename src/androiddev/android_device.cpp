@@ -1,5 +1,6 @@
 #include "androiddev/android_device.h"
 
+#include "androiddev/adb_list.h"
 #include "androiddev/adb_tool.h"
 #include "androiddev/android_accounts.h"
 #include "androiddev/android_figures.h"
@@ -12,8 +13,13 @@
 namespace pralix {
 namespace {
 
+// What a query printed, "" when it gave no answer.
+std::string printed(const DeviceQuery& query, std::string_view command) {
+  return query(command).value_or("");
+}
+
 std::string getprop(const DeviceQuery& query, std::string_view property) {
-  return std::string(trim(query("getprop " + std::string(property))));
+  return std::string(trim(printed(query, "getprop " + std::string(property))));
 }
 
 std::string imei_query(int slot) {
@@ -24,13 +30,13 @@ std::string imei_query(int slot) {
 // only when neither slot gave one.
 std::vector<std::string> read_imeis(const DeviceQuery& query) {
   std::vector<std::string> imeis;
-  if (auto first = imei_from_service_call(query(imei_query(0)))) imeis.push_back(*first);
-  if (auto second = imei_from_service_call(query(imei_query(1)))) {
+  if (auto first = imei_from_service_call(printed(query, imei_query(0)))) imeis.push_back(*first);
+  if (auto second = imei_from_service_call(printed(query, imei_query(1)))) {
     if (imeis.empty() || imeis.front() != *second) imeis.push_back(*second);
   }
   if (imeis.empty()) {
-    if (auto only =
-            imei_from_service_call(query("service call iphonesubinfo 1 s16 com.android.shell"))) {
+    if (auto only = imei_from_service_call(
+            printed(query, "service call iphonesubinfo 1 s16 com.android.shell"))) {
       imeis.push_back(*only);
     }
   }
@@ -53,7 +59,7 @@ AndroidDevice unread_device(std::string serial, std::string status) {
 }  // namespace
 
 nlohmann::json android_device_to_value(const AndroidDevice& device) {
-  return {
+  nlohmann::json value = {
       {"serial", device.serial},
       {"status", device.status},
       {"model_name", device.model_name},
@@ -66,11 +72,13 @@ nlohmann::json android_device_to_value(const AndroidDevice& device) {
       {"storage_free_gb", value_or_null(device.storage_free_gb)},
       {"battery",
        device.battery ? android_battery_to_value(*device.battery) : nlohmann::json(nullptr)},
-      {"google_accounts", device.google_accounts},
-      {"samsung_accounts", device.samsung_accounts},
+      {"google_accounts", value_or_null(device.google_accounts)},
+      {"samsung_accounts", value_or_null(device.samsung_accounts)},
       {"ids", device_ids_to_value(device.ids)},
       {"vr", device.vr ? headset_to_value(*device.vr) : nlohmann::json(nullptr)},
   };
+  drop_control_chars(value);
+  return value;
 }
 
 AndroidDevice android_device_from(const std::string& serial, const DeviceQuery& query) {
@@ -79,7 +87,7 @@ AndroidDevice android_device_from(const std::string& serial, const DeviceQuery& 
   naming.manufacturer = getprop(query, "ro.product.manufacturer");
   naming.model = getprop(query, "ro.product.model");
   naming.market_name = getprop(query, "ro.product.marketname");
-  naming.device_name = std::string(trim(query("settings get global device_name")));
+  naming.device_name = std::string(trim(printed(query, "settings get global device_name")));
   device.model_code = naming.model;
   device.model_name = android_model_name(naming);
 
@@ -90,33 +98,35 @@ AndroidDevice android_device_from(const std::string& serial, const DeviceQuery& 
   if (!device.ids.serial.empty()) device.serial_masked = mask_serial(device.ids.serial);
 
   device.ids.imei = read_imeis(query);
-  device.ids.wifi_mac = wifi_mac_from(query("dumpsys wifi | grep -i -m5 factory"));
-  device.ids.bt_mac = normalize_mac(query("settings get secure bluetooth_address")).value_or("");
+  device.ids.wifi_mac = wifi_mac_from(printed(query, "dumpsys wifi | grep -i -m5 factory"));
+  device.ids.bt_mac =
+      normalize_mac(printed(query, "settings get secure bluetooth_address")).value_or("");
   const std::string sku = getprop(query, "ro.boot.hardware.sku");
   device.ids.model_number = sku.empty() ? naming.model : sku;
 
   std::string horizon;
   if (is_headset_maker(naming.manufacturer)) {
     device.model_name = headset_model_name(naming.model);
-    horizon = horizon_version(query("dumpsys package com.oculus.systemux | grep -m1 versionName"));
+    horizon = horizon_version(
+        printed(query, "dumpsys package com.oculus.systemux | grep -m1 versionName"));
     device.vr = HeadsetInfo{
         .horizon = horizon,
-        .controllers =
-            headset_controllers_from(query("dumpsys OVRRemoteService | grep 'Paired device:'")),
+        .controllers = headset_controllers_from(
+            printed(query, "dumpsys OVRRemoteService | grep 'Paired device:'")),
     };
   }
   device.android = android_version_text(release, sdk, horizon);
 
-  device.ram_gb = ram_gb_from_meminfo(query("cat /proc/meminfo"));
-  const DataPartition data = data_partition_from_df(query("df -k /data"));
+  device.ram_gb = ram_gb_from_meminfo(printed(query, "cat /proc/meminfo"));
+  const DataPartition data = data_partition_from_df(printed(query, "df -k /data"));
   device.storage_gb = data.total_gb;
   device.storage_free_gb = data.free_gb;
 
-  const std::string battery = query("dumpsys battery");
-  device.battery =
-      android_battery_from(battery, query("dumpsys batterystats | grep -m1 'Capacity:'"));
+  const std::optional<std::string> battery = query("dumpsys battery");
+  device.battery = android_battery_from(
+      battery.value_or(""), printed(query, "dumpsys batterystats | grep -m1 'Capacity:'"));
   const AccountCounts accounts =
-      count_accounts(query("dumpsys account | grep -E 'Account \\{name='"));
+      read_accounts(query("dumpsys account | grep -E 'Account \\{name='"), battery);
   device.google_accounts = accounts.google;
   device.samsung_accounts = accounts.samsung;
   return device;
@@ -126,17 +136,14 @@ std::vector<AndroidDevice> parse_adb_devices(
     std::string_view device_list,
     const std::function<AndroidDevice(const std::string& serial)>& read_device) {
   std::vector<AndroidDevice> devices;
-  const auto lines = split_lines(device_list);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const auto words = split_words(lines[i]);
-    if (words.size() < 2) continue;
-    std::string serial(words[0]);
-    if (serial.starts_with("emulator-")) continue;
-    if (words[1] == "device") {
-      devices.push_back(read_device(serial));
+  for (AdbListLine& line : adb_device_lines(device_list, true)) {
+    const std::string_view state = line.rest.front();
+    // A device without a serial cannot be named to the tool, so it cannot be read.
+    if (state == "device" && !line.serial.empty()) {
+      devices.push_back(read_device(line.serial));
     } else {
-      devices.push_back(unread_device(std::move(serial),
-                                      words[1] == "unauthorized" ? "unauthorized" : "offline"));
+      devices.push_back(unread_device(std::move(line.serial),
+                                      state == "unauthorized" ? "unauthorized" : "offline"));
     }
   }
   return devices;

@@ -22,7 +22,9 @@ struct HeadsetInfo {
 };
 
 // One Android phone or headset that the bridge lists. Only an "ok" record is read; the others
-// ("unauthorized", "offline", "no_adb") carry their serial and status alone.
+// ("unauthorized", "offline", "no_adb") carry their serial and status alone. A reading that
+// cannot be true (a charge beyond 0–100 %, a temperature beyond −40…150 °C, memory above 4 TiB,
+// more than 1,000 accounts) is none.
 struct AndroidDevice {
   std::string serial;  // as the bridge lists it; "" in the no_adb record
   std::string status;  // ok, unauthorized, offline, no_adb
@@ -34,26 +36,30 @@ struct AndroidDevice {
   std::optional<double> ram_gb;
   std::optional<double> storage_gb;
   std::optional<double> storage_free_gb;
-  std::optional<AndroidBattery> battery;  // set in every "ok" record
-  std::uint32_t google_accounts = 0;
-  std::uint32_t samsung_accounts = 0;
+  std::optional<AndroidBattery> battery;         // set in every "ok" record
+  std::optional<std::uint32_t> google_accounts;  // none when not read
+  std::optional<std::uint32_t> samsung_accounts;
   DeviceIds ids;
   std::optional<HeadsetInfo> vr;
 };
 
 // The record as a generic JSON object, so its keys (and those of its parts) come out in ascending
-// order.
+// order; its texts without control characters (the serial that queries the device stays as
+// listed).
 nlohmann::json android_device_to_value(const AndroidDevice& device);
 
-// Runs one shell command text on the device and answers what it printed ("" for nothing).
-using DeviceQuery = std::function<std::string(std::string_view command)>;
+// Runs one shell command text on the device and answers what it printed ("" for nothing); none
+// when there is no answer to read (the device is gone, the query ran past its limit or printed
+// more than is kept).
+using DeviceQuery = std::function<std::optional<std::string>(std::string_view command)>;
 
 // The "ok" record of one device, from its queries, each asked once in a fixed order.
 AndroidDevice android_device_from(const std::string& serial, const DeviceQuery& query);
 
 // The records of the bridge's device list, in its order, after its header line: emulators left
 // out, a device in state "device" read through `read_device`, "unauthorized" and every other
-// state as such.
+// state as such; at most 128. A device listed as "(no serial number)" is not read: its record has
+// serial "" and status "offline" (or "unauthorized").
 std::vector<AndroidDevice> parse_adb_devices(
     std::string_view device_list,
     const std::function<AndroidDevice(const std::string& serial)>& read_device);

@@ -1,6 +1,5 @@
 #include "androiddev/android_figures.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -15,6 +14,7 @@ namespace {
 
 constexpr std::array<double, 13> kMemorySizes = {1, 1.5, 2, 3, 4, 6, 8, 10, 12, 16, 18, 24, 32};
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
+constexpr double kMostBytes = 4 * 1024 * kGiB;  // 4 TiB
 
 // 1K-blocks as GB of 10^9 bytes, one decimal.
 std::optional<double> blocks_gb(std::string_view word) {
@@ -31,11 +31,9 @@ std::optional<double> ram_gb_from_meminfo(std::string_view meminfo) {
   std::string_view kilobytes = *total;
   while (kilobytes.ends_with("kB")) kilobytes.remove_suffix(2);
   const auto kb = parse_number_text(std::string(trim(kilobytes)));
-  if (!kb) return std::nullopt;
-  // Whole bytes within an unsigned 64-bit count; a NaN counts as none.
-  constexpr double kMostBytes = 18446744073709551615.0;
-  const double bytes = *kb * 1024 > 0 ? std::min(std::trunc(*kb * 1024), kMostBytes) : 0;
-  const double gb = bytes / kGiB;
+  // No memory at all and more than any device holds are no readings, nor is a NaN.
+  if (!kb || !(std::trunc(*kb * 1024) > 0) || !(*kb * 1024 <= kMostBytes)) return std::nullopt;
+  const double gb = std::trunc(*kb * 1024) / kGiB;
   for (const double size : kMemorySizes) {
     if (size >= gb) return size;
   }

@@ -98,7 +98,8 @@ std::string horizon_version(std::string_view version_line) {
 std::string android_version_text(std::string_view release, std::string_view sdk,
                                  std::string_view horizon) {
   if (!horizon.empty()) {
-    return "Horizon OS " + std::string(horizon) + " \xC2\xB7 Android " + std::string(release);
+    const std::string system = "Horizon OS " + std::string(horizon);
+    return release.empty() ? system : system + " \xC2\xB7 Android " + std::string(release);
   }
   if (release.empty()) return {};
   return "Android " + std::string(release) + " (API " + std::string(sdk) + ")";

@@ -37,7 +37,7 @@ std::string headset_model_name(std::string_view model);
 std::string horizon_version(std::string_view version_line);
 
 // The system line: "Android 14 (API 34)", or for a headset with a Horizon OS version
-// "Horizon OS v72 · Android 14"; "" without a release.
+// "Horizon OS v72 · Android 14" ("Horizon OS v72" without a release); else "" without a release.
 std::string android_version_text(std::string_view release, std::string_view sdk,
                                  std::string_view horizon);
 

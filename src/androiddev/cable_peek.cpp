@@ -2,9 +2,11 @@
 
 #include <system_error>
 
+#include "androiddev/adb_list.h"
 #include "androiddev/adb_tool.h"
 #include "devicelink/run.h"
 #include "iosdev/ios_udids.h"
+#include "util/json_writer.h"
 #include "util/strings.h"
 
 namespace pralix {
@@ -30,11 +32,8 @@ CableAdbEntry cable_entry(std::string serial, const std::vector<std::string_view
 
 std::vector<CableAdbEntry> parse_cable_adb(std::string_view long_list) {
   std::vector<CableAdbEntry> entries;
-  const auto lines = split_lines(long_list);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const auto words = split_words(lines[i]);
-    if (words.empty() || words[0].starts_with("emulator-")) continue;
-    entries.push_back(cable_entry(std::string(words[0]), words));
+  for (AdbListLine& line : adb_device_lines(long_list, false)) {
+    entries.push_back(cable_entry(std::move(line.serial), line.rest));
   }
   return entries;
 }
@@ -50,6 +49,7 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
                        {"name", entry.name},
                        {"kind", entry.headset ? "vr" : "android"}});
   }
+  drop_control_chars(devices);
   return devices;
 }
 

@@ -17,11 +17,11 @@ struct CableAdbEntry {
 };
 
 // The entries of `adb devices -l` after its header line, emulators left out, whatever state the
-// bridge gives a device.
+// bridge gives a device; at most 128. A device listed as "(no serial number)" has serial "".
 std::vector<CableAdbEntry> parse_cable_adb(std::string_view long_list);
 
 // The plugged devices as the page's notice reads them: every iOS device first, then every bridge
-// entry, each as a generic {id, kind, name} object.
+// entry, each as a generic {id, kind, name} object, its texts without control characters.
 nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
                                       const std::vector<CableAdbEntry>& entries);
 

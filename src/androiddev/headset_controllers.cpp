@@ -5,6 +5,7 @@
 #include "androiddev/android_text.h"
 #include "util/json_writer.h"
 #include "util/numbers.h"
+#include "util/plausible.h"
 #include "util/strings.h"
 
 namespace pralix {
@@ -18,7 +19,7 @@ std::optional<HeadsetController> headset_controller_from(std::string_view line) 
   if (const auto battery = key_value_field(line, "Battery")) {
     std::string_view pct = *battery;
     while (pct.ends_with('%')) pct.remove_suffix(1);
-    controller.battery_pct = parse_f32(trim(pct));
+    controller.battery_pct = plausible_charge(parse_f32(trim(pct)));
   }
   controller.firmware = key_value_field(line, "Firmware").value_or("");
   controller.connected =
@@ -38,9 +39,11 @@ std::vector<HeadsetController> headset_controllers_from(std::string_view paired_
     if (auto controller = headset_controller_from(line)) controllers.push_back(*controller);
   }
   sort_controllers(controllers);
-  const auto repeats = std::unique(
-      controllers.begin(), controllers.end(),
-      [](const HeadsetController& a, const HeadsetController& b) { return a.serial == b.serial; });
+  // Only a repeat of the same controller goes: two without serials are still two.
+  const auto repeats = std::unique(controllers.begin(), controllers.end(),
+                                   [](const HeadsetController& a, const HeadsetController& b) {
+                                     return a.side == b.side && a.serial == b.serial;
+                                   });
   controllers.erase(repeats, controllers.end());
   return controllers;
 }

@@ -25,7 +25,7 @@ std::optional<HeadsetController> headset_controller_from(std::string_view line);
 void sort_controllers(std::vector<HeadsetController>& controllers);
 
 // Every controller of the service's lines, sorted by side, a repeat of the controller just before
-// it (the same serial) left out.
+// it (the same side and serial, empty or not) left out.
 std::vector<HeadsetController> headset_controllers_from(std::string_view paired_lines);
 
 nlohmann::json headset_controller_to_value(const HeadsetController& controller);

@@ -10,7 +10,6 @@
 
 #include "crashes/first_line.h"
 #include "crashes/report_kind.h"
-#include "lib/environment.h"
 #include "util/folder.h"
 #include "util/path.h"
 #include "util/strings.h"
@@ -115,10 +114,11 @@ class Scan {
 
 }  // namespace
 
-ReportRoots mac_report_roots(const std::optional<std::string>& home) {
-  ReportRoots roots{.system = std::string(kDiagnosticReports)};
-  if (home && !home->empty() && is_valid_utf8(*home)) {
-    roots.user = *home + std::string(kDiagnosticReports);
+ReportRoots mac_report_roots(const InspectEnv& env) {
+  ReportRoots roots{.system = env.file(kDiagnosticReports).string()};
+  if (!env.home || !is_valid_utf8(*env.home)) return roots;
+  if (const auto user = env.in_home(kDiagnosticReports.substr(1))) {
+    roots.user = env.file(*user).string();
   }
   return roots;
 }
@@ -135,9 +135,8 @@ CrashSummary scan_diagnostic_reports(const ReportRoots& roots,
   return scan.finish(ok);
 }
 
-CrashSummary system_crashes() {
-  return scan_diagnostic_reports(mac_report_roots(nonempty_env("HOME")),
-                                 std::chrono::system_clock::now());
+CrashSummary system_crashes(const InspectEnv& env) {
+  return scan_diagnostic_reports(mac_report_roots(env), env.now());
 }
 
 }  // namespace pralix

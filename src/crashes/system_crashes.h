@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "crashes/crash_summary.h"
+#include "device/inspect_env.h"
 
 namespace pralix {
 
@@ -18,15 +19,16 @@ struct ReportRoots {
   std::optional<std::string> user;  // none without a home folder
 };
 
-// The Mac's folders for a home folder. An unset, empty or non-UTF-8 home gives no user folder,
-// since an empty prefix would name the machine's folder again and count its crashes twice.
-ReportRoots mac_report_roots(const std::optional<std::string>& home);
+// The Mac's folders, read through `env`. A home folder that the environment's guards refuse
+// (none, a relative path, the root folder) or that is not UTF-8 gives no user folder, since it
+// would name the machine's folder again and count its crashes twice.
+ReportRoots mac_report_roots(const InspectEnv& env);
 
 // Counts the panics and application crashes of the 90 days before `now`.
 CrashSummary scan_diagnostic_reports(const ReportRoots& roots,
                                      std::chrono::system_clock::time_point now);
 
-// The command: the Mac's folders with the home folder from HOME, at the current time.
-CrashSummary system_crashes();
+// The command: the Mac's folders with the environment's home folder, at its time.
+CrashSummary system_crashes(const InspectEnv& env);
 
 }  // namespace pralix

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "util/json_writer.h"
+#include "util/plausible.h"
 #include "util/rounding.h"
 
 namespace pralix {
@@ -50,18 +51,20 @@ json battery_to_value(const IosBattery& b) {
 }  // namespace
 
 json ios_device_to_value(const IosDevice& d) {
-  return {{"udid", d.udid},
-          {"status", d.status},
-          {"name", d.name},
-          {"product_type", d.product_type},
-          {"model_name", d.model_name},
-          {"ios", d.ios},
-          {"serial_masked", value_or_null(d.serial_masked)},
-          {"storage_gb", value_or_null(d.storage_gb)},
-          {"storage_free_gb", value_or_null(d.storage_free_gb)},
-          {"battery", d.battery ? battery_to_value(*d.battery) : json(nullptr)},
-          {"detail", d.detail},
-          {"ids", device_ids_to_value(d.ids)}};
+  json value = {{"udid", d.udid},
+                {"status", d.status},
+                {"name", d.name},
+                {"product_type", d.product_type},
+                {"model_name", d.model_name},
+                {"ios", d.ios},
+                {"serial_masked", value_or_null(d.serial_masked)},
+                {"storage_gb", value_or_null(d.storage_gb)},
+                {"storage_free_gb", value_or_null(d.storage_free_gb)},
+                {"battery", d.battery ? battery_to_value(*d.battery) : json(nullptr)},
+                {"detail", d.detail},
+                {"ids", device_ids_to_value(d.ids)}};
+  drop_control_chars(value);
+  return value;
 }
 
 std::string lockdown_value_text(const devicelink::LinkResult<plist::Value>& answer) {
@@ -88,11 +91,13 @@ IosBattery battery_from_registry(const plist::Dictionary& registry) {
     b.health_pct = float(round1(std::min(double(*b.full_mah) / *b.design_mah * 100, 100.0)));
   }
   b.cycles = as_count(first_integer({{data, "CycleCount"}, {&registry, "CycleCount"}}));
-  if (const auto level = integer_of(&registry, "CurrentCapacity")) b.level_pct = float(*level);
+  if (const auto level = integer_of(&registry, "CurrentCapacity")) {
+    b.level_pct = plausible_charge(std::optional(float(*level)));
+  }
   const bool* charging = registry.get<bool>("IsCharging");
   b.charging = charging && *charging;
   if (const auto hundredths = integer_of(&registry, "Temperature")) {
-    b.temp_c = float(round1(double(*hundredths) / 100));
+    b.temp_c = plausible_battery_temp(std::optional(float(round1(double(*hundredths) / 100))));
   }
   return b;
 }

@@ -40,7 +40,7 @@ struct IosDevice {
 };
 
 // The record as a generic JSON object (keys in ascending order, f32 figures as their exact
-// double).
+// double), its texts without control characters.
 nlohmann::json ios_device_to_value(const IosDevice& device);
 
 // The value of a GetValue answer when it is a text; "" for any other value or a failure.
@@ -50,7 +50,8 @@ std::string lockdown_value_text(const devicelink::LinkResult<plist::Value>& answ
 // entry or one that is no integer within the signed 64-bit range.
 std::optional<double> disk_usage_gb(const plist::Dictionary& domain, std::string_view key);
 
-// The battery of an "AppleSmartBattery" registry entry; absent or mistyped keys give nulls.
+// The battery of an "AppleSmartBattery" registry entry; absent or mistyped keys give nulls, and so
+// do a charge level beyond 0–100 % and a temperature beyond −40…150 °C.
 IosBattery battery_from_registry(const plist::Dictionary& registry);
 
 }  // namespace pralix

@@ -28,6 +28,7 @@
 #include "usb/usb_verify.h"
 #include "usb/usb_volume.h"
 #include "util/json_writer.h"
+#include "util/spawn.h"
 
 namespace pralix {
 
@@ -99,7 +100,8 @@ CommandTable build_command_table(AppState& state) {
       pool_command(
           "battery_sample", [&env] { return to_json(read_battery_sample(env)); }, null),
       pool_command(
-          "system_crashes", [] { return to_json(system_crashes()); }, to_json(CrashSummary{})),
+          "system_crashes", [&env] { return to_json(system_crashes(env)); },
+          to_json(CrashSummary{})),
       pool_command(
           "startup_items", [&env] { return to_json(read_startup_items(env)); }, "[]"),
       pool_command(
@@ -177,6 +179,11 @@ CommandTable build_command_table(AppState& state) {
        "[]"},
       {"phone_vibrate", Mode::Task, {}, [](const Args&) { return "false"; }, "false"},
   });
+}
+
+void end_app_work(AppState& state) {
+  end_running_children();
+  end_verify_test(*state.usb_verify, kVerifyQuitWait);
 }
 
 }  // namespace pralix

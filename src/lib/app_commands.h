@@ -24,4 +24,9 @@ CommandTable build_command_table(std::shared_ptr<AppState> state);
 // The same table over a state that the caller keeps until every call has ended.
 CommandTable build_command_table(AppState& state);
 
+// What the program does once the user has quit, before it ends: the tools still running are
+// ended, and a running drive test is cancelled and given up to 5 s to remove its files. Other
+// commands still running are not waited for.
+void end_app_work(AppState& state);
+
 }  // namespace pralix

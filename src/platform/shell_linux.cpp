@@ -9,7 +9,6 @@
 
 #include "platform/hardware_gl.h"
 #include "platform/updater.h"
-#include "util/spawn.h"
 
 namespace pralix {
 namespace {
@@ -199,15 +198,19 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
   const ShellPlaces places{user_folder(g_get_user_data_dir(), context.package.identifier),
                            user_folder(g_get_user_cache_dir(), context.package.identifier)};
   bool restart = false;
+  const std::shared_ptr<AppState> state = setup.state;
   {
-    const Opener& opener = setup.state->opener;
+    const Opener& opener = state->opener;
     LinuxShell shell(std::move(setup), std::move(context), places,
                      {[&opener](const std::string& url) { return opener.open(url); }});
     shell.run();
     restart = shell.restart_requested();
   }
-  // Bodies still running keep what they use and end in their own time; their tools end now.
-  end_running_children();
+  // The window is gone from the screen before anything is waited for.
+  gdk_display_flush(gdk_display_get_default());
+  // Bodies still running keep what they use and end in their own time; their tools end now,
+  // and a drive test removes its files.
+  end_app_work(*state);
   if (!restart) return 0;
   // The old web view is gone and its storage written; the new process takes over this one. It
   // starts from the path the program was started from, which holds an installed update (the

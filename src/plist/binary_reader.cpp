@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <bit>
-#include <cmath>
 #include <cstring>
 
+#include "plist/budget.h"
 #include "plist/codec.h"
 #include "util/utf8.h"
 
@@ -19,8 +19,11 @@ std::uint64_t read_be(const std::uint8_t* p, std::size_t width) {
 
 class BinaryReader {
  public:
-  explicit BinaryReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {
-    if (bytes.size() < kHeaderSize + kTrailerSize) throw Error("binary property list too short");
+  explicit BinaryReader(std::span<const std::uint8_t> bytes)
+      : bytes_(bytes), budget_(bytes.size()) {
+    if (bytes.size() < kHeaderSize + kTrailerSize) {
+      throw Error(ErrorKind::truncated, "binary property list too short");
+    }
     const std::uint8_t* trailer = bytes.data() + bytes.size() - kTrailerSize;
     offset_size_ = trailer[6];
     ref_size_ = trailer[7];
@@ -32,33 +35,40 @@ class BinaryReader {
         object_count_ == 0 || top_object_ >= object_count_ || offset_table_ < kHeaderSize ||
         offset_table_ > table_end_limit ||
         object_count_ > (table_end_limit - offset_table_) / offset_size_) {
-      throw Error("binary property list trailer is inconsistent");
+      throw Error(ErrorKind::bad_offset, "binary property list trailer is inconsistent");
     }
-    // Shared references may expand a small list into a huge value, and a reference loop would
-    // never end: the values made and the bytes copied are counted against a budget.
-    budget_ = std::min<std::uint64_t>(32 * bytes.size() + 65536, 256u << 20);
   }
 
-  Value top() { return object(top_object_, 0); }
+  Value top() {
+    budget_.spend_values(1);
+    return object(top_object_, 0);
+  }
 
  private:
-  void spend(std::uint64_t cost) {
-    if (cost > budget_) throw Error("binary property list expands beyond its size");
-    budget_ -= cost;
-  }
-
   std::uint64_t object_offset(std::uint64_t ref) const {
-    if (ref >= object_count_) throw Error("object reference out of range");
+    if (ref >= object_count_) throw Error(ErrorKind::bad_offset, "object reference out of range");
     const std::uint64_t offset =
         read_be(bytes_.data() + offset_table_ + ref * offset_size_, offset_size_);
-    if (offset < kHeaderSize || offset >= offset_table_) throw Error("object offset out of range");
+    if (offset < kHeaderSize || offset >= offset_table_) {
+      throw Error(ErrorKind::bad_offset, "object offset out of range");
+    }
     return offset;
   }
 
   // `count` bytes at `at`, which must lie before the offset table.
   const std::uint8_t* span_at(std::uint64_t at, std::uint64_t count) const {
-    if (at > offset_table_ || count > offset_table_ - at) throw Error("object runs past its end");
+    if (at > offset_table_ || count > offset_table_ - at) {
+      throw Error(ErrorKind::truncated, "object runs past its end");
+    }
     return bytes_.data() + at;
+  }
+
+  // `count` items of `width` bytes at `at`, without overflowing.
+  const std::uint8_t* items_at(std::uint64_t at, std::uint64_t count, std::uint64_t width) const {
+    if (count > offset_table_ / width) {
+      throw Error(ErrorKind::truncated, "object runs past its end");
+    }
+    return span_at(at, count * width);
   }
 
   // The length of a data, string or collection object: the marker's low nibble, or when that is
@@ -68,7 +78,7 @@ class BinaryReader {
     if (low != 0x0F) return low;
     const std::uint8_t int_marker = *span_at(at, 1);
     if ((int_marker & 0xF0) != 0x10 || (int_marker & 0x0F) > 3) {
-      throw Error("object length is not an integer");
+      throw Error(ErrorKind::malformed, "object length is not an integer");
     }
     const std::size_t width = std::size_t(1) << (int_marker & 0x0F);
     const std::uint64_t v = read_be(span_at(at + 1, width), width);
@@ -76,133 +86,132 @@ class BinaryReader {
     return v;
   }
 
+  // Integers of 1, 2 and 4 bytes are unsigned, of 8 bytes signed, of 16 bytes the 128-bit
+  // two's-complement value: one beyond 64 bits is kept, and gives no 64-bit number.
   Integer integer(std::uint8_t marker, std::uint64_t at) const {
     const unsigned power = marker & 0x0F;
-    if (power > 4) throw Error("integer wider than 16 bytes");
+    if (power > 4) throw Error(ErrorKind::bad_number, "integer wider than 16 bytes");
     const std::size_t width = std::size_t(1) << power;
     const std::uint8_t* p = span_at(at, width);
     if (width < 8) return Integer(read_be(p, width));
     if (width == 8) return Integer(static_cast<std::int64_t>(read_be(p, 8)));
-    // 16 bytes: the high half is 0 for an unsigned value above the signed range, or all ones
-    // for a negative one.
-    const std::uint64_t high = read_be(p, 8), low = read_be(p + 8, 8);
-    if (high == 0) return Integer(low);
-    if (high == ~std::uint64_t(0) && (low >> 63)) return Integer(static_cast<std::int64_t>(low));
-    throw Error("integer beyond 64 bits");
+    return Integer::from_bits(read_be(p, 8), read_be(p + 8, 8));
   }
 
   double real(std::uint8_t marker, std::uint64_t at) const {
     const unsigned power = marker & 0x0F;
     if (power == 2) return std::bit_cast<float>(std::uint32_t(read_be(span_at(at, 4), 4)));
     if (power == 3) return std::bit_cast<double>(read_be(span_at(at, 8), 8));
-    throw Error("real of unsupported width");
+    throw Error(ErrorKind::bad_number, "real of unsupported width");
   }
 
-  std::string utf16_string(std::uint64_t at, std::uint64_t units) const {
-    const std::uint8_t* p = span_at(at, units * 2);
-    std::u32string text;
+  std::string utf16_string(std::uint64_t at, std::uint64_t units) {
+    const std::uint8_t* p = items_at(at, units, 2);
+    // Each unit takes at most three bytes of UTF-8 (a pair of them four).
+    budget_.spend_text(3 * units);
+    std::string text;
+    text.reserve(3 * units);
     for (std::uint64_t i = 0; i < units; ++i) {
       const char32_t unit = char32_t(read_be(p + 2 * i, 2));
       if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < units) {
         const char32_t next = char32_t(read_be(p + 2 * i + 2, 2));
         if (next >= 0xDC00 && next <= 0xDFFF) {
-          text.push_back(0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
+          append_utf8(text, 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00));
           ++i;
           continue;
         }
       }
-      if (unit >= 0xD800 && unit <= 0xDFFF) throw Error("string holds a lone surrogate");
-      text.push_back(unit);
+      if (unit >= 0xD800 && unit <= 0xDFFF) {
+        throw Error(ErrorKind::bad_text, "string holds a lone surrogate");
+      }
+      append_utf8(text, unit);
     }
-    return encode_utf8(text);
+    return text;
   }
 
-  std::vector<std::uint64_t> refs(std::uint64_t at, std::uint64_t count) const {
-    if (count > offset_table_ / ref_size_) throw Error("object runs past its end");
-    const std::uint8_t* p = span_at(at, count * ref_size_);
-    std::vector<std::uint64_t> out(count);
-    for (std::uint64_t i = 0; i < count; ++i) out[i] = read_be(p + i * ref_size_, ref_size_);
-    return out;
+  // The reference of item `i` of a run of references at `p` (checked by `items_at`): read from
+  // the list itself, so a collection costs nothing before its values are charged.
+  std::uint64_t ref(const std::uint8_t* p, std::uint64_t i) const {
+    return read_be(p + i * ref_size_, ref_size_);
   }
 
-  Value object(std::uint64_t ref, int depth) {
-    if (depth > kMaxNesting) throw Error("property list nested too deeply");
-    spend(16);
-    std::uint64_t at = object_offset(ref);
+  // The value of an object whose own slot (in its container, or the top) is already charged.
+  Value object(std::uint64_t ref_number, int depth) {
+    if (depth > kMaxNesting) throw Error(ErrorKind::too_deep, "property list nested too deeply");
+    std::uint64_t at = object_offset(ref_number);
     const std::uint8_t marker = *span_at(at, 1);
     ++at;
     switch (marker >> 4) {
       case 0x0:
         if (marker == 0x08) return false;
         if (marker == 0x09) return true;
-        throw Error("unsupported object in binary property list");
+        throw Error(ErrorKind::malformed, "unsupported object in binary property list");
       case 0x1:
         return integer(marker, at);
       case 0x2:
         return real(marker, at);
-      case 0x3: {
-        if (marker != 0x33) throw Error("date of unsupported width");
-        const double since_2001 = std::bit_cast<double>(read_be(span_at(at, 8), 8));
-        if (std::isnan(since_2001)) throw Error("date that is no number");
-        return Date{since_2001};
-      }
+      case 0x3:
+        // Any number, even one outside what XML can show: one odd date must not cost a device's
+        // whole reply. The writer refuses what it cannot write back.
+        if (marker != 0x33) throw Error(ErrorKind::bad_date, "date of unsupported width");
+        return Date{std::bit_cast<double>(read_be(span_at(at, 8), 8))};
       case 0x4: {
         const std::uint64_t size = length(marker, at);
         const std::uint8_t* p = span_at(at, size);
-        spend(size);
+        budget_.spend(size);
         return Bytes(p, p + size);
       }
       case 0x5: {
         const std::uint64_t size = length(marker, at);
         const std::uint8_t* p = span_at(at, size);
-        spend(size);
         if (std::any_of(p, p + size, [](std::uint8_t c) { return c > 0x7F; })) {
-          throw Error("ASCII string holds a byte above 127");
+          throw Error(ErrorKind::bad_text, "ASCII string holds a byte above 127");
         }
+        budget_.spend_text(size);
         return std::string(reinterpret_cast<const char*>(p), size);
       }
-      case 0x6: {
-        const std::uint64_t units = length(marker, at);
-        if (units > offset_table_ / 2) throw Error("object runs past its end");
-        spend(units * 3);
-        return utf16_string(at, units);
-      }
+      case 0x6:
+        return utf16_string(at, length(marker, at));
       case 0xA: {
         const std::uint64_t count = length(marker, at);
+        const std::uint8_t* refs = items_at(at, count, ref_size_);
+        budget_.spend_values(count);
         Array array;
-        for (std::uint64_t item : refs(at, count)) array.push_back(object(item, depth + 1));
+        array.reserve(count);
+        for (std::uint64_t i = 0; i < count; ++i) array.push_back(object(ref(refs, i), depth + 1));
         return array;
       }
       case 0xD: {
         const std::uint64_t count = length(marker, at);
-        if (count > offset_table_ / 2) throw Error("object runs past its end");
-        const auto keys = refs(at, count);
-        const auto values = refs(at + count * ref_size_, count);
+        const std::uint8_t* keys = items_at(at, count, 2 * std::uint64_t(ref_size_));
+        const std::uint8_t* values = keys + count * ref_size_;
+        budget_.spend_entries(count);
         Dictionary dictionary;
+        dictionary.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i) {
-          Value key = object(keys[i], depth + 1);
-          const std::string* text = key.get_if<std::string>();
-          if (!text) throw Error("dictionary key is not a string");
-          dictionary.insert(*text, object(values[i], depth + 1));
+          Value key = object(ref(keys, i), depth + 1);
+          std::string* text = key.get_if<std::string>();
+          if (!text) throw Error(ErrorKind::malformed, "dictionary key is not a string");
+          dictionary.insert(std::move(*text), object(ref(values, i), depth + 1));
         }
         return dictionary;
       }
       default:
-        throw Error("unsupported object in binary property list");
+        throw Error(ErrorKind::malformed, "unsupported object in binary property list");
     }
   }
 
   std::span<const std::uint8_t> bytes_;
+  Budget budget_;
   unsigned offset_size_ = 0, ref_size_ = 0;
   std::uint64_t object_count_ = 0, top_object_ = 0, offset_table_ = 0;
-  std::uint64_t budget_ = 0;
 };
 
 }  // namespace
 
 Value read_binary_plist(std::span<const std::uint8_t> bytes) {
   if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), "bplist00", kHeaderSize) != 0) {
-    throw Error("not a binary property list");
+    throw Error(ErrorKind::malformed, "not a binary property list");
   }
   return BinaryReader(bytes).top();
 }

@@ -1,28 +1,39 @@
 #include "plist/value.h"
 
-#include <limits>
-
 namespace pralix::plist {
 
 std::optional<std::int64_t> Integer::as_i64() const {
-  if (negative_) return static_cast<std::int64_t>(bits_);
-  if (bits_ > std::uint64_t(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
-  return static_cast<std::int64_t>(bits_);
+  const std::uint64_t sign_extension = (low_ >> 63) ? ~std::uint64_t(0) : 0;
+  if (high_ != sign_extension) return std::nullopt;
+  return static_cast<std::int64_t>(low_);
 }
 
 std::optional<std::uint64_t> Integer::as_u64() const {
-  if (negative_) return std::nullopt;
-  return bits_;
+  if (high_ != 0) return std::nullopt;
+  return low_;
 }
 
 std::string Integer::text() const {
-  return negative_ ? std::to_string(static_cast<std::int64_t>(bits_)) : std::to_string(bits_);
+  __extension__ using Unsigned128 = unsigned __int128;
+  Unsigned128 magnitude = Unsigned128(high_) << 64 | low_;
+  if (negative()) magnitude = ~magnitude + 1;  // −2^127 stays 2^127, as it should
+  std::string digits;
+  do {
+    digits.push_back(char('0' + int(magnitude % 10)));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (negative()) digits.push_back('-');
+  return {digits.rbegin(), digits.rend()};
 }
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) : entries_(entries) {}
 
 void Dictionary::insert(std::string key, Value value) {
   entries_.push_back({std::move(key), std::move(value)});
+}
+
+void Dictionary::reserve(std::size_t count) {
+  entries_.reserve(count);
 }
 
 Dictionary&& Dictionary::with(std::string key, Value value) && {

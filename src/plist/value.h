@@ -13,20 +13,30 @@
 
 namespace pralix::plist {
 
-// A property-list integer. Signed and unsigned values stay apart: −1 and 2^64−1 share their bits
-// but not their sign, and both read and write back as they came.
+// A property-list integer: a 128-bit two's-complement value, the widest that a list carries.
+// Signed and unsigned values stay apart: −1 and 2^64−1 share their low 64 bits but not their
+// sign, and both read and write back as they came.
 class Integer {
  public:
   constexpr Integer() = default;
   template <std::integral T>
   requires(!std::same_as<T, bool>) constexpr Integer(T v)
-      : bits_(static_cast<std::uint64_t>(v)), negative_(is_negative_value(v)) {}
+      : high_(is_negative_value(v) ? ~std::uint64_t(0) : 0), low_(static_cast<std::uint64_t>(v)) {}
+  // The value whose high and low 64 bits these are.
+  static constexpr Integer from_bits(std::uint64_t high, std::uint64_t low) {
+    Integer i;
+    i.high_ = high;
+    i.low_ = low;
+    return i;
+  }
 
   // The value as a signed 64-bit number, when it fits one.
   std::optional<std::int64_t> as_i64() const;
-  // The value as an unsigned 64-bit number, when it is not negative.
+  // The value as an unsigned 64-bit number, when it fits one.
   std::optional<std::uint64_t> as_u64() const;
-  bool negative() const { return negative_; }
+  bool negative() const { return high_ >> 63; }
+  std::uint64_t high_bits() const { return high_; }
+  std::uint64_t low_bits() const { return low_; }
   // The value in decimal.
   std::string text() const;
 
@@ -41,8 +51,7 @@ class Integer {
       return false;
     }
   }
-  std::uint64_t bits_ = 0;  // two's complement when negative
-  bool negative_ = false;
+  std::uint64_t high_ = 0, low_ = 0;
 };
 
 // A point in time: seconds since 2001-01-01 00:00:00 UTC, the epoch of property lists.
@@ -72,6 +81,8 @@ class Dictionary {
 
   // Adds an entry after the others, whether or not the key is there already.
   void insert(std::string key, Value value);
+  // Room for `count` entries in all, so adding them allocates nothing more.
+  void reserve(std::size_t count);
   // `insert` that answers the dictionary, for building requests in one expression.
   Dictionary&& with(std::string key, Value value) &&;
 
@@ -113,6 +124,10 @@ class Value {
 
   template <class T>
   const T* get_if() const {
+    return std::get_if<T>(&storage_);
+  }
+  template <class T>
+  T* get_if() {
     return std::get_if<T>(&storage_);
   }
   const Storage& storage() const { return storage_; }

@@ -1,6 +1,5 @@
 #include "plist/xml_dates.h"
 
-#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -12,6 +11,12 @@ namespace {
 using namespace std::chrono;
 
 constexpr sys_days kEpoch2001 = sys_days(year(2001) / January / 1);
+// The seconds since 2001 of the first date that four digits of year show, and of the first
+// that they do not.
+constexpr double kFirstShown =
+    double((sys_days(year(0) / January / 1) - kEpoch2001).count()) * 86400;
+constexpr double kPastLastShown =
+    double((sys_days(year(10000) / January / 1) - kEpoch2001).count()) * 86400;
 
 bool read_number(std::string_view text, std::size_t at, std::size_t width, int& out) {
   if (at + width > text.size()) return false;
@@ -24,18 +29,16 @@ bool read_number(std::string_view text, std::size_t at, std::size_t width, int& 
 
 }  // namespace
 
-std::string xml_date_text(Date date) {
-  const double whole = std::floor(date.since_2001);
-  // Outside what a year of four digits can hold, the date is pinned to the nearest end.
-  const double limit = 250000.0 * 366 * 86400;
-  const auto seconds = std::int64_t(std::clamp(whole, -limit, limit));
+std::optional<std::string> xml_date_text(Date date) {
+  if (!(date.since_2001 >= kFirstShown && date.since_2001 < kPastLastShown)) return std::nullopt;
+  const auto seconds = std::int64_t(std::floor(date.since_2001));
   const sys_seconds at = sys_seconds(kEpoch2001) + std::chrono::seconds(seconds);
   const sys_days day = floor<days>(at);
   const year_month_day ymd(day);
   const hh_mm_ss clock(at - day);
   char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ",
-                std::clamp(int(ymd.year()), 0, 9999), unsigned(ymd.month()), unsigned(ymd.day()),
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02lld:%02lld:%02lldZ", int(ymd.year()),
+                unsigned(ymd.month()), unsigned(ymd.day()),
                 static_cast<long long>(clock.hours().count()),
                 static_cast<long long>(clock.minutes().count()),
                 static_cast<long long>(clock.seconds().count()));

@@ -1,8 +1,8 @@
+#include <bit>
 #include <charconv>
-#include <chrono>
 #include <cmath>
+#include <limits>
 #include <pugixml.hpp>
-#include <sstream>
 
 #include "plist/codec.h"
 #include "plist/xml_dates.h"
@@ -26,6 +26,21 @@ void text_element(pugi::xml_node parent, const char* name, const std::string& te
   parent.append_child(name).append_child(pugi::node_pcdata).set_value(text.c_str());
 }
 
+// Refuses what XML 1.0 cannot carry: the controls below U+0020 other than tab, line feed and
+// carriage return (the zero byte among them, which would also end the text early), U+FFFE and
+// U+FFFF.
+void check_text(std::string_view text, const char* what) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool control = c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+    const bool non_character =
+        c == 0xEF && (text.substr(i + 1, 2) == "\xBF\xBE" || text.substr(i + 1, 2) == "\xBF\xBF");
+    if (control || non_character) {
+      throw Error(ErrorKind::bad_text, std::string(what) + " holds a character XML cannot carry");
+    }
+  }
+}
+
 std::string real_text(double v) {
   if (std::isnan(v)) return "nan";
   if (std::isinf(v)) return v > 0 ? "+infinity" : "-infinity";
@@ -46,7 +61,9 @@ void append_container(pugi::xml_node parent, const char* name, const Items& item
 }
 
 void append_value(pugi::xml_node parent, const Value& value, int depth) {
-  if (depth > kMaxNesting) throw Error("property list nested too deeply to write");
+  if (depth > kMaxNesting) {
+    throw Error(ErrorKind::too_deep, "property list nested too deeply to write");
+  }
   std::visit(
       [&](const auto& v) {
         using T = std::decay_t<decltype(v)>;
@@ -55,15 +72,22 @@ void append_value(pugi::xml_node parent, const Value& value, int depth) {
         } else if constexpr (std::is_same_v<T, Integer>) {
           text_element(parent, "integer", v.text());
         } else if constexpr (std::is_same_v<T, double>) {
+          // "nan" reads back as the quiet NaN alone: no sign, no payload.
+          if (std::isnan(v) &&
+              std::bit_cast<std::uint64_t>(v) !=
+                  std::bit_cast<std::uint64_t>(std::numeric_limits<double>::quiet_NaN())) {
+            throw Error(ErrorKind::bad_number, "a NaN with a sign or payload XML cannot show");
+          }
           text_element(parent, "real", real_text(v));
         } else if constexpr (std::is_same_v<T, std::string>) {
-          // A zero byte would end the text node early; XML has no way to carry it.
-          if (v.find('\0') != std::string::npos) throw Error("a string holds a zero byte");
+          check_text(v, "a string");
           text_element(parent, "string", v);
         } else if constexpr (std::is_same_v<T, Bytes>) {
           text_element(parent, "data", to_base64(v));
         } else if constexpr (std::is_same_v<T, Date>) {
-          text_element(parent, "date", xml_date_text(v));
+          const auto text = xml_date_text(v);
+          if (!text) throw Error(ErrorKind::bad_date, "a date outside the years 0000 to 9999");
+          text_element(parent, "date", *text);
         } else if constexpr (std::is_same_v<T, Array>) {
           append_container(parent, "array", v, depth, [&](pugi::xml_node element, const Value& x) {
             layout(element, depth + 1);
@@ -72,9 +96,7 @@ void append_value(pugi::xml_node parent, const Value& value, int depth) {
         } else {
           append_container(parent, "dict", v.entries(), depth,
                            [&](pugi::xml_node element, const Dictionary::Entry& entry) {
-                             if (entry.key.find('\0') != std::string::npos) {
-                               throw Error("a key holds a zero byte");
-                             }
+                             check_text(entry.key, "a key");
                              layout(element, depth + 1);
                              text_element(element, "key", entry.key);
                              layout(element, depth + 1);
@@ -84,6 +106,21 @@ void append_value(pugi::xml_node parent, const Value& value, int depth) {
       },
       value.storage());
 }
+
+// Collects the saved document. The XML library writes a carriage return in text as it stands,
+// which a reader turns into a line feed: a character reference keeps it. Each one comes from a
+// text, since the layout has none.
+struct TextWriter : pugi::xml_writer {
+  void write(const void* data, std::size_t size) override {
+    std::string_view part(static_cast<const char*>(data), size);
+    for (auto at = part.find('\r'); at != std::string_view::npos; at = part.find('\r')) {
+      text.append(part.substr(0, at)).append("&#13;");
+      part.remove_prefix(at + 1);
+    }
+    text.append(part);
+  }
+  std::string text;
+};
 
 }  // namespace
 
@@ -101,9 +138,9 @@ std::string write_xml_plist(const Value& value) {
   append_value(root, value, 0);
   layout(root, 0);
 
-  std::ostringstream out;
+  TextWriter out;
   document.save(out, "", pugi::format_raw, pugi::encoding_utf8);
-  return std::move(out).str();
+  return std::move(out.text);
 }
 
 }  // namespace pralix::plist

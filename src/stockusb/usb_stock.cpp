@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "stockusb/stock_csv.h"
+#include "usb/usb_volume.h"
 #include "util/folder.h"
 #include "util/path.h"
 #include "util/replace_file.h"
@@ -82,6 +84,15 @@ bool is_writable(const fs::path& volume) {
   return false;
 }
 
+// Whether the volume has room for the file: the free space that the system lists for a volume
+// mounted there, or else that of the file system the folder lies on. A full volume still takes
+// an empty probe file on many file systems, but no row.
+bool has_room(const InspectEnv& env, const Candidate& candidate, const fs::path& volume) {
+  if (const auto listed = find_volume(env, candidate.path)) return listed->free_bytes > 0;
+  struct statvfs space;
+  return statvfs(volume.c_str(), &space) == 0 && space.f_bavail > 0;
+}
+
 // The file's bytes; empty when there is no file, none when it is not a plain file that can be
 // read (a link among those).
 std::optional<std::string> read_existing(const std::string& path) {
@@ -105,7 +116,7 @@ std::optional<std::string> read_existing(const std::string& path) {
 std::optional<std::string> locate_stock_csv(const InspectEnv& env) {
   for (const auto& candidate : candidates(env)) {
     const fs::path volume = env.file(candidate.path);
-    if (is_eligible(candidate, volume) && is_writable(volume)) {
+    if (is_eligible(candidate, volume) && has_room(env, candidate, volume) && is_writable(volume)) {
       return join_path(candidate.path, kStockFileName);
     }
   }

@@ -10,9 +10,9 @@ namespace pralix {
 
 inline constexpr std::string_view kStockFileName = "Pralix-kiem-kho.csv";
 
-// The inventory file on the first volume that takes it and can be written: the volume the
-// program runs from, or a volume under "/Volumes" that holds the file already or an entry whose
-// lower-cased name begins with "pralix". A path as the readers name it, or none.
+// The inventory file on the first volume that takes it and can be written, with free space: the
+// volume the program runs from, or a volume under "/Volumes" that holds the file already or an
+// entry whose lower-cased name begins with "pralix". A path as the readers name it, or none.
 std::optional<std::string> locate_stock_csv(const InspectEnv& env);
 
 // Writes the row of the device `key` into the inventory file, in place of its older rows, and

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "lib/environment.h"
 #include "util/path.h"
 
 namespace pralix {
@@ -17,13 +16,13 @@ bool is_root_folder(std::string_view mount) {
 
 }  // namespace
 
-std::vector<CategoryPlan> mac_storage_plan(const InspectEnv& env,
-                                           const std::optional<std::string>& home) {
-  const auto under_home = [&home](std::string_view folder) {
-    return home ? std::vector<std::string>{join_path(*home, folder)} : std::vector<std::string>{};
+std::vector<CategoryPlan> mac_storage_plan(const InspectEnv& env) {
+  const auto under_home = [&env](std::string_view folder) {
+    const auto path = env.in_home(folder);
+    return path ? std::vector<std::string>{env.file(*path).string()} : std::vector<std::string>{};
   };
   std::vector<std::string> apps{env.file("/Applications").string()};
-  if (home) apps.push_back(join_path(*home, "Applications"));
+  for (auto& root : under_home("Applications")) apps.push_back(std::move(root));
   return {
       {"apps", std::move(apps), seconds(8), false},
       {"caches", under_home("Library/Caches"), seconds(5), false},
@@ -70,8 +69,7 @@ StorageScan scan_storage(const std::vector<CategoryPlan>& plan, platform::System
 }
 
 StorageScan read_storage_scan(const InspectEnv& env) {
-  return scan_storage(mac_storage_plan(env, nonempty_env("HOME")), *env.system,
-                      &std::chrono::steady_clock::now);
+  return scan_storage(mac_storage_plan(env), *env.system, &std::chrono::steady_clock::now);
 }
 
 }  // namespace pralix

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +11,11 @@
 namespace pralix {
 
 // The Mac's categories in the order the answer lists them, each with its budget: "apps"
-// ("/Applications", read through `env`, and the home's "Applications"), "caches", "trash",
-// "downloads", "desktop" and "documents". Without a home folder the categories under it have no
-// roots: relative paths would count whatever the working folder holds, which is "/" for a
-// program started from the Finder, and so the machine's own folders a second time.
-std::vector<CategoryPlan> mac_storage_plan(const InspectEnv& env,
-                                           const std::optional<std::string>& home);
+// ("/Applications" and the home's "Applications"), "caches", "trash", "downloads", "desktop" and
+// "documents", every folder read through `env`. Without a home folder that the environment's
+// guards accept the categories under it have no roots: a relative home would count whatever the
+// working folder holds, and the root folder the machine's own folders a second time.
+std::vector<CategoryPlan> mac_storage_plan(const InspectEnv& env);
 
 // The answer lists at most this many large files.
 inline constexpr std::size_t kMaxLargeFiles = 20;
@@ -39,7 +37,8 @@ DiskSpace system_disk_space(const std::vector<platform::DiskReading>& disks);
 StorageScan scan_storage(const std::vector<CategoryPlan>& plan, platform::SystemFacts& system,
                          const MonotonicClock& clock);
 
-// The command's body: the Mac's plan for the home folder of HOME, on this machine's clock.
+// The command's body: the Mac's plan for the environment's home folder. This machine's steady
+// clock times the walk's budgets.
 StorageScan read_storage_scan(const InspectEnv& env);
 
 }  // namespace pralix

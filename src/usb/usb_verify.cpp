@@ -257,6 +257,12 @@ bool verify_start(const InspectEnv& env, const std::shared_ptr<UsbVerifyState>& 
   return true;
 }
 
+bool end_verify_test(UsbVerifyState& state, std::chrono::steady_clock::duration limit) {
+  if (!state.snapshot().running) return true;
+  state.cancel();
+  return state.wait_until_idle(limit);
+}
+
 void usb_verify_worker(std::shared_ptr<UsbVerifyState> state, std::string volume_root, BlockIo io) {
   VerifyRun run(*state, io);
   std::optional<std::string> ending;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -52,6 +53,13 @@ std::uint64_t verify_target(std::uint64_t free_bytes, std::uint64_t max_gb);
 // the phase "error" with the error "thread:" and the system's error text).
 bool verify_start(const InspectEnv& env, const std::shared_ptr<UsbVerifyState>& state,
                   std::string_view mount, std::uint64_t max_gb, const VerifyOptions& options = {});
+
+// How long quitting waits for a running test to remove its files before the process ends.
+inline constexpr std::chrono::seconds kVerifyQuitWait{5};
+
+// Cancels the running test, if one runs, and waits up to `limit` for it to remove its files and
+// end its record. True when no test runs any more.
+bool end_verify_test(UsbVerifyState& state, std::chrono::steady_clock::duration limit);
 
 // The test itself: fills the test folder at the root of the volume (a folder as this machine
 // names it) with numbered blocks up to the record's target, reads them back and compares,

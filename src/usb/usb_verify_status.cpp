@@ -23,6 +23,11 @@ UsbVerifyStatus UsbVerifyState::snapshot() const {
   return broken_ ? UsbVerifyStatus{} : status_;
 }
 
+bool UsbVerifyState::wait_until_idle(std::chrono::steady_clock::duration limit) const {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, limit, [this] { return broken_ || !status_.running; });
+}
+
 std::shared_ptr<UsbVerifyState> process_usb_verify_state() {
   static const auto state = std::make_shared<UsbVerifyState>();
   return state;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -45,10 +47,15 @@ class UsbVerifyState {
       change(status_);
     } catch (...) {
       broken_ = true;
+      changed_.notify_all();
       throw;
     }
+    changed_.notify_all();
     return true;
   }
+
+  // Waits up to `limit` until no test runs (or the record is broken); true when none runs.
+  bool wait_until_idle(std::chrono::steady_clock::duration limit) const;
 
   // The cancel flag, read and written without the lock.
   void cancel() { cancel_.store(true); }
@@ -57,6 +64,7 @@ class UsbVerifyState {
 
  private:
   mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
   UsbVerifyStatus status_;
   bool broken_ = false;
   std::atomic<bool> cancel_ = false;

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "util/strings.h"
 #include "util/utf8.h"
 
 namespace pralix {
@@ -165,6 +166,14 @@ void JsonWriter::i64(std::int64_t v) {
 void JsonWriter::generic(const nlohmann::json& v) {
   before_value();
   out_ += v.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+void drop_control_chars(nlohmann::json& value) {
+  if (value.is_string()) {
+    value = without_control_chars(value.get_ref<const std::string&>());
+  } else if (value.is_structured()) {
+    for (nlohmann::json& item : value) drop_control_chars(item);
+  }
 }
 
 }  // namespace pralix

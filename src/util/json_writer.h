@@ -109,6 +109,9 @@ JsonWriter& JsonWriter::field(std::string_view name, const T& value) {
   return *this;
 }
 
+// Drops the control characters of every text inside a generic value; its keys stay.
+void drop_control_chars(nlohmann::json& value);
+
 // An optional as a generic value: null when it holds nothing.
 template <class T>
 nlohmann::json value_or_null(const std::optional<T>& v) {

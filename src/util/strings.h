@@ -15,8 +15,16 @@ std::vector<std::string_view> split_words(std::string_view text);
 // The pieces of `text` between line feeds; a text without one is one line.
 std::vector<std::string_view> split_lines(std::string_view text);
 
+// Takes the first line off `text`, its line feed with it, and answers it without the line feed:
+// for reading a long text one line at a time.
+std::string_view take_line(std::string_view& text);
+
 // `text` with every occurrence of `from` (not empty) replaced by `to`, left to right.
 std::string replace_all(std::string_view text, std::string_view from, std::string_view to);
+
+// `text` without its control characters (C0, DEL and C1, NUL included), for a device's or a tool's
+// texts that are shown as they stand. The rest, invalid UTF-8 too, is kept byte for byte.
+std::string without_control_chars(std::string_view text);
 
 // ASCII letters lowered, every other byte as it stands.
 std::string ascii_lower(std::string_view text);

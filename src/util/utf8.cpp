@@ -81,19 +81,21 @@ std::u32string decode_utf8(std::string_view bytes) {
   return out;
 }
 
+void append_utf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+    return;
+  }
+  const size_t tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
+  constexpr std::uint8_t kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
+  out += static_cast<char>(kLeadMarks[tail] | (c >> (6 * tail)));
+  for (size_t k = tail; k-- > 0;) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
+}
+
 std::string encode_utf8(std::u32string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (const char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    const size_t tail = c < 0x800 ? 1 : c < 0x10000 ? 2 : 3;
-    constexpr std::uint8_t kLeadMarks[] = {0, 0xC0, 0xE0, 0xF0};
-    out += static_cast<char>(kLeadMarks[tail] | (c >> (6 * tail)));
-    for (size_t k = tail; k-- > 0;) out += static_cast<char>(0x80 | ((c >> (6 * k)) & 0x3F));
-  }
+  for (const char32_t c : text) append_utf8(out, c);
   return out;
 }
 

@@ -15,5 +15,7 @@ bool is_valid_utf8(std::string_view bytes);
 std::u32string decode_utf8(std::string_view bytes);
 // UTF-8 text of characters, which must be Unicode scalar values.
 std::string encode_utf8(std::u32string_view text);
+// Appends the UTF-8 form of one such character.
+void append_utf8(std::string& out, char32_t c);
 
 }  // namespace pralix

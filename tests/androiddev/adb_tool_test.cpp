@@ -9,6 +9,7 @@
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/working_folder.h"
+#include "util/spawn.h"
 
 namespace pralix {
 namespace {
@@ -122,6 +123,7 @@ TEST(RunAdb, AnswersStandardOutputWhateverHappened) {
   for (const Case& c : cases) {
     const AdbOutput out = run_adb(env, path, c.args, 10);
     EXPECT_EQ(out.text, c.out) << c.args.back();
+    EXPECT_TRUE(out.whole);
     EXPECT_FALSE(out.timed_out);
   }
   EXPECT_EQ(adb.runs().size(), std::size(cases));
@@ -129,6 +131,7 @@ TEST(RunAdb, AnswersStandardOutputWhateverHappened) {
 
   const AdbOutput missing = run_adb(env, (dir / "nowhere/adb"), {"devices"}, 10);
   EXPECT_EQ(missing.text, "");
+  EXPECT_FALSE(missing.whole);
   EXPECT_FALSE(missing.timed_out);
   // A folder found in place of the tool cannot start.
   EXPECT_EQ(run_adb(env, dir / "sdk", {"devices"}, 10).text, "");
@@ -141,6 +144,7 @@ TEST(RunAdb, AHungRunIsKilledAtItsLimit) {
   const auto start = std::chrono::steady_clock::now();
   const AdbOutput out = run_adb(adb_env(json::object()), adb.path(), {"devices"}, 1);
   EXPECT_TRUE(out.timed_out);
+  EXPECT_FALSE(out.whole);
   EXPECT_EQ(out.text, "");  // what it printed before it was killed is dropped
   EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
 }
@@ -154,13 +158,28 @@ TEST(AdbDeviceShell, AfterOneQueryRunsPastItsLimitTheDeviceCountsAsGone) {
   const InspectEnv env = adb_env(json::object(), {{"adb_query_limit_secs", 3}});
   AdbDeviceShell shell(env, adb.path(), "S1");
   EXPECT_EQ(shell("getprop ro.product.manufacturer"), "samsung\n");
-  EXPECT_EQ(shell("getprop ro.product.model"), "");
-  EXPECT_EQ(shell("getprop ro.product.marketname"), "");
+  EXPECT_EQ(shell("getprop ro.product.model"), std::nullopt);
+  EXPECT_EQ(shell("getprop ro.product.marketname"), std::nullopt);
   EXPECT_EQ(adb.runs().size(), 2u);  // the query after the hung one never ran
 
   // Another device starts afresh.
   AdbDeviceShell other(env, adb.path(), "S1");
   EXPECT_EQ(other("getprop ro.product.marketname"), "Galaxy\n");
+}
+
+TEST(AdbDeviceShell, AQueryThatPrintsMoreThanIsKeptGivesNoAnswer) {
+  TempDir dir;
+  FakeAdb adb(dir.path() / "sdk/platform-tools/adb");
+  adb.shell("S1", "dumpsys account", {.out = std::string(kOutputLimitBytes + 1, '\n')})
+      .shell("S1", "dumpsys battery", {})
+      .shell("S1", "getprop ro.serialno", {.exit_code = 1});
+  const InspectEnv env = adb_env(json::object());
+  AdbDeviceShell shell(env, adb.path(), "S1");
+  EXPECT_EQ(shell("dumpsys account"), std::nullopt);
+  // The device is not gone: the next queries run, and silence is an answer.
+  EXPECT_EQ(shell("dumpsys battery"), "");
+  EXPECT_EQ(shell("getprop ro.serialno"), "");
+  EXPECT_EQ(adb.runs().size(), 3u);
 }
 
 }  // namespace

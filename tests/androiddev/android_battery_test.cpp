@@ -25,6 +25,30 @@ TEST(AndroidBattery, TheServiceLinesGiveChargeStateAndTemperature) {
   EXPECT_EQ(b.design_mah, std::nullopt);
 }
 
+TEST(AndroidBattery, ALevelOrTemperatureThatCannotBeTrueIsNotRead) {
+  struct Case {
+    const char* lines;
+    std::optional<float> level;
+    std::optional<float> temp;
+  };
+  const Case cases[] = {
+      {"level: 0\ntemperature: -400\n", 0.0f, -40.0f},
+      {"level: 100\ntemperature: 1500\n", 100.0f, 150.0f},
+      {"level: 250\ntemperature: 99999\n", std::nullopt, std::nullopt},
+      {"level: -1\ntemperature: -401\n", std::nullopt, std::nullopt},
+      {"level: nan\ntemperature: inf\n", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const AndroidBattery b = android_battery_from(c.lines, "");
+    EXPECT_EQ(b.level_pct, c.level) << c.lines;
+    EXPECT_EQ(b.temp_c, c.temp) << c.lines;
+  }
+  // A level beyond 100 % estimates no health either.
+  EXPECT_EQ(
+      android_battery_from("level: 200\nCharge counter: 7800000\n", "Capacity: 5000").health_pct,
+      std::nullopt);
+}
+
 TEST(AndroidBattery, OnlyALowerCaseTrueCountsAsCharging) {
   const std::pair<const char*, bool> cases[] = {
       {"AC powered: True\nUSB powered: false\n", false},
@@ -126,6 +150,41 @@ TEST(AndroidAccounts, SignedInAccountsAreCountedByType) {
   EXPECT_EQ(counts.google, 2u);
   EXPECT_EQ(counts.samsung, 1u);
   EXPECT_EQ(count_accounts("").google, 0u);
+
+  // More than any phone holds is no count.
+  std::string many;
+  for (int i = 0; i < 1001; ++i) many += "Account {name=a, type=com.google}\n";
+  const AccountCounts too_many = count_accounts(many + "Account {name=b, type=com.osp.app.signin}");
+  EXPECT_EQ(too_many.google, std::nullopt);
+  EXPECT_EQ(too_many.samsung, 1u);
+  EXPECT_EQ(count_accounts(many.substr(many.find('\n') + 1)).google, 1000u);
+}
+
+TEST(AndroidAccounts, AnAccountQueryThatGaveNoAnswerCountsNothing) {
+  const std::string google = "    Account {name=an@gmail.com, type=com.google}\n";
+  const std::string battery = "Current Battery Service state:\n  level: 76\n";
+  using Text = std::optional<std::string>;
+  struct Case {
+    Text accounts;
+    Text battery;
+    std::optional<std::uint32_t> google;
+  };
+  const Case cases[] = {
+      {google, battery, 1u},
+      {google, "", 1u},
+      // The query ends in grep: silence is no accounts while the phone still answers.
+      {"", battery, 0u},
+      {"", "", std::nullopt},
+      {"", std::nullopt, std::nullopt},
+      // Gone before the query, or its output dropped for its size.
+      {std::nullopt, battery, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const AccountCounts counts = read_accounts(c.accounts, c.battery);
+    EXPECT_EQ(counts.google, c.google)
+        << c.accounts.value_or("(none)") << "|" << c.battery.value_or("(none)");
+    EXPECT_EQ(counts.samsung, c.google ? std::optional(0u) : std::nullopt);
+  }
 }
 
 TEST(HeadsetControllers, ControllersAreSortedAndRepeatsDropped) {
@@ -144,6 +203,21 @@ TEST(HeadsetControllers, ControllersAreSortedAndRepeatsDropped) {
   EXPECT_EQ(headset_controller_to_value(controllers[1]).dump(),
             R"({"battery_pct":75.0,"connected":true,"firmware":"1.0.3","serial":"1WMHR",)"
             R"("side":"right"})");
+}
+
+TEST(HeadsetControllers, ControllersWithoutSerialsAreKeptPerSide) {
+  const auto sides = [](std::string_view lines) {
+    std::vector<std::string> out;
+    for (const auto& c : headset_controllers_from(lines)) out.push_back(c.side + ":" + c.serial);
+    return out;
+  };
+  EXPECT_EQ(sides("Type: Right, Battery: 60%\nType: Left, Battery: 85%\n"),
+            (std::vector<std::string>{"left:", "right:"}));
+  EXPECT_EQ(sides("Type: Left\nType: Left\nType: Right, Serial Number: A\n"
+                  "Type: Right, Serial Number: A\n"),
+            (std::vector<std::string>{"left:", "right:A"}));
+  // A controller's battery beyond 0–100 % is no reading.
+  EXPECT_EQ(headset_controllers_from("Type: Left, Battery: 250%\n")[0].battery_pct, std::nullopt);
 }
 
 TEST(HeadsetControllers, OnlyConsecutiveRepeatsAreDropped) {

@@ -117,11 +117,89 @@ TEST(AndroidDevice, ADeviceThatPrintsNothingGivesAnEmptyOkRecord) {
   EXPECT_EQ(record_of(silent, "ABC"),
             R"({"android":"","battery":{"charging":false,"cycles":null,"design_mah":null,)"
             R"("health_est":false,"health_pct":null,"level_pct":null,"status":"unknown",)"
-            R"("temp_c":null},"google_accounts":0,"ids":{"bt_mac":"","imei":[],)"
+            R"("temp_c":null},"google_accounts":null,"ids":{"bt_mac":"","imei":[],)"
             R"("model_number":"","serial":"","wifi_mac":""},"model_code":"","model_name":"",)"
-            R"("ram_gb":null,"samsung_accounts":0,"security_patch":"","serial":"ABC",)"
+            R"("ram_gb":null,"samsung_accounts":null,"security_patch":"","serial":"ABC",)"
             R"("serial_masked":null,"status":"ok","storage_free_gb":null,"storage_gb":null,)"
             R"("vr":null})");
+}
+
+TEST(AndroidDevice, ADeviceThatStopsAnsweringHasNoAccountCounts) {
+  // Gone after the battery query: the account query gives no answer, however the phone is set up.
+  TableDevice phone{testing::samsung_phone()};
+  const auto gone_at_accounts = [&](std::string_view command) -> std::optional<std::string> {
+    if (command.starts_with("dumpsys account")) return std::nullopt;
+    return phone.query()(command);
+  };
+  const AndroidDevice gone = android_device_from("S", gone_at_accounts);
+  EXPECT_EQ(gone.google_accounts, std::nullopt);
+  EXPECT_EQ(gone.samsung_accounts, std::nullopt);
+  EXPECT_EQ(gone.battery->level_pct, 76.0f);  // what came before is kept
+
+  // Still answering, without accounts.
+  TableDevice quest{testing::quest_headset()};
+  EXPECT_EQ(android_device_from("Q", quest.query()).google_accounts, 0u);
+}
+
+TEST(AndroidDevice, TextsLoseTheirControlCharactersButTheSerialQueriesAsListed) {
+  const std::string serial(
+      "R5\x01"
+      "CX\0"
+      "12",
+      8);
+  TableDevice phone{{{"getprop ro.product.model", std::string("Pixel 8\0\x1b[2J\n", 13)},
+                     {"getprop ro.product.manufacturer", "goo\x7fgle\xc2\x85\n"},
+                     {"getprop ro.serialno", serial + "\n"}}};
+  std::vector<std::string> serials_read;
+  const auto devices = parse_adb_devices("List of devices attached\n" + serial + "\tdevice\n",
+                                         [&](const std::string& listed) {
+                                           serials_read.push_back(listed);
+                                           return android_device_from(listed, phone.query());
+                                         });
+  EXPECT_EQ(serials_read, std::vector<std::string>{serial});
+  ASSERT_EQ(devices.size(), 1u);
+  const nlohmann::json record = android_device_to_value(devices[0]);
+  EXPECT_EQ(record["serial"], "R5CX12");
+  EXPECT_EQ(record["ids"]["serial"], "R5CX12");
+  EXPECT_EQ(record["model_code"], "Pixel 8[2J");
+  EXPECT_EQ(record["model_name"], "Google Pixel 8[2J");
+  EXPECT_EQ(record["serial_masked"], "R5C\u2022\u2022\u2022\u202212");
+}
+
+TEST(AndroidDevice, ADeviceWithoutASerialIsOneUnreadDevice) {
+  std::vector<std::string> read;
+  const auto read_device = [&](const std::string& serial) {
+    read.push_back(serial);
+    return AndroidDevice{.serial = serial, .status = "ok"};
+  };
+  const auto devices = parse_adb_devices(
+      "List of devices attached\n"
+      "(no serial number)\tno permissions (missing udev rules? user is in the plugdev group); "
+      "see [http://developer.android.com/tools/device.html]\n"
+      "(no serial number)  device\n"
+      "(no serial number)\tunauthorized\n"
+      "(no serial number)\n",
+      read_device);
+  EXPECT_TRUE(read.empty());
+  std::vector<std::string> states;
+  for (const auto& d : devices) states.push_back(d.serial + "|" + d.status);
+  EXPECT_EQ(states, (std::vector<std::string>{"|offline", "|offline", "|unauthorized"}));
+}
+
+TEST(AndroidDevice, AListReadsAtMostTheDevicesABusCarries) {
+  std::string list = "List of devices attached\n";
+  for (int i = 0; i < 200; ++i) {
+    list += "emulator-" + std::to_string(5554 + 2 * i) + "\tdevice\n\nlonely\n";
+    list += "S" + std::to_string(i) + (i % 2 ? "\tdevice\n" : "\toffline\n");
+  }
+  size_t read = 0;
+  const auto devices = parse_adb_devices(list, [&](const std::string& serial) {
+    ++read;
+    return AndroidDevice{.serial = serial, .status = "ok"};
+  });
+  ASSERT_EQ(devices.size(), 128u);
+  EXPECT_EQ(devices.back().serial, "S127");
+  EXPECT_EQ(read, 64u);
 }
 
 TEST(AndroidDevice, TheListGivesARecordPerDeviceInItsState) {
@@ -148,9 +226,9 @@ TEST(AndroidDevice, TheListGivesARecordPerDeviceInItsState) {
             (std::vector<std::string>{"R5CX12ABCDE ok", "ABC123 unauthorized",
                                       "2G0YC1ZF8B0123 offline", "XYZ offline", "REC1 offline"}));
   EXPECT_EQ(android_device_to_value(devices[1]).dump(),
-            R"({"android":"","battery":null,"google_accounts":0,"ids":{"bt_mac":"","imei":[],)"
+            R"({"android":"","battery":null,"google_accounts":null,"ids":{"bt_mac":"","imei":[],)"
             R"("model_number":"","serial":"","wifi_mac":""},"model_code":"","model_name":"",)"
-            R"("ram_gb":null,"samsung_accounts":0,"security_patch":"","serial":"ABC123",)"
+            R"("ram_gb":null,"samsung_accounts":null,"security_patch":"","serial":"ABC123",)"
             R"("serial_masked":null,"status":"unauthorized","storage_free_gb":null,)"
             R"("storage_gb":null,"vr":null})");
 

@@ -13,10 +13,25 @@ std::string meminfo(const std::string& total) {
 
 TEST(AndroidFigures, MemoryIsSnappedToAMarketedSize) {
   const std::pair<std::string, std::optional<double>> cases[] = {
-      {"7642100 kB", 8},   {"11000000 kB", 12}, {"40000000 kB", 39}, {"1048576 kB", 1},
-      {"1048577 kB", 1.5}, {"2936012 kB", 3},   {"33554432 kB", 32}, {"33554433 kB", 33},
-      {"[5000000]", 6},    {"0 kB", 1},         {"-5 kB", 1},        {"lots kB", std::nullopt},
+      {"7642100 kB", 8},
+      {"11000000 kB", 12},
+      {"40000000 kB", 39},
+      {"1048576 kB", 1},
+      {"1048577 kB", 1.5},
+      {"2936012 kB", 3},
+      {"33554432 kB", 32},
+      {"33554433 kB", 33},
+      {"[5000000]", 6},
+      {"lots kB", std::nullopt},
       {"", std::nullopt},
+      // No memory, or more than any device holds (4 TiB is 4,294,967,296 kB), is no reading.
+      {"0 kB", std::nullopt},
+      {"-5 kB", std::nullopt},
+      {"0.0001 kB", std::nullopt},
+      {"nan kB", std::nullopt},
+      {"inf kB", std::nullopt},
+      {"4294967297 kB", std::nullopt},
+      {"4294967296 kB", 4096},
   };
   for (const auto& [total, gb] : cases) EXPECT_EQ(ram_gb_from_meminfo(meminfo(total)), gb) << total;
   EXPECT_EQ(ram_gb_from_meminfo(""), std::nullopt);

@@ -73,6 +73,7 @@ TEST(AndroidNaming, TheSystemLineNamesHorizonOsOnAHeadset) {
   EXPECT_EQ(android_version_text("14", "", ""), "Android 14 (API )");
   EXPECT_EQ(android_version_text("", "34", ""), "");
   EXPECT_EQ(android_version_text("12", "32", "v72"), "Horizon OS v72 \u00B7 Android 12");
+  EXPECT_EQ(android_version_text("", "32", "v72"), "Horizon OS v72");  // the release not read
 }
 
 }  // namespace

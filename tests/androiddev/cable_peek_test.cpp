@@ -41,6 +41,27 @@ TEST(CablePeek, BridgeLinesAreNamedFromTheirModelWord) {
   EXPECT_TRUE(parse_cable_adb("R5CX12ABCDE device model:SM_S928B\n").empty());  // the header
 }
 
+TEST(CablePeek, ADeviceWithoutASerialIsOneEntryWithoutOne) {
+  EXPECT_EQ(described(parse_cable_adb(
+                "List of devices attached\n"
+                "(no serial number)     no permissions (missing udev rules? user is in the plugdev "
+                "group); see [http://developer.android.com/tools/device.html] usb:3-2 "
+                "transport_id:1\n"
+                "(no serial number)\tdevice usb:3-3 model:Quest_3\n")),
+            (std::vector<std::string>{"|Android", "|Meta Quest 3|vr"}));
+}
+
+TEST(CablePeek, AtMostTheDevicesABusCarriesAreListed) {
+  std::string list = "List of devices attached\n";
+  for (int i = 0; i < 300; ++i) {
+    list += "emulator-" + std::to_string(5554 + 2 * i) + " device\n \n";
+    list += "S" + std::to_string(i) + " device usb:1-1 model:Pixel_8\n";
+  }
+  const auto entries = parse_cable_adb(list);
+  ASSERT_EQ(entries.size(), 128u);
+  EXPECT_EQ(entries.back().serial, "S127");
+}
+
 TEST(CablePeek, IosDevicesComeFirstThenTheBridgesInTheirOrder) {
   const json devices = cable_devices_to_value(
       {"00008030-001A2D3C0E88802E", "00008101-000A"},
@@ -51,6 +72,16 @@ TEST(CablePeek, IosDevicesComeFirstThenTheBridgesInTheirOrder) {
             R"({"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"},)"
             R"({"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3S"}])");
   EXPECT_EQ(cable_devices_to_value({}, {}).dump(), "[]");
+  // Control characters of a device's texts are dropped from the answer.
+  EXPECT_EQ(cable_devices_to_value({std::string("0000\0\x01"
+                                                "8030",
+                                                10)},
+                                   {{"R5\x1b"
+                                     "CX",
+                                     "Pixel\x7f 8\xc2\x9b", false}})
+                .dump(),
+            R"([{"id":"ios:00008030","kind":"ios","name":"iPhone / iPad"},)"
+            R"({"id":"and:R5CX","kind":"android","name":"Pixel 8"}])");
 }
 
 TEST(CablePeek, TheBridgesLongListIsAskedOnce) {

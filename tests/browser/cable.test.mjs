@@ -126,3 +126,32 @@ test('plugged devices are shown, kept in the inventory once each, and a phone be
   );
   await waitForValue(() => errors.map(String), [], 'page errors');
 });
+
+test('a device read too little offers no report, and a serial of any length stays inside its card', async (t) => {
+  const long = 'R'.repeat(10_000);
+  const adb = await fakeAdb();
+  atEnd(t, () => adb.remove());
+  await adb.answer(['devices'], `List of devices attached\nSILENT1\tdevice\n${long}\tunauthorized\n`);
+  await adb.answer(['devices', '-l'], `List of devices attached\nSILENT1 device usb:1-1 model:SM_S928B\n`);
+  // A phone that gives its serial and nothing else: no battery, no storage, no account reply.
+  await adb.answer(['-s', 'SILENT1', 'shell', 'getprop ro.serialno'], `${long}\n`);
+  const { page, errors } = await openAppFor(t, browser, {
+    settings: { lang: 'en', theme: 'system' },
+    inspection: { adb_environment: { ANDROID_HOME: adb.sdk } },
+  });
+
+  for (const size of [{ width: 1100, height: 720 }, { width: 900, height: 600 }]) {
+    await page.setViewportSize(size);
+    await navigateInPage(page, 'iosdev');
+    const card = page.locator('section.card.row', { has: page.getByRole('button', { name: 'Create report' }) });
+    await card.waitFor({ timeout: READ_MS });
+    assert.equal(await card.getByRole('button', { name: 'Create report' }).isDisabled(), true);
+    assert.match(await card.textContent(), /Battery couldn't be read.*Too little could be read to make a report\./);
+    await page.getByText("Signed-in accounts couldn't be read.").waitFor();
+    await page.getByText(`Android · ${long}`).waitFor();
+    const widths = await page.evaluate(() => [document.documentElement.scrollWidth, document.querySelector('main').scrollWidth]);
+    assert.deepEqual(widths.map((w) => w <= size.width), [true, true], `page widths ${widths} at ${size.width}`);
+  }
+  assert.deepEqual(await stored(page, 'pralix.reports.v1'), []);
+  await waitForValue(() => errors.map(String), [], 'page errors');
+});

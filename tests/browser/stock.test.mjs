@@ -16,8 +16,8 @@ const run = promisify(execFile);
 let browser;
 
 before(async () => {
-  // Three device pixels to a CSS pixel, as on a Retina screen, for the barcodes' pictures.
-  browser = await startBrowser({ locale: 'en-US', deviceScaleFactor: 3 });
+  // One device pixel to a CSS pixel, as on a plain screen: the barcodes must scan even there.
+  browser = await startBrowser({ locale: 'en-US', deviceScaleFactor: 1 });
 });
 
 after(async () => {
@@ -166,27 +166,70 @@ describe('inventory page', () => {
     assert.deepEqual(errors, []);
   });
 
-  test('draws Code 128 barcodes that a decoder reads back as the same text', async (t) => {
+  test('draws Code 128 barcodes that a decoder reads from the screen as the same text', async (t) => {
     const pictures = await mkdtemp(path.join(tmpdir(), 'pralix-barcodes-'));
     atEnd(t, () => rm(pictures, { recursive: true, force: true }));
-    const serial = 'C02XK1ZZJG5H';
-    const imeis = ['356938035643809', 'sn:a7-Q/2.x_{9}~!', 'IMEI–7é'];
+    // Every printable character once, spread over values of 16, 20, 28 and 31 characters in a
+    // mixed order (37 is prime to 95), so that any two symbols of the table swapped show.
+    const printable = Array.from({ length: 95 }, (_, i) => String.fromCharCode(32 + i));
+    const mixed = printable.map((_, i) => printable[(i * 37 + 5 * 37) % 95]).join('');
+    const values = [];
+    for (const [start, length] of [[0, 16], [16, 20], [36, 28], [64, 31]]) values.push(mixed.slice(start, start + length));
+    assert.equal(new Set(values.join('')).size, 95);
+    const [serial, ...imeis] = [...values, 'IMEI–7é'];
     const { page } = await openInventory(t, {
       canned: { device_info: { ok: macDevice }, this_ids: { ok: ids({ serial, imei: imeis }) } },
+      prepare: (p) => p.setViewportSize({ width: 1700, height: 1000 }),
     });
     const card = page.locator('main section', { hasText: 'Identifiers (inventory)' });
     await card.waitFor();
     const barcodes = card.getByRole('img');
-    assert.deepEqual(await barcodes.evaluateAll((all) => all.map((e) => e.getAttribute('aria-label'))), [serial, ...imeis.slice(0, 2)]);
-    for (const [i, want] of [serial, ...imeis.slice(0, 2)].entries()) {
+    assert.deepEqual(await barcodes.evaluateAll((all) => all.map((e) => e.getAttribute('aria-label'))), values);
+    await page.evaluate(() => document.fonts.ready);
+    for (const [i, want] of values.entries()) {
       const file = path.join(pictures, `code${i}.png`);
       await barcodes.nth(i).screenshot({ path: file });
       const { stdout } = await run('zbarimg', ['--raw', '-q', file]);
-      assert.equal(stdout.replace(/\n$/, ''), want);
+      assert.equal(stdout.replace(/\n$/, ''), want, `value ${i} of ${want.length} characters`);
     }
     // A character outside the barcode's set: the text and its copy button, no barcode.
     const last = card.locator(':scope > .stack').last();
-    assert.equal(await last.textContent(), `IMEI 3${imeis[2]}Copy`);
+    assert.equal(await last.textContent(), `IMEI 4${imeis[3]}Copy`);
     assert.equal(await last.getByRole('img').count(), 0);
+
+    // Two pixels a module at every size: a barcode gives up its indent where it needs the room,
+    // and where its card is narrower still its own box scrolls sideways, never the main area.
+    const boxes = () =>
+      page.evaluate(() => {
+        const main = document.querySelector('main.content');
+        const shown = [...document.querySelectorAll('main .barcode-box')].map((box) => {
+          const image = box.querySelector('svg').getBoundingClientRect();
+          return {
+            width: Math.round(image.width),
+            indent: Math.round(image.left - box.getBoundingClientRect().left),
+            room: box.clientWidth,
+            scrolls: box.scrollWidth > box.clientWidth,
+          };
+        });
+        return { mainScrolls: main.scrollWidth > main.clientWidth, shown };
+      });
+    const widths = [231, 275, 363, 396].map((modules) => 2 * modules);
+    for (const size of [{ width: 1700, height: 1000 }, { width: 1100, height: 720 }, { width: 900, height: 600 }]) {
+      await page.setViewportSize(size);
+      const { mainScrolls, shown } = await boxes();
+      assert.equal(mainScrolls, false, `${size.width} px`);
+      assert.deepEqual(
+        shown,
+        shown.map(({ room }, i) => ({
+          width: widths[i],
+          indent: Math.max(0, Math.min(132, room - widths[i])),
+          room,
+          scrolls: widths[i] > room,
+        })),
+        `${size.width} px`,
+      );
+      if (size.width === 900) assert.deepEqual(shown.map((b) => b.scrolls), [false, false, true, true]);
+      if (size.width === 1700) assert.deepEqual(shown.map((b) => b.indent), [132, 132, 132, 132]);
+    }
   });
 });

@@ -229,14 +229,19 @@ TEST(SystemCrashes, UserFolderComesOnlyFromAUsableHome) {
     std::optional<std::string> user;
   };
   const Case cases[] = {
-      {"/Users/ana", "/Users/ana/Library/Logs/DiagnosticReports"},
+      {"/Users/ana", "/stand-in/ana/Library/Logs/DiagnosticReports"},
+      {"/Users/bo", "/Users/bo/Library/Logs/DiagnosticReports"},
       {std::nullopt, std::nullopt},
-      {"", std::nullopt},
+      {"/", std::nullopt},
+      {"Users/ana", std::nullopt},
       {"/Users/\xFF", std::nullopt},
   };
+  InspectEnv env;
+  env.file_roots = {{"/Library", "/stand-in/Library"}, {"/Users/ana", "/stand-in/ana"}};
   for (const auto& c : cases) {
-    const ReportRoots roots = mac_report_roots(c.home);
-    EXPECT_EQ(roots.system, "/Library/Logs/DiagnosticReports");
+    env.home = c.home;
+    const ReportRoots roots = mac_report_roots(env);
+    EXPECT_EQ(roots.system, "/stand-in/Library/Logs/DiagnosticReports");
     EXPECT_EQ(roots.user, c.user) << c.home.value_or("(unset)");
   }
 }
@@ -254,16 +259,22 @@ TEST(SystemCrashes, WritesFieldsInOrderWithNullsForWhatAMacLacks) {
             R"("recent":[],"top_apps":[]})");
 }
 
-TEST(SystemCrashesCommand, AnswersFromTheHomeFolderOnThePool) {
+TEST(SystemCrashesCommand, AnswersFromTheInspectedHomeAtItsTimeOnThePool) {
   if (fs::exists(kDiagnosticReports)) GTEST_SKIP() << "this machine keeps reports of its own";
   testing::TempDir home;
   const fs::path reports = home.path() / "Library/Logs/DiagnosticReports";
-  const nanoseconds now = Clock::now().time_since_epoch();
+  const nanoseconds now = kNow.time_since_epoch();
   write_dated_file(reports / "Kernel-recent.panic", "", now - std::chrono::hours(1));
   write_dated_file(reports / "Kernel-old.panic", "", now - days(91));
   write_dated_file(reports / "Retired/Safari-1.ips", app_header("Safari"), now - days(5));
+  // The process's own home folder and clock play no part.
+  testing::TempDir decoy;
+  write_dated_file(decoy.path() / "Library/Logs/DiagnosticReports/Kernel-decoy.panic", "",
+                   Clock::now().time_since_epoch());
+  testing::ScopedEnv home_env("HOME", decoy.path().string());
 
   AppState state;
+  state.inspect.now = [] { return kNow; };
   const CommandTable table = build_command_table(state);
   const Command* command = table.find("system_crashes");
   ASSERT_NE(command, nullptr);
@@ -280,8 +291,8 @@ TEST(SystemCrashesCommand, AnswersFromTheHomeFolderOnThePool) {
     const CrashSummary& answer;
   };
   for (const Case& c :
-       {Case{home.path().string(), want}, Case{std::nullopt, nothing}, Case{"", nothing}}) {
-    testing::ScopedEnv env("HOME", c.home);
+       {Case{home.path().string(), want}, Case{std::nullopt, nothing}, Case{"relative", nothing}}) {
+    state.inspect.home = c.home;
     auto [call, reply] = testing::make_call("system_crashes", nlohmann::json::object());
     ASSERT_TRUE(dispatch_command(table, call));
     const auto answer = reply->wait();

@@ -186,6 +186,11 @@ TEST(Lockdown, StartServiceAnswersThePortAndTheTlsFlag) {
       {{{"Port", 18446744073709551615u}},
        std::nullopt,
        "Port is above 65535 in StartService response"},
+      {{{"$xml",
+         "<plist><dict><key>Port</key><integer>18446744073709551616</integer></dict>"
+         "</plist>"}},
+       std::nullopt,
+       "Port is not an unsigned integer in StartService response"},
       {{{"Port", "62078"}}, std::nullopt, "missing Port in StartService response"},
       {{{"Service", "x"}}, std::nullopt, "missing Port in StartService response"},
   };
@@ -252,7 +257,7 @@ TEST(Lockdown, LengthFaultsAndSilenceDropTheStream) {
     DeviceLinkError expected;
   };
   const Case cases[] = {
-      {"huge", {Kind::PropertyList, "message of 67108865 bytes is too long"}},
+      {"huge", {Kind::PropertyList, "message of 4194305 bytes is too long"}},
       {"cut", socket_error("early eof")},
       {"silent", socket_error("timed out")},
   };

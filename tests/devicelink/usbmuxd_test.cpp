@@ -302,7 +302,7 @@ TEST(Usbmuxd, LengthFaultsAndSilenceEndCleanly) {
     const char* detail;  // checked when set
   };
   const Case cases[] = {
-      {"huge", DeviceLinkError::Kind::PropertyList, "packet body of 16777217 bytes is too long"},
+      {"huge", DeviceLinkError::Kind::PropertyList, "packet body of 4194305 bytes is too long"},
       {"short", DeviceLinkError::Kind::PropertyList, "packet length 8 below its header"},
       {"cut", DeviceLinkError::Kind::Socket, "early eof"},
       {"silent", DeviceLinkError::Kind::Socket, "timed out"},

@@ -22,9 +22,9 @@ using testing::TestHostProcess;
 
 // The record of a device that is listed but not read.
 std::string unread_record(const std::string& serial, const std::string& status) {
-  return R"({"android":"","battery":null,"google_accounts":0,"ids":{"bt_mac":"","imei":[],)"
+  return R"({"android":"","battery":null,"google_accounts":null,"ids":{"bt_mac":"","imei":[],)"
          R"("model_number":"","serial":"","wifi_mac":""},"model_code":"","model_name":"",)"
-         R"("ram_gb":null,"samsung_accounts":0,"security_patch":"","serial":")" +
+         R"("ram_gb":null,"samsung_accounts":null,"security_patch":"","serial":")" +
          serial + R"(","serial_masked":null,"status":")" + status +
          R"(","storage_free_gb":null,"storage_gb":null,"vr":null})";
 }
@@ -88,6 +88,9 @@ TEST(HostAndroid, AHungDeviceCostsOneLimitAndTheNextIsStillRead) {
   adb.devices("HUNG1\tdevice\nR5CX12ABCDE\tdevice\n");
   adb.shell("HUNG1", "getprop ro.product.manufacturer", {.out = "samsung\n"});
   adb.shell("HUNG1", "getprop ro.product.model", {.hang = true});
+  // Signed in, but never asked: the device counts as gone once its query hangs.
+  adb.shell("HUNG1", "dumpsys account | grep -E 'Account \\{name='",
+            {.out = "    Account {name=an@gmail.com, type=com.google}\n"});
   install_device(adb, testing::kSamsungSerial, testing::samsung_phone());
 
   TempDir home;
@@ -99,11 +102,39 @@ TEST(HostAndroid, AHungDeviceCostsOneLimitAndTheNextIsStillRead) {
   EXPECT_EQ(records[0]["status"], "ok");
   EXPECT_EQ(records[0]["model_name"], "Samsung");
   EXPECT_EQ(records[0]["battery"]["status"], "unknown");
+  EXPECT_EQ(records[0]["google_accounts"], nullptr);
+  EXPECT_EQ(records[0]["samsung_accounts"], nullptr);
   EXPECT_EQ(records[1].dump(), testing::kSamsungRecord);
 
   size_t hung_runs = 0;
   for (const auto& run : adb.runs()) hung_runs += run.size() > 1 && run[1] == "HUNG1";
   EXPECT_EQ(hung_runs, 2u);
+}
+
+TEST(HostAndroid, ALongDeviceListMakesNoMoreRecordsThanABusCarries) {
+  TempDir dir;
+  FakeAdb adb(dir.path() / "sdk/platform-tools/adb");
+  // About 3 MB of devices the bridge cannot reach, and one without a serial first.
+  std::string lines = "(no serial number)\toffline\n";
+  std::string long_lines = "(no serial number)   offline usb:1-1 transport_id:1\n";
+  for (int i = 0; i < 125'000; ++i) {
+    lines += "X" + std::to_string(100000 + i) + "\toffline\n";
+    long_lines += "X" + std::to_string(100000 + i) + " offline\n";
+  }
+  adb.devices(lines);
+  adb.long_devices(long_lines);
+
+  TempDir home;
+  TestHostProcess host(home.path().string(), sdk_settings(dir));
+  const json records = json::parse(host.call("android_devices").body);
+  ASSERT_EQ(records.size(), 128u);
+  EXPECT_EQ(records[0].dump(), unread_record("", "offline"));
+  EXPECT_EQ(records[127]["serial"], "X100126");
+  const json plugged = json::parse(host.call("cable_peek").body);
+  ASSERT_EQ(plugged.size(), 128u);
+  EXPECT_EQ(plugged[0].dump(), R"({"id":"and:","kind":"android","name":"Android"})");
+  EXPECT_EQ(plugged[127]["id"], "and:X100126");
+  EXPECT_EQ(host.stop(), 0);
 }
 
 TEST(HostAndroid, WithoutSettingsForItTheHostFindsNoBridge) {

@@ -1,7 +1,8 @@
 // A test-only host of the page: the same context, embedded assets, dispatcher and permission
 // check as the window, without a window. It serves the page over plain HTTP on 127.0.0.1, with
 // a bridge script that makes its calls over HTTP, and prints {"url": ..., "key": ...} on one
-// line once it listens. It runs until SIGINT or SIGTERM, then ends the tools still running.
+// line once it listens. It runs until SIGINT or SIGTERM, then ends the tools still running and
+// gives a drive test up to 5 s to remove its files, as the window does.
 //
 //   pralix_test_host [--canned FILE] [--inspection FILE]
 //
@@ -27,7 +28,6 @@
 #include "lib/bridge_script.h"
 #include "platform/main_thread.h"
 #include "util/json_writer.h"
-#include "util/spawn.h"
 
 namespace pralix::testing {
 namespace {
@@ -107,13 +107,12 @@ class Host {
  public:
   Host(CannedAnswers canned, const std::optional<std::string>& inspection)
       : canned_(std::move(canned)), context_(build_app_context()), key_(*bridge_key()) {
-    auto state = std::make_shared<AppState>();
     // Without a settings file, an empty one: the Mac's tools are still looked up along PATH,
     // but no Android bridge tool and no multiplexing daemon are ever reached.
-    state->inspect =
+    state_->inspect =
         inspection ? load_inspect_settings(*inspection) : inspect_env_from_settings(json::object());
     // Calls still running when the host ends keep the state they use (the table holds it).
-    const CommandTable table = build_command_table(std::move(state));
+    const CommandTable table = build_command_table(state_);
     std::vector<Command> commands = table.commands();
     facilities_ = app_facilities(context_);
     for (auto& [name, turns] : canned_) {
@@ -139,6 +138,8 @@ class Host {
   }
   Host(const Host&) = delete;
   Host& operator=(const Host&) = delete;
+
+  AppState& state() { return *state_; }
 
   void listen() {
     server_ = soup_server_new("server-header", "pralix-test-host", nullptr);
@@ -254,6 +255,7 @@ class Host {
   }
 
   CannedAnswers canned_;
+  std::shared_ptr<AppState> state_ = std::make_shared<AppState>();
   AppContext context_;
   std::unique_ptr<CommandTable> commands_;
   FacilityTable facilities_;
@@ -295,8 +297,9 @@ int run(int argc, char** argv) {
   }
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
-  // Calls still running keep what they use; the tools they run end with the host.
-  end_running_children();
+  // Calls still running keep what they use; the tools they run end with the host, and a drive
+  // test removes its files.
+  end_app_work(host->state());
   return 0;
 }
 

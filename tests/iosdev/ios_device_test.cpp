@@ -61,6 +61,13 @@ TEST(IosBatteryFromRegistry, CapacitiesHealthAndReadings) {
         {"AppleRawMaxCapacity", 2861},
         {"CycleCount", -1}},
        {.full_mah = 2861}},
+      {"a level and a temperature that cannot be true are no reading",
+       {{"CurrentCapacity", 250}, {"Temperature", 999999}},
+       {}},
+      {"the bounds of level and temperature",
+       {{"CurrentCapacity", 0}, {"Temperature", -4000}},
+       {.level_pct = 0.0f, .temp_c = -40.0f}},
+      {"below the bounds", {{"CurrentCapacity", -1}, {"Temperature", -4006}}, {}},
       {"an empty registry", {}, {}},
   };
   for (const Case& c : cases) {
@@ -88,6 +95,20 @@ TEST(IosDiskUsage, WholeBytesInGigabytesWithOneDecimal) {
   for (const char* key : {"Real", "Text", "Huge", "Missing"}) {
     EXPECT_EQ(disk_usage_gb(domain, key), std::nullopt) << key;
   }
+}
+
+TEST(IosDeviceValue, TextsLoseTheirControlCharacters) {
+  IosDevice d;
+  d.udid = "00008120-001A";
+  d.status = "ok";
+  d.name = std::string("Lan\0's\x1b[31m iPhone\xC2\x85", 20);
+  d.ids.serial = "F2LX\x07K2";
+  d.ids.imei = {"3567\r89"};
+  const nlohmann::json value = ios_device_to_value(d);
+  EXPECT_EQ(value["name"], "Lan's[31m iPhone");
+  EXPECT_EQ(value["ids"]["serial"], "F2LXK2");
+  EXPECT_EQ(value["ids"]["imei"][0], "356789");
+  EXPECT_EQ(value["udid"], "00008120-001A");
 }
 
 }  // namespace

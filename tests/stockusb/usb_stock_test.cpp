@@ -1,6 +1,7 @@
 #include "stockusb/usb_stock.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -23,6 +24,8 @@ using nlohmann::json;
 const std::string kBom = "\xEF\xBB\xBF";
 const std::string kFromStick = "/Volumes/Stick/Pralix.app/Contents/MacOS/Pralix";
 const std::string kInstalled = "/Applications/Pralix.app/Contents/MacOS/Pralix";
+// Free space of a stick with room for the file.
+constexpr std::uint64_t kRoom = 1'000'000'000;
 
 std::vector<std::string> entries(const fs::path& folder) {
   std::vector<std::string> names;
@@ -39,7 +42,7 @@ TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
     std::optional<std::string> path;
   };
   const auto plain_stick = [](testing::FakeVolumes& v) {
-    testing::write_file(v.add("Stick", 0) / "notes.txt", "x");
+    testing::write_file(v.add("Stick", kRoom) / "notes.txt", "x");
   };
   const Case cases[] = {
       {"run from the stick", kFromStick, plain_stick, "/Volumes/Stick/Pralix-kiem-kho.csv"},
@@ -47,16 +50,31 @@ TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
       {"no program path", std::nullopt, plain_stick, std::nullopt},
       {"a stick holding the file", kInstalled,
        [](testing::FakeVolumes& v) {
-         testing::write_file(v.add("Shop", 0) / "Pralix-kiem-kho.csv", "H\r\n");
+         testing::write_file(v.add("Shop", kRoom) / "Pralix-kiem-kho.csv", "H\r\n");
        },
        "/Volumes/Shop/Pralix-kiem-kho.csv"},
       {"a folder named in capitals", kInstalled,
-       [](testing::FakeVolumes& v) { fs::create_directory(v.add("Shop", 0) / "PRALIX backup"); },
+       [](testing::FakeVolumes& v) {
+         fs::create_directory(v.add("Shop", kRoom) / "PRALIX backup");
+       },
        "/Volumes/Shop/Pralix-kiem-kho.csv"},
       {"a program path that climbs out of /Volumes", "/Volumes/../Users/pralix/Pralix", plain_stick,
        std::nullopt},
       {"no /Volumes at all", kInstalled, [](testing::FakeVolumes& v) { fs::remove(v.root()); },
        std::nullopt},
+      // A full stick may still take the empty probe, but never a row.
+      {"a full stick run from", kFromStick, [](testing::FakeVolumes& v) { v.add("Stick", 0); },
+       std::nullopt},
+      {"a full stick holding the file, then one with room", kInstalled,
+       [](testing::FakeVolumes& v) {
+         testing::write_file(v.add("Full", 0) / "Pralix-kiem-kho.csv", "H\r\n");
+         testing::write_file(v.add("Shop", 1) / "Pralix-kiem-kho.csv", "H\r\n");
+       },
+       "/Volumes/Shop/Pralix-kiem-kho.csv"},
+      // The room of a volume that the system does not list is that of its folder's file system.
+      {"a stick the system does not list", kFromStick,
+       [](testing::FakeVolumes& v) { fs::create_directory(v.folder("Stick")); },
+       "/Volumes/Stick/Pralix-kiem-kho.csv"},
   };
   for (const Case& c : cases) {
     testing::FakeVolumes volumes;
@@ -72,13 +90,13 @@ TEST(LocateStockCsv, TakesTheProgramsOwnVolumeOrOneMarkedForPralix) {
 
 TEST(LocateStockCsv, PassesOverVolumesThatCannotBeWritten) {
   testing::FakeVolumes volumes;
-  const fs::path locked = volumes.add("Locked", 0);
+  const fs::path locked = volumes.add("Locked", kRoom);
   testing::write_file(locked / "Pralix-kiem-kho.csv", "H\r\n");
   const testing::ImmutableFolder read_only(locked);
   ASSERT_EQ(read_only.error(), "") << "cannot set up a read-only volume";
   EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), std::nullopt);
 
-  fs::create_directory(volumes.add("Second", 0) / "pralix.app");
+  fs::create_directory(volumes.add("Second", kRoom) / "pralix.app");
   EXPECT_EQ(locate_stock_csv(volumes.env(kInstalled)), "/Volumes/Second/Pralix-kiem-kho.csv");
 }
 
@@ -119,7 +137,7 @@ TEST(LocateStockCsv, TheProbeLeavesTheUsersEntriesOfItsNameAlone) {
   };
   for (const Case& c : cases) {
     testing::FakeVolumes volumes;
-    const fs::path stick = volumes.add("Stick", 0);
+    const fs::path stick = volumes.add("Stick", kRoom);
     const fs::path elsewhere = volumes.root().parent_path() / "precious.txt";
     testing::write_file(elsewhere, "keep me");
     c.make(stick, elsewhere);
@@ -158,7 +176,7 @@ TEST(LocateStockCsv, TheProbeLeavesTheUsersEntriesOfItsNameAlone) {
 
 class AppendStockRow : public ::testing::Test {
  protected:
-  AppendStockRow() : stick_(volumes_.add("Stick", 0)), env_(volumes_.env(kFromStick)) {}
+  AppendStockRow() : stick_(volumes_.add("Stick", kRoom)), env_(volumes_.env(kFromStick)) {}
   fs::path csv() const { return stick_ / "Pralix-kiem-kho.csv"; }
 
   testing::FakeVolumes volumes_;
@@ -167,15 +185,44 @@ class AppendStockRow : public ::testing::Test {
 };
 
 TEST_F(AppendStockRow, WritesANewFileThenReplacesTheRowOfTheSameDevice) {
-  EXPECT_EQ(append_stock_row(env_, "K1", "H", "=\"K1\",first"),
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "t,m,=\"K1\",first"),
             "/Volumes/Stick/Pralix-kiem-kho.csv");
-  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K1\",first\r\n");
-  append_stock_row(env_, "K2", "other header", "=\"K2\",b");
-  append_stock_row(env_, "K1", "other header", "=\"K1\",a");
-  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K2\",b\r\n=\"K1\",a\r\n");
-  append_stock_row(env_, "K1", "H", "=\"K1\",again");
-  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\n=\"K2\",b\r\n=\"K1\",again\r\n");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K1\",first\r\n");
+  append_stock_row(env_, "K2", "other header", "t,m,=\"K2\",b");
+  append_stock_row(env_, "K1", "other header", "t,m,=\"K1\",a");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K2\",b\r\nt,m,=\"K1\",a\r\n");
+  append_stock_row(env_, "K1", "H", "t,m,=\"K1\",again");
+  EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K2\",b\r\nt,m,=\"K1\",again\r\n");
   EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+// A writer killed before its rename leaves its hidden file behind; the next write removes it,
+// and only it: a writer that still runs, or that this process may not signal, keeps its own.
+TEST_F(AppendStockRow, RemovesWhatAKilledWriterLeftBehind) {
+  const pid_t gone = fork();
+  ASSERT_GE(gone, 0);
+  if (gone == 0) _exit(0);
+  ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
+  const std::string prefix = ".Pralix-kiem-kho.csv.new-";
+  const std::string dead = prefix + std::to_string(gone) + "-3";
+  const std::vector<std::string> kept = {
+      prefix + std::to_string(getpid()) + "-7",  // this process, writing still
+      prefix + "1-0",                            // running, or not this process's to signal
+      prefix + std::to_string(gone),             // not a name the writer makes
+      prefix + std::to_string(gone) + "-x",
+      ".other.csv.new-" + std::to_string(gone) + "-0",  // another file's
+  };
+  testing::write_file(stick_ / dead, std::string(4096, 'x'));
+  for (const auto& name : kept) testing::write_file(stick_ / name, "partial");
+  fs::create_directory(stick_ / (prefix + std::to_string(gone) + "-4"));  // not a file
+
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "R"), "/Volumes/Stick/Pralix-kiem-kho.csv");
+  std::vector<std::string> want = kept;
+  want.push_back(prefix + std::to_string(gone) + "-4");
+  want.push_back("Pralix-kiem-kho.csv");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(entries(stick_), want);
+  for (const auto& name : kept) EXPECT_EQ(testing::read_file(stick_ / name), "partial") << name;
 }
 
 TEST_F(AppendStockRow, LeavesAFileItCannotReadUntouched) {
@@ -207,13 +254,13 @@ TEST_F(AppendStockRow, LeavesAFileItCannotReadUntouched) {
 
 TEST_F(AppendStockRow, AFullDriveKeepsTheOldFile) {
   std::string old = kBom + "H\r\n";
-  for (int i = 0; i < 200; ++i) old += "=\"SERIAL" + std::to_string(i) + "\",row\r\n";
+  for (int i = 0; i < 200; ++i) old += "t,m,=\"SERIAL" + std::to_string(i) + "\",row\r\n";
   testing::write_file(csv(), old);
   std::optional<std::string> answer;
   {
     const testing::FileSizeLimit full(1024);
     ASSERT_EQ(full.error(), "");
-    answer = append_stock_row(env_, "SERIAL7", "H", "=\"SERIAL7\",new");
+    answer = append_stock_row(env_, "SERIAL7", "H", "t,m,=\"SERIAL7\",new");
   }
   EXPECT_EQ(answer, std::nullopt);
   EXPECT_EQ(testing::read_file(csv()), old);
@@ -222,7 +269,7 @@ TEST_F(AppendStockRow, AFullDriveKeepsTheOldFile) {
 
 TEST(UsbStockCommands, FindAndWriteTheFileOnTheStick) {
   testing::FakeVolumes volumes;
-  const fs::path stick = volumes.add("Stick", 0);
+  const fs::path stick = volumes.add("Stick", kRoom);
   AppState state;
   state.inspect = volumes.env(kFromStick);
   const CommandTable table = build_command_table(state);

@@ -34,7 +34,7 @@ std::vector<std::string> names_of(const std::vector<LargeFile>& files) {
 
 TEST(StorageScan, TheMacsCategoriesAndTheirRoots) {
   InspectEnv env;
-  env.file_roots = {{"/Applications", "/stand-in/Applications"}};
+  env.file_roots = {{"/Applications", "/stand-in/Applications"}, {"/Users/ann", "/stand-in/ann"}};
   struct Row {
     const char* id;
     std::vector<std::string> roots;
@@ -42,14 +42,15 @@ TEST(StorageScan, TheMacsCategoriesAndTheirRoots) {
     bool collects;
   };
   const std::vector<Row> with_home = {
-      {"apps", {"/stand-in/Applications", "/Users/ann/Applications"}, seconds(8), false},
-      {"caches", {"/Users/ann/Library/Caches"}, seconds(5), false},
-      {"trash", {"/Users/ann/.Trash"}, seconds(3), false},
-      {"downloads", {"/Users/ann/Downloads"}, seconds(6), true},
-      {"desktop", {"/Users/ann/Desktop"}, seconds(4), true},
-      {"documents", {"/Users/ann/Documents"}, seconds(8), true},
+      {"apps", {"/stand-in/Applications", "/stand-in/ann/Applications"}, seconds(8), false},
+      {"caches", {"/stand-in/ann/Library/Caches"}, seconds(5), false},
+      {"trash", {"/stand-in/ann/.Trash"}, seconds(3), false},
+      {"downloads", {"/stand-in/ann/Downloads"}, seconds(6), true},
+      {"desktop", {"/stand-in/ann/Desktop"}, seconds(4), true},
+      {"documents", {"/stand-in/ann/Documents"}, seconds(8), true},
   };
-  // Without a home folder nothing is looked for in the working folder.
+  // Without a usable home folder nothing is looked for in the working folder, and the machine's
+  // own folders are not counted twice.
   const std::vector<Row> without_home = {
       {"apps", {"/stand-in/Applications"}, seconds(8), false},
       {"caches", {}, seconds(5), false},
@@ -58,13 +59,19 @@ TEST(StorageScan, TheMacsCategoriesAndTheirRoots) {
       {"desktop", {}, seconds(4), true},
       {"documents", {}, seconds(8), true},
   };
-  for (const auto& [home, rows] : {std::pair{std::optional<std::string>("/Users/ann"), with_home},
-                                   std::pair{std::optional<std::string>(), without_home}}) {
-    const auto plan = mac_storage_plan(env, home);
+  const std::pair<std::optional<std::string>, const std::vector<Row>&> cases[] = {
+      {"/Users/ann", with_home},
+      {std::nullopt, without_home},
+      {"/", without_home},
+      {"Users/ann", without_home},
+  };
+  for (const auto& [home, rows] : cases) {
+    env.home = home;
+    const auto plan = mac_storage_plan(env);
     ASSERT_EQ(plan.size(), rows.size());
     for (size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(plan[i].id, rows[i].id);
-      EXPECT_EQ(plan[i].roots, rows[i].roots) << rows[i].id;
+      EXPECT_EQ(plan[i].roots, rows[i].roots) << home.value_or("(none)") << " " << rows[i].id;
       EXPECT_EQ(plan[i].budget, rows[i].budget) << rows[i].id;
       EXPECT_EQ(plan[i].collects_large_files, rows[i].collects) << rows[i].id;
     }
@@ -157,11 +164,14 @@ TEST(StorageScan, EachCategoryHasABudgetOfItsOwn) {
                                       R"({"id":"desktop","bytes":20,"partial":false}])");
 }
 
-// A Mac's areas: a stand-in for /Applications and a home folder with every category.
+// A Mac's areas: a stand-in for /Applications and the inspected home folder. The process's own
+// HOME names another folder, whose files no scan may count.
 class MacAreas {
  public:
-  MacAreas() : home_(dir_.path() / "home"), home_env_("HOME", home_.string()) {
+  MacAreas() : home_(dir_.path() / "home"), home_env_("HOME", (dir_.path() / "decoy").string()) {
     fs::create_directories(home_);
+    sized_file(dir_.path() / "decoy/Downloads/decoy.iso", 2 * kLargeFileBytes);
+    state_.inspect.home = home_.string();
     state_.inspect.file_roots = {{"/Applications", dir_ / "Applications"}};
     state_.inspect.system = fixed_system_facts(
         {.disks = {{.mount = "/Volumes/Work", .total_bytes = 2'000'000, .available_bytes = 5},

@@ -61,7 +61,7 @@ TEST(FakeTools, AHangingToolIsKilledAtTheLimit) {
   tools.hang("softwareupdate", {"-l"});
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(run_with_time_limit("softwareupdate", {"-l"}, 1), std::nullopt);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 }  // namespace

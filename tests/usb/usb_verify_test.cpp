@@ -365,6 +365,57 @@ TEST_F(UsbVerify, CancelStopsBeforeTheNextBlockAndRemovesTheTestFiles) {
   }
 }
 
+// Quitting cancels the test and waits until it has removed its files: the stick then holds
+// only what it held before, and a new test runs there. The held block keeps the test running
+// until the quit has cancelled it, so the quit always finds it mid-way.
+TEST_F(UsbVerify, QuittingWaitsForTheTestToRemoveItsFiles) {
+  struct Case {
+    const char* name;
+    GatedIo gated;
+  };
+  const Case cases[] = {
+      {"while writing", GatedIo::on_write(2)},
+      {"while reading", GatedIo::on_read(2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::FakeVolumes volumes;
+    const fs::path stick = volumes.add("STICK", free_for(6));
+    testing::write_file(stick / "photo.jpg", "mine");
+    auto state = std::make_shared<UsbVerifyState>();
+    ASSERT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0, {.io = c.gated.io}));
+    ASSERT_TRUE(c.gated.gate->wait_arrival());
+    EXPECT_EQ(entries(stick), (std::vector<std::string>{"Pralix_check", "photo.jpg"}));
+
+    bool ended = false;
+    std::thread quit([&] { ended = end_verify_test(*state, 60s); });
+    wait_for(*state, [&](const UsbVerifyStatus&) { return state->cancelled(); });
+    c.gated.gate->release();
+    quit.join();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(state->snapshot().phase, "cancelled");
+    EXPECT_EQ(entries(stick), std::vector<std::string>{"photo.jpg"});
+
+    ASSERT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0));
+    EXPECT_EQ(wait_for_end(*state).phase, "done");
+    EXPECT_EQ(entries(stick), std::vector<std::string>{"photo.jpg"});
+  }
+}
+
+// A test that does not end within the quit's wait is given up on: quitting goes on.
+TEST_F(UsbVerify, QuittingWaitsNoLongerThanItsLimit) {
+  const fs::path stick = add_stick(4);
+  const GatedIo gated = GatedIo::on_write(1);
+  ASSERT_TRUE(verify_start(volumes_.env(), state_, "/Volumes/STICK", 0, {.io = gated.io}));
+  ASSERT_TRUE(gated.gate->wait_arrival());
+  EXPECT_FALSE(end_verify_test(*state_, 10ms));
+  EXPECT_TRUE(state_->snapshot().running);
+  gated.gate->release();
+  EXPECT_EQ(wait_for_end(*state_).phase, "cancelled");
+  EXPECT_EQ(entries(stick), std::vector<std::string>{"photo.jpg"});
+  EXPECT_TRUE(end_verify_test(*state_, 0s)) << "no test runs";
+}
+
 TEST_F(UsbVerify, OneTestAtATimeAndItsProgressIsPublished) {
   volumes_.add("OTHER", free_for(8));
   add_stick(4);

@@ -78,6 +78,29 @@ TEST(Text, LinesReplacementsAndAsciiLowering) {
             "deviceenrollment.apple.com \xC3\x89\xFF");
 }
 
+TEST(Text, TakeLineReadsOneLineAtATime) {
+  std::string_view text = "a\r\n\nb";
+  EXPECT_EQ(take_line(text), "a\r");
+  EXPECT_EQ(take_line(text), "");
+  EXPECT_EQ(take_line(text), "b");
+  EXPECT_EQ(text, "");
+  EXPECT_EQ(take_line(text), "");
+}
+
+TEST(Text, ControlCharactersAreDroppedAndTheRestKept) {
+  const std::pair<std::string, std::string> cases[] = {
+      {std::string("A\0B\tC\r\nD\x1b[0m\x7f", 13), "ABCD[0m"},
+      {"Galaxy\xC2\x80\xC2\x9F S24", "Galaxy S24"},  // C1, U+0080 to U+009F
+      // No-break space, line separator, invalid bytes: not controls.
+      {"\xC2\xA0"
+       "của \xE2\x80\xA8\xFF\xC2",
+       "\xC2\xA0"
+       "của \xE2\x80\xA8\xFF\xC2"},
+      {"", ""},
+  };
+  for (const auto& [text, kept] : cases) EXPECT_EQ(without_control_chars(text), kept);
+}
+
 TEST(LowerCase, LowersEveryScriptNotOnlyAscii) {
   struct Case {
     std::string in, out;

@@ -140,14 +140,13 @@ asio::awaitable<LinkResult<ServiceEndpoint>> lockdown_start_service(DeviceConnec
   if (!reply) co_return reply.error();
   const auto* port = reply->get<plist::Integer>("Port");
   if (!port) co_return unexpected("missing Port in StartService response");
-  if (port->negative()) {
-    co_return unexpected("Port is not an unsigned integer in StartService response");
-  }
+  // Negative, or beyond 64 bits.
+  const auto number = port->as_u64();
+  if (!number) co_return unexpected("Port is not an unsigned integer in StartService response");
   // A port beyond 16 bits is refused rather than cut to its low bits.
-  if (*port->as_u64() > 0xFFFF)
-    co_return unexpected("Port is above 65535 in StartService response");
+  if (*number > 0xFFFF) co_return unexpected("Port is above 65535 in StartService response");
   const bool* tls = reply->get<bool>("EnableServiceSSL");
-  co_return ServiceEndpoint{std::uint16_t(*port->as_u64()), tls && *tls};
+  co_return ServiceEndpoint{std::uint16_t(*number), tls && *tls};
 }
 
 }  // namespace pralix::devicelink

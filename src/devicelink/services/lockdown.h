@@ -14,8 +14,9 @@ namespace pralix::devicelink {
 
 // The device's lockdown service port.
 inline constexpr std::uint16_t kLockdownPort = 62078;
-// Messages announced longer than this are refused unread.
-inline constexpr std::size_t kMaxLockdownMessage = 64u << 20;
+// Messages announced longer than this are refused unread: 4 MiB, far above the largest reply of
+// a device (its battery registry), and small enough that reading one costs little.
+inline constexpr std::size_t kMaxLockdownMessage = 4u << 20;
 
 // One message: a 4-byte big-endian length, then the dictionary as an XML property list.
 asio::awaitable<LinkStatus> lockdown_send_plist(DeviceConnection& connection,

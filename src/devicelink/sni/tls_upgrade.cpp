@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "devicelink/pem.h"
 #include "devicelink/sni/device_verifier.h"
+#include "devicelink/sni/host_key.h"
 
 namespace pralix::devicelink {
 namespace {
@@ -16,11 +16,7 @@ using Kind = DeviceLinkError::Kind;
 struct X509Free {
   void operator()(X509* x) const { X509_free(x); }
 };
-struct KeyFree {
-  void operator()(EVP_PKEY* k) const { EVP_PKEY_free(k); }
-};
 using X509Ptr = std::unique_ptr<X509, X509Free>;
-using KeyPtr = std::unique_ptr<EVP_PKEY, KeyFree>;
 
 // The TLS library's last error, which names the step and never holds key material.
 DeviceLinkError tls_failure(Kind kind, const char* step) {
@@ -42,20 +38,13 @@ X509Ptr parse_certificate(const SecureBytes& der) {
   return certificate;
 }
 
-bool is_private_key_label(std::string_view label) {
-  return label == "RSA PRIVATE KEY" || label == "EC PRIVATE KEY" || label == "PRIVATE KEY";
-}
-
 // The TLS configuration of one upgrade, or why it cannot be built.
 LinkResult<asio::ssl::context> client_configuration(const PairingRecord& record) {
   const X509Ptr root = parse_certificate(record.RootCertificate);
   if (!root) return tls_failure(Kind::Tls, "RootCertificate refused as a trust anchor");
 
-  const auto key_section = first_pem_section(as_text(record.HostPrivateKey), is_private_key_label);
-  if (!key_section) return DeviceLinkError{Kind::PemParse, "no private key in HostPrivateKey"};
-  const unsigned char* p = key_section->content.data();
-  const KeyPtr key(d2i_AutoPrivateKey(nullptr, &p, long(key_section->content.size())));
-  if (!key) return tls_failure(Kind::Tls, "host key refused");
+  auto key = read_host_key(as_text(record.HostPrivateKey));
+  if (!key) return key.error();
   const X509Ptr host = parse_certificate(record.HostCertificate);
   if (!host) return tls_failure(Kind::Tls, "host certificate refused");
 
@@ -69,7 +58,7 @@ LinkResult<asio::ssl::context> client_configuration(const PairingRecord& record)
   // checked in full: only its own certificate or a chain to the pairing's root is accepted.
   SSL_CTX_set_security_level(context, 0);
   if (SSL_CTX_use_certificate(context, host.get()) != 1 ||
-      SSL_CTX_use_PrivateKey(context, key.get()) != 1 || SSL_CTX_check_private_key(context) != 1) {
+      SSL_CTX_use_PrivateKey(context, key->get()) != 1 || SSL_CTX_check_private_key(context) != 1) {
     return tls_failure(Kind::Tls, "host certificate or key refused");
   }
   if (X509_STORE_add_cert(SSL_CTX_get_cert_store(context), root.get()) != 1) {

@@ -49,8 +49,9 @@ struct UsbmuxPacket {
   plist::Dictionary body;
 };
 
-// Bodies longer than this are refused unread.
-inline constexpr std::size_t kMaxUsbmuxBody = 16u << 20;
+// Bodies longer than this are refused unread: 4 MiB, far above a device list or a pairing
+// record, and small enough that reading one costs little.
+inline constexpr std::size_t kMaxUsbmuxBody = 4u << 20;
 
 UsbmuxPacket usbmux_packet_new(plist::Dictionary body, std::uint32_t tag);
 // The header fields in order, then the body as an XML property list.
@@ -62,7 +63,7 @@ asio::awaitable<LinkResult<UsbmuxdConnection>> open_usbmuxd_socket(UsbmuxdAddres
                                                                    std::uint32_t tag);
 
 // One request with the connection's tag, and one reply's dictionary. A reply whose length is
-// below the header's or whose body is over 16 MiB fails as PropertyList without being read, and
+// below the header's or whose body is over 4 MiB fails as PropertyList without being read, and
 // any failure closes the connection's socket: it is out of step with the daemon from then on.
 asio::awaitable<LinkStatus> write_usbmux_packet(UsbmuxdConnection& connection,
                                                 const plist::Dictionary& request);

@@ -32,12 +32,13 @@ Config, every member optional:
       "session_ssl": what StartSession answers as EnableSessionSSL (true)
   "replies": {name: reply dictionary} replacing an answer; name is a MessageType, a lockdown
       request, "GetValue:<key>", "GetValue@<domain>" or a relay request. "$format": "binary"
-      sends that reply as a binary list; "$header": [version, message, tag] sets the daemon
-      header's other fields.
+      sends that reply as a binary list; "$xml": text sends that text as the body, as it stands
+      (for what the property-list library cannot write, such as an integer beyond 64 bits);
+      "$header": [version, message, tag] sets the daemon header's other fields.
   "format": "binary" sends every reply as a binary property list.
   "faults": list of {"at": name as in "replies" or "tls" (the handshake), "kind": ...}, each used
-      once: "cut" (half a message, then the connection closes), "huge" (a length of 16 MiB + 1
-      for the daemon, 64 MiB + 1 for a device, and no body), "short" (a daemon header whose
+      once: "cut" (half a message, then the connection closes), "huge" (a length of 4 MiB + 1,
+      the first beyond the client's limit, and no body), "short" (a daemon header whose
       length is below 16), "silent" (no answer; the connection stays open).
 JSON values stand for property-list values; {"$data": hex} is data, {"$date": seconds since
 2001-01-01} a date.
@@ -286,6 +287,8 @@ class StandIn:
             reply = to_plist(override)
         else:
             fmt, header = self.config.get("format", "xml"), None
+        if override is not None and "$xml" in override:
+            return reply, override["$xml"].encode(), header
         kind = plistlib.FMT_BINARY if fmt == "binary" else plistlib.FMT_XML
         return reply, plistlib.dumps(reply, fmt=kind, sort_keys=False), header
 
@@ -369,7 +372,7 @@ class StandIn:
             version, message, out_tag = fields or (1, 8, tag)
             packet = struct.pack("<IIII", 16 + len(data), version, message, out_tag) + data
             if not self._send_with_fault(client, conn, "usbmuxd", packet, reply, fault, False,
-                                         huge=struct.pack("<IIII", 16 + (16 << 20) + 1, 1, 8, tag),
+                                         huge=struct.pack("<IIII", 16 + (4 << 20) + 1, 1, 8, tag),
                                          short=struct.pack("<IIII", 8, 1, 8, tag)):
                 return
             if follow and reply.get("Number") == 0:
@@ -426,7 +429,7 @@ class StandIn:
             reply, data, _ = self.encode(reply, names)
             message = struct.pack(">I", len(data)) + data
             if not self._send_with_fault(sock, conn, channel, message, reply, fault,
-                                         tls_state["tls"], huge=struct.pack(">I", (64 << 20) + 1)):
+                                         tls_state["tls"], huge=struct.pack(">I", (4 << 20) + 1)):
                 return
             if after:
                 after()

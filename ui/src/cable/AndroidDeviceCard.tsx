@@ -1,7 +1,8 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import { IdsCard } from '../perf/stock/IdsCard';
 import { charge_text, DeviceHead, joined, mah, ReadingRows, serial_part, storage_text, UnreadDeviceCard } from './cable_card_parts';
-import { signed_in_accounts, type AndroidDevice } from './cable_records';
+import { accounts_unread, signed_in_accounts, type AndroidBattery, type AndroidDevice } from './cable_records';
+import { too_little_read } from './cable_reports';
 import { ControllersCard } from './ControllersCard';
 
 export interface AndroidDeviceCardProps {
@@ -9,18 +10,24 @@ export interface AndroidDeviceCardProps {
   onReport: () => void;
 }
 
-function health_line(health: number | null, estimated: boolean): string {
-  if (health === null) return translate('m.healthNa');
-  if (estimated) return translate('ic.healthEst', { n: format_number(health) });
+/** The battery query printed nothing: not even its charge was read. */
+const battery_unread = (b: AndroidBattery | null): boolean => b === null || (b.status === 'unknown' && b.level_pct === null);
+
+function health_line(b: AndroidBattery | null): string {
+  const health = b?.health_pct ?? null;
+  if (health === null) return battery_unread(b) ? translate('ic.batteryUnread') : translate('m.healthNa');
+  if (b?.health_est) return translate('ic.healthEst', { n: format_number(health) });
   return translate('ic.healthMaker', { n: format_number(health, 1) });
 }
+
+const WARNING_STYLE = { padding: '10px 14px' } as const;
 
 /** An Android phone or Quest headset: battery, names, signed-in accounts, ids, controllers and readings. */
 export function AndroidDeviceCard({ d, onReport }: AndroidDeviceCardProps) {
   if (d.status !== 'ok') {
     return (
       <UnreadDeviceCard
-        title={`Android · ${d.serial}`}
+        title={joined(['Android', d.serial])}
         text={translate(d.status === 'unauthorized' ? 'ic.unauthorized' : 'ic.error')}
       />
     );
@@ -44,12 +51,18 @@ export function AndroidDeviceCard({ d, onReport }: AndroidDeviceCardProps) {
           d.security_patch ? `${translate('item.patchFull')} ${d.security_patch}` : '',
           serial_part(d.serial_masked),
         ])}
-        healthLine={health_line(health, b?.health_est ?? false)}
+        healthLine={health_line(b)}
+        tooLittle={too_little_read(d)}
         onReport={onReport}
       />
       {accounts > 0 && (
-        <div className="card warn" style={{ padding: '10px 14px' }}>
+        <div className="card warn" style={WARNING_STYLE}>
           {translate('ic.accounts', { n: accounts })}
+        </div>
+      )}
+      {accounts_unread(d) && (
+        <div className="card warn" style={WARNING_STYLE}>
+          {translate('ic.accountsUnread')}
         </div>
       )}
       <IdsCard ids={d.ids} />

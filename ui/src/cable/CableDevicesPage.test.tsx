@@ -160,6 +160,12 @@ describe('Android battery and accounts', () => {
     ['estimated', { health_pct: 78.4, health_est: true }, { value: 78.5, colour: 'var(--warn)', centre: '78' }, 'Battery health ≈78% (estimated, about ±3%)'],
     ['the maker’s', { health_pct: 78.4 }, { value: 78.5, colour: 'var(--warn)', centre: '78' }, 'Battery health 78.4% (measured by the maker)'],
     ['unknown', { health_pct: null, level_pct: 40 }, { value: 40, colour: 'var(--line)', centre: '–' }, "The maker doesn't expose battery health"],
+    [
+      'not read at all',
+      { health_pct: null, level_pct: null, status: 'unknown', cycles: null, design_mah: null, temp_c: null },
+      { value: 0, colour: 'var(--line)', centre: '–' },
+      "Battery couldn't be read",
+    ],
   ])('a health %s shows in the gauge and its line', async (_, over, gauge, line) => {
     ui.bridge.answer('ios_devices', []).answer('android_devices', [android_record({ battery: battery(over) })]);
     const host = await show();
@@ -177,6 +183,41 @@ describe('Android battery and accounts', () => {
     );
     click(host.querySelectorAll('button.btn.primary')[1]!);
     expect(opened[0]?.alerts).toEqual(['res.frpAccounts']);
+  });
+
+  it('says when the accounts could not be read, and the report carries that warning', async () => {
+    ui.bridge.answer('ios_devices', []).answer('android_devices', [android_record({ google_accounts: null, samsung_accounts: null })]);
+    const host = await show();
+    expect([...host.querySelectorAll('div.card.warn')].map(text)).toEqual([
+      "Signed-in accounts couldn't be read. Check Settings → Accounts on the phone before buying.",
+    ]);
+    click(host.querySelector('button.btn.primary')!);
+    expect(opened[0]?.alerts).toEqual(['res.frpUnknown']);
+  });
+});
+
+describe('a device of which too little was read', () => {
+  const unread_battery = { ...(android_record().battery as object), health_pct: null, level_pct: null, status: 'unknown' };
+
+  it('offers no report, and says why, while another device still can be reported', async () => {
+    ui.bridge
+      .answer('ios_devices', [ios_record({ battery: null, storage_gb: null, storage_free_gb: null })])
+      .answer('android_devices', [android_record({ battery: unread_battery, storage_gb: 0 }), android_record({ serial: 'R2', battery: null })]);
+    const host = await show();
+    const buttons = [...host.querySelectorAll<HTMLButtonElement>('button.btn.primary')];
+    expect(buttons.map((b) => b.disabled)).toEqual([true, true, false]);
+    const why = 'Too little could be read to make a report. Unplug it, plug it back in and read again.';
+    expect([...host.querySelectorAll('section.card.row span.muted')].map(text)).toEqual([why, why]);
+    click(buttons[0]!);
+    expect(opened).toEqual([]);
+    click(buttons[2]!);
+    expect(opened.map((r) => [r.device.battery, r.device.disks.length])).toEqual([[null, 1]]);
+  });
+
+  it('names a device the bridge lists without a serial', async () => {
+    ui.bridge.answer('ios_devices', []).answer('android_devices', [unread_android('', 'offline')]);
+    const host = await show();
+    expect(titles(host)).toEqual(['Android']);
   });
 });
 

@@ -1,6 +1,7 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import { Code128Barcode } from '../perf/stock/Code128Barcode';
 import { CopyButton } from '../perf/stock/CopyButton';
+import { LABEL_INDENT } from '../perf/stock/IdsCard';
 import { joined } from './cable_card_parts';
 import type { HeadsetController } from './cable_records';
 
@@ -13,8 +14,7 @@ const SERIAL_STYLE = {
   minWidth: 0,
 } as const;
 
-/** Below the label column: its 120 px and the row's 12 px gap. */
-const INDENT = { marginLeft: 132 } as const;
+const INDENT = { marginLeft: LABEL_INDENT } as const;
 
 function controller_caption(c: HeadsetController): string {
   const battery =
@@ -49,11 +49,7 @@ export function ControllersCard({ list }: { list: readonly HeadsetController[] }
                 {caption}
               </div>
             )}
-            {c.serial && (
-              <div style={INDENT}>
-                <Code128Barcode value={c.serial} />
-              </div>
-            )}
+            {c.serial && <Code128Barcode value={c.serial} indent={LABEL_INDENT} />}
           </div>
         );
       })}

@@ -2,6 +2,7 @@ import { format_number, translate } from '../frame/i18n/translate';
 import { IdsCard } from '../perf/stock/IdsCard';
 import { charge_text, DeviceHead, joined, mah, ReadingRows, serial_part, storage_text, UnreadDeviceCard } from './cable_card_parts';
 import type { IosDevice } from './cable_records';
+import { too_little_read } from './cable_reports';
 
 export interface IosDeviceCardProps {
   d: IosDevice;
@@ -29,6 +30,7 @@ export function IosDeviceCard({ d, onReport }: IosDeviceCardProps) {
         model={d.model_name}
         caption={joined([d.ios, d.name, serial_part(d.serial_masked)])}
         healthLine={health === null ? translate('ic.healthNa') : translate('ic.health', { n: format_number(health, 1) })}
+        tooLittle={too_little_read(d)}
         onReport={onReport}
       />
       <IdsCard ids={d.ids} />

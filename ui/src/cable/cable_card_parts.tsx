@@ -24,11 +24,16 @@ export interface DeviceHeadProps {
   model: string;
   caption: string;
   healthLine: string;
+  /** Too little was read to make a report: the button is disabled and says why. */
+  tooLittle: boolean;
   onReport: () => void;
 }
 
+/** Device texts are one word as often as not (a serial, a model code): they wrap anywhere. */
+const WRAP = { overflowWrap: 'anywhere' } as const;
+
 /** The top of a readable device's card: gauge, names, health line and the report button. */
-export function DeviceHead({ health, gauge, centre, model, caption, healthLine, onReport }: DeviceHeadProps) {
+export function DeviceHead({ health, gauge, centre, model, caption, healthLine, tooLittle, onReport }: DeviceHeadProps) {
   return (
     <section className="card row gap16" style={{ alignItems: 'center', flexWrap: 'wrap' }}>
       <CircularGauge value={gauge} size={110} stroke={11} color={health_color(health)}>
@@ -36,11 +41,16 @@ export function DeviceHead({ health, gauge, centre, model, caption, healthLine, 
         <span className="cap">%</span>
       </CircularGauge>
       <div className="grow stack gap4" style={{ minWidth: 220 }}>
-        <b style={{ fontSize: 20 }}>{model}</b>
-        {caption && <span className="cap">{caption}</span>}
+        <b style={{ fontSize: 20, ...WRAP }}>{model}</b>
+        {caption && (
+          <span className="cap" style={WRAP}>
+            {caption}
+          </span>
+        )}
         <b style={{ color: line_color(health) }}>{healthLine}</b>
+        {tooLittle && <span className="muted">{translate('ic.tooLittle')}</span>}
       </div>
-      <button type="button" className="btn primary" onClick={onReport}>
+      <button type="button" className="btn primary" onClick={onReport} disabled={tooLittle}>
         <Icon name="report" size={16} />
         {translate('ic.report')}
       </button>
@@ -52,7 +62,7 @@ export function DeviceHead({ health, gauge, centre, model, caption, healthLine, 
 export function UnreadDeviceCard({ title, text }: { title: string; text: string }) {
   return (
     <section className="card warn stack gap4">
-      <b>{title}</b>
+      <b style={WRAP}>{title}</b>
       <span>{text}</span>
     </section>
   );

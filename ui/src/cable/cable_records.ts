@@ -4,7 +4,6 @@
 
 import {
   fields,
-  number,
   number_or_null,
   readable_ids,
   record_or_null,
@@ -49,6 +48,8 @@ export interface AndroidBattery {
   health_est: boolean;
   cycles: number | null;
   design_mah: number | null;
+  /** The battery's health word; "unknown" also when its query printed nothing. */
+  status: string;
 }
 
 export interface HeadsetController {
@@ -76,8 +77,9 @@ export interface AndroidDevice {
   storage_gb: number | null;
   storage_free_gb: number | null;
   battery: AndroidBattery | null;
-  google_accounts: number;
-  samsung_accounts: number;
+  /** Null when the accounts could not be read. */
+  google_accounts: number | null;
+  samsung_accounts: number | null;
   ids: DeviceIds;
   vr: HeadsetInfo | null;
 }
@@ -117,6 +119,7 @@ const android_battery = (f: Fields): AndroidBattery => ({
   health_est: f.health_est === true,
   cycles: number_or_null(f.cycles),
   design_mah: number_or_null(f.design_mah),
+  status: text(f.status) || 'unknown',
 });
 
 const controller = (f: Fields): HeadsetController => ({
@@ -143,11 +146,14 @@ export const readable_android_device = (f: Fields): AndroidDevice => ({
   storage_gb: number_or_null(f.storage_gb),
   storage_free_gb: number_or_null(f.storage_free_gb),
   battery: record_or_null(f.battery, android_battery),
-  google_accounts: number(f.google_accounts),
-  samsung_accounts: number(f.samsung_accounts),
+  google_accounts: number_or_null(f.google_accounts),
+  samsung_accounts: number_or_null(f.samsung_accounts),
   ids: readable_ids(fields(f.ids)),
   vr: record_or_null(f.vr, headset),
 });
 
-/** The Google and Samsung accounts still signed in on a phone. */
-export const signed_in_accounts = (d: AndroidDevice): number => d.google_accounts + d.samsung_accounts;
+/** The Google and Samsung accounts still signed in on a phone, of those that could be counted. */
+export const signed_in_accounts = (d: AndroidDevice): number => (d.google_accounts ?? 0) + (d.samsung_accounts ?? 0);
+
+/** Whether the phone's accounts could not all be counted, so some may still be signed in. */
+export const accounts_unread = (d: AndroidDevice): boolean => d.google_accounts === null || d.samsung_accounts === null;

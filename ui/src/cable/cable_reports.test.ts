@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { battery_grade_from_health } from './battery_grade';
-import { build_android_report, build_ios_report, cable_stock_entries } from './cable_reports';
+import { build_android_report, build_ios_report, cable_stock_entries, too_little_read } from './cable_reports';
 import { readable_android_device, readable_ios_device } from './cable_records';
 import { android_record, ios_record, quest_record, unread_android, unread_ios } from './fixtures';
 
@@ -122,6 +122,29 @@ describe('build_android_report', () => {
     const bare = build_android_report(android({ security_patch: '', ram_gb: null, storage_gb: null }), now);
     expect(bare.device).toMatchObject({ os_version: 'Android 14 (API 34)', ram_gb: 0, disks: [] });
     expect(bare.alerts).toEqual([]);
+  });
+
+  it.each([
+    ['counted, none signed in', { google_accounts: 0, samsung_accounts: 0 }, []],
+    ['one signed in', { google_accounts: 1, samsung_accounts: 0 }, ['res.frpAccounts']],
+    ['not read', { google_accounts: null, samsung_accounts: null }, ['res.frpUnknown']],
+    ['missing from the record', { google_accounts: undefined, samsung_accounts: undefined }, ['res.frpUnknown']],
+    ['one read, one not', { google_accounts: 2, samsung_accounts: null }, ['res.frpAccounts', 'res.frpUnknown']],
+  ])('accounts %s give the alerts %j', (_, counts, alerts) => {
+    expect(build_android_report(android(counts), now).alerts).toEqual(alerts);
+  });
+});
+
+describe('too_little_read', () => {
+  it.each([
+    ['health and storage', {}, false],
+    ['storage alone', { battery: null }, false],
+    ['health alone', { storage_gb: null }, false],
+    ['a charge without a health, storage of 0', { battery: { health_pct: null, level_pct: 40 }, storage_gb: 0 }, true],
+    ['neither', { battery: null, storage_gb: null }, true],
+  ])('%s read: %s', (_, over, too_little) => {
+    expect(too_little_read(android(over))).toBe(too_little);
+    expect(too_little_read(ios(over))).toBe(too_little);
   });
 });
 

@@ -8,6 +8,7 @@ import type { BatteryHealth, DeviceInfo, DiskEntry } from '../frame/records';
 import { battery_grade_from_health } from './battery_grade';
 import { stock_key, type NewStockEntry } from '../perf/stock/stock_store';
 import {
+  accounts_unread,
   signed_in_accounts,
   type AndroidBattery,
   type AndroidDevice,
@@ -90,9 +91,21 @@ export function build_android_report(d: AndroidDevice, now = new Date()): Report
     },
     now,
   );
-  if (signed_in_accounts(d) > 0) report.alerts = [...report.alerts, 'res.frpAccounts'];
+  const alerts = [
+    ...(signed_in_accounts(d) > 0 ? ['res.frpAccounts'] : []),
+    // Accounts that could not be counted may still lock the phone after a reset.
+    ...(accounts_unread(d) ? ['res.frpUnknown'] : []),
+  ];
+  if (alerts.length > 0) report.alerts = [...report.alerts, ...alerts];
   return report;
 }
+
+/**
+ * Neither the battery's health nor the storage could be read: a report would score nothing but
+ * what was never looked at, so none is made.
+ */
+export const too_little_read = (d: IosDevice | AndroidDevice): boolean =>
+  report_battery(d.battery) === null && internal_disk('/', d.storage_gb, null).length === 0;
 
 const stock_entry = (d: IosDevice | AndroidDevice, os: string): NewStockEntry => ({
   model: d.model_name,

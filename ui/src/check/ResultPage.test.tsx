@@ -85,6 +85,7 @@ function phone_report(platform: 'ios' | 'android', over: Partial<DeviceInfo> = {
     model: platform === 'ios' ? 'iPhone 13' : 'Galaxy S22',
     serial_masked: 'F2LX••••0D6',
     battery: battery({ os_reported_pct: null }),
+    disks: [{ name: 'internal', mount: '/', total_gb: 128, avail_gb: 90, kind: 'ssd' }],
     ...over,
   };
   const draft = { purpose: 'buy' as const, device, details: FALLBACK_DETAILS, checks: [], manual: {}, crashes: null };
@@ -261,9 +262,15 @@ describe('PerformanceBlock', () => {
 
 describe('ResultPage of a phone report', () => {
   it.each([
-    ['ios', 'iCloud Activation Lock', 'Before paying: the seller must sign out of iCloud', []],
-    ['android', 'Google account lock (FRP)', 'Before paying: the seller must remove every Google / Samsung account', ['A Google / Samsung account is still signed in']],
-  ] as const)('of %s stacks its parts and warns of the account lock', async (platform, title, how, alerts) => {
+    ['ios', 'iCloud Activation Lock', 'Before paying: the seller must sign out of iCloud', [], 'Device is in good shape, nothing to flag'],
+    [
+      'android',
+      'Google account lock (FRP)',
+      'Before paying: the seller must remove every Google / Samsung account',
+      ['A Google / Samsung account is still signed in'],
+      'No faults found, but there is a warning to read first',
+    ],
+  ] as const)('of %s stacks its parts and warns of the account lock', async (platform, title, how, alerts, headline) => {
     ui.bridge.hold('software_updates');
     const host = await show(phone_report(platform));
     const page = host.firstElementChild as HTMLElement;
@@ -279,7 +286,7 @@ describe('ResultPage of a phone report', () => {
         "Storage | Automatic | Couldn't read",
       ],
     ]);
-    expect(text(host.querySelector('h1'))).toBe('Device is in good shape, nothing to flag');
+    expect(text(host.querySelector('h1'))).toBe(headline);
     // No connectivity, advice or software card on a phone, though this Mac's updates are read.
     expect(host.textContent).not.toMatch(/Connectivity|Advice|Checking for OS/);
     expect(ui.bridge.count('software_updates')).toBe(1);

@@ -27,6 +27,10 @@ export const FALLBACK_DETAILS: HardwareDetails = {
   has_speaker: true,
 };
 
+/** A phone, tablet or headset read by cable, rather than a computer. */
+export const is_phone_report = (report: Pick<ReportDraft, 'device'>): boolean =>
+  report.device.platform === 'ios' || report.device.platform === 'android';
+
 /** "quick" is never written; stored reports may still carry it. */
 export type Purpose = 'deep' | 'buy' | 'sell' | 'quick';
 

@@ -103,6 +103,15 @@ describe('build_result_rows', () => {
     expect(groups.notChecked.find((r) => r.key === 'disk')).not.toHaveProperty('sub');
   });
 
+  it.each([
+    ['ios', "Couldn't read"],
+    ['android', "Couldn't read"],
+    ['macos', 'No battery'],
+  ] as const)('reads a %s battery without a health as %j', (platform, text) => {
+    const { notChecked } = build_result_rows(report({ device: device_with({ platform, battery: null }) }));
+    expect(notChecked.find((r) => r.key === 'battery')).toEqual(row('battery', 'Battery', { tone: 'na', icon: 'na', text }));
+  });
+
   it('lists a phone report by its battery alone, with storage not checked', () => {
     const worn = battery({ health_pct: 86.6, cycles: null, os_reported_pct: null, grade: 'worn' });
     const phone: Report = report({

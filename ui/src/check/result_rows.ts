@@ -6,7 +6,7 @@ import type { BatteryHealth, CrashSummary, HardwareDetails, SecurityCheck } from
 import { has_own } from '../frame/has_own';
 import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
-import type { Report } from './report';
+import { is_phone_report, type Report } from './report';
 
 export interface CheckStatusView {
   label: string;
@@ -91,12 +91,13 @@ function battery_row(battery: BatteryHealth): ResultRow {
   };
 }
 
-const NO_BATTERY = (): ResultRow => ({
+/** A computer may have no battery; a phone, tablet or headset has one that was not read. */
+const NO_BATTERY = (phone: boolean): ResultRow => ({
   key: 'battery',
   name: translate('item.battery'),
   tone: 'na',
   icon: 'na',
-  text: translate('bat.none'),
+  text: phone ? translate('st.unknown') : translate('bat.none'),
 });
 
 const DISK_LOOK: Readonly<Record<HardwareDetails['disk_health'], readonly [Tone, IconName]>> = {
@@ -174,7 +175,7 @@ export function build_result_rows(report: Report): ResultGroups {
 
   const battery = report.device.battery;
   if (battery) groups.hw.push(battery_row(battery));
-  else groups.notChecked.push(NO_BATTERY());
+  else groups.notChecked.push(NO_BATTERY(is_phone_report(report)));
 
   const disk = disk_row(report.details);
   (report.details.disk_health === 'unknown' ? groups.notChecked : groups.hw).push(disk);

@@ -145,10 +145,11 @@ describe('score_report', () => {
 
   it('names a failed test in the language of the moment it was scored', () => {
     set_language('vi');
-    const result = score_report(draft({ manual: { display: 'fail' } }));
+    const scored = draft({ manual: { display: 'fail' } });
+    const result = score_report(scored);
     set_language('en');
     expect(result.deductions).toEqual([d('iss.fail', 15, { part: 'Màn hình' })]);
-    expect(headline_text(result)).toBe('Works well, màn hình has issues');
+    expect(headline_text({ ...scored, ...result })).toBe('Works well, màn hình has issues');
   });
 });
 
@@ -233,8 +234,40 @@ describe('headline_text and score_note_text', () => {
     ],
   ] as Row[])('%s: %s', (lang, over, headline, note) => {
     set_language(lang);
-    const scored = score_report(draft(over));
+    const scored = { ...draft(over), ...score_report(draft(over)) };
     expect(headline_text(scored)).toBe(headline);
     expect(score_note_text(scored)).toBe(note);
+  });
+});
+
+describe('headline_text beside the report’s own alerts', () => {
+  const phone = (platform: 'ios' | 'android', read: { battery: boolean; storage: boolean }): Partial<ReportDraft> => ({
+    device: {
+      ...draft().device,
+      platform,
+      battery: read.battery ? battery() : null,
+      disks: read.storage ? [{ name: 'internal', mount: '/data', total_gb: 128, avail_gb: 90, kind: 'ssd' }] : [],
+    },
+    checks: [],
+    manual: {},
+    crashes: null,
+  });
+  const worn = (over: Partial<ReportDraft>): Partial<ReportDraft> => ({ ...over, device: { ...over.device!, battery: battery({ grade: 'worn' }) } });
+  const FRP = 'res.frpAccounts';
+  type Row = [string, Language, Partial<ReportDraft>, string[], string];
+  it.each([
+    ['a deduction and an alert', 'en', { ...sec({ mdm: 'warn' }, 'buy') }, [], 'Needs a closer look: company device with management enrollment blocked'],
+    ['an alert alone', 'en', phone('android', { battery: true, storage: true }), [FRP], 'No faults found, but there is a warning to read first'],
+    ['an alert alone, in Vietnamese', 'vi', crash({ hw: 2 }), [], 'Không thấy lỗi, nhưng có cảnh báo cần đọc trước'],
+    ['an unread phone and an alert', 'en', phone('android', { battery: false, storage: true }), [FRP], "Battery health couldn't be read: this score covers only what was read."],
+    ['a phone without its storage', 'en', phone('ios', { battery: true, storage: false }), [], "Storage couldn't be read: this score covers only what was read."],
+    ['a phone with neither', 'vi', phone('ios', { battery: false, storage: false }), [], 'Không đọc được sức khoẻ pin và bộ nhớ trong: điểm này chỉ tính những gì đọc được.'],
+    ['a phone with a worn battery and no storage', 'en', worn(phone('android', { battery: true, storage: false })), [FRP], 'Works well, battery is worn'],
+    ['a Mac without a battery', 'en', bat(null), [], 'Device is in good shape, nothing to flag'],
+    ['nothing', 'en', phone('ios', { battery: true, storage: true }), [], 'Device is in good shape, nothing to flag'],
+  ] as Row[])('%s', (_, lang, over, added, headline) => {
+    set_language(lang);
+    const result = score_report(draft(over));
+    expect(headline_text({ ...draft(over), ...result, alerts: [...result.alerts, ...added] })).toBe(headline);
   });
 });

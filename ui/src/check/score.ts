@@ -4,7 +4,7 @@
 import { first_lower, first_upper } from '../frame/i18n/text_case';
 import { translate } from '../frame/i18n/translate';
 import type { SecurityCheck } from '../frame/records';
-import type { Deduction, Grade, Report, ReportDraft, ScoreResult } from './report';
+import { is_phone_report, type Deduction, type Grade, type Report, type ReportDraft, type ScoreResult } from './report';
 
 /** The status of the first check with this id, if any. */
 function status_of(checks: SecurityCheck[], id: string): string | undefined {
@@ -95,13 +95,32 @@ function deduction_text(d: Deduction): string {
 /** A deduction that begins a line, its first letter raised. */
 export const deduction_line = (d: Deduction): string => first_upper(translate(d.key, d.vars));
 
-export function headline_text(report: Pick<Report, 'score' | 'deductions'>): string {
+/**
+ * What a phone report's score leaves out: a phone report holds a battery only when its health
+ * was read, and its storage only when its size was.
+ */
+function phone_unread_text(device: Report['device']): string | null {
+  const battery = device.battery === null;
+  const storage = device.disks.length === 0;
+  if (battery && storage) return translate('res.unreadBoth');
+  if (battery) return translate('res.unreadBattery');
+  if (storage) return translate('res.unreadStorage');
+  return null;
+}
+
+/**
+ * The report's first deduction; else, on a phone, what could not be read; else whether there is
+ * a warning to read; else that all is well.
+ */
+export function headline_text(report: Pick<Report, 'score' | 'deductions' | 'alerts' | 'device'>): string {
   const first = report.deductions[0];
-  if (!first) return translate('res.goodAll');
-  const issue = deduction_text(first);
-  return report.score >= 75
-    ? translate('res.goodBut', { issue })
-    : translate('res.review', { issue });
+  if (first) {
+    const issue = deduction_text(first);
+    return report.score >= 75 ? translate('res.goodBut', { issue }) : translate('res.review', { issue });
+  }
+  const unread = is_phone_report(report) ? phone_unread_text(report.device) : null;
+  if (unread) return unread;
+  return report.alerts.length > 0 ? translate('res.goodWarn') : translate('res.goodAll');
 }
 
 export function score_note_text(report: Pick<Report, 'deductions'>): string {

@@ -3,6 +3,7 @@
 
 import { format_number, translate } from '../frame/i18n/translate';
 import type { DetailRow, DetailSection, DeviceInfo, HardwareDetails } from '../frame/records';
+import { is_phone_report } from './report';
 
 const SYSTEM_NAMES: Readonly<Record<DeviceInfo['platform'], string>> = {
   macos: 'macOS',
@@ -13,7 +14,11 @@ const SYSTEM_NAMES: Readonly<Record<DeviceInfo['platform'], string>> = {
 /** Health with its grade, the system's own figure and the cycles; values are shown as they are. */
 function battery_rows(device: DeviceInfo): DetailRow[] {
   const { battery } = device;
-  if (!battery) return [{ key: 'item.battery', value: translate('bat.none') }];
+  if (!battery) {
+    // A phone's battery is there even when it was not read.
+    const value = is_phone_report({ device }) ? translate('st.unknown') : translate('bat.none');
+    return [{ key: 'item.battery', value }];
+  }
   const rows: DetailRow[] = [
     {
       key: 'd.batHealth',

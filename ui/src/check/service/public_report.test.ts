@@ -134,6 +134,23 @@ describe('build_public_report', () => {
     expect(shared.footer).toBe('ZR-MJ5G6VI8');
   });
 
+  it('titles a phone whose battery was not read by what its score leaves out', () => {
+    const phone = report({
+      device: { ...report().device, platform: 'android', battery: null, disks: [{ name: 'internal', mount: '/data', total_gb: 128, avail_gb: 90, kind: 'ssd' }] },
+      details: { ...DETAILS, sections: [] },
+      checks: [],
+      manual: {},
+      crashes: null,
+      score: 100,
+      grade: 'A',
+      deductions: [],
+      alerts: ['res.frpAccounts'],
+    });
+    const shared = build_public_report(phone);
+    expect(shared.title).toBe("Battery health couldn't be read: this score covers only what was read.");
+    expect(shared.specs).toEqual([{ title: 'Battery', rows: [['Battery', "Couldn't read"]] }]);
+  });
+
   it('writes Wi-Fi without a signal class when not connected, and no connectivity section when empty', () => {
     const offline = build_public_report(report({ deep: deep({ wifi: wifi({ connected: false }), bluetooth: null }) }));
     expect(offline.specs.find((s) => s.title === 'Connectivity')!.rows).toEqual([['Wi-Fi', 'Wi-Fi 6']]);

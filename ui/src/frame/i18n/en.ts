@@ -283,6 +283,8 @@ export const en: Readonly<Record<string, string>> = {
   "home.readingSpecs": "Reading detailed specs (a few seconds)…",
 
   "ic.accounts": "{n} Google / Samsung account(s) still signed in. The seller must sign out before handing over, or a factory reset will lock the phone.",
+  "ic.accountsUnread": "Signed-in accounts couldn't be read. Check Settings → Accounts on the phone before buying.",
+  "ic.batteryUnread": "Battery couldn't be read",
   "ic.error": "Couldn't read this device. Unplug it, plug it back in, then press Read again.",
   "ic.eyebrow": "Plug an iPhone, iPad or Android into this computer: real battery health, cycle count, signed-in accounts, serial / IMEI for inventory",
   "ic.full": "Current full capacity",
@@ -301,6 +303,7 @@ export const en: Readonly<Record<string, string>> = {
   "ic.reading": "Looking for connected phones…",
   "ic.refresh": "Read again",
   "ic.report": "Create report",
+  "ic.tooLittle": "Too little could be read to make a report. Unplug it, plug it back in and read again.",
   "ic.unauthorized": "USB debugging not allowed yet: unlock the phone, tap \"Allow\" (tick Always allow), then press Read again.",
 
   "ins.battery": "Battery below 70% health: replace it for longer use unplugged.",
@@ -520,8 +523,10 @@ export const en: Readonly<Record<string, string>> = {
   "res.alBuy": "Activation Lock on: the seller must turn off Find My before handing over, or it locks after erasing.",
   "res.deduct": "Points deducted",
   "res.frpAccounts": "A Google / Samsung account is still signed in: a factory reset will lock the phone (FRP) unless it's signed out first.",
+  "res.frpUnknown": "The signed-in Google / Samsung accounts couldn't be read: check Settings → Accounts on the phone before buying, or a factory reset may lock it (FRP).",
   "res.goodAll": "Device is in good shape, nothing to flag",
   "res.goodBut": "Works well, {issue}",
+  "res.goodWarn": "No faults found, but there is a warning to read first",
   "res.home": "Home",
   "res.howScore": "Scale: A from 90, B from 75, C from 60, below 60 is D.",
   "res.mdmBypass": "Company device (DEP/MDM) with management blocked: reinstalling macOS online may lock it again. If buying, have it removed from Apple Business Manager first.",
@@ -537,6 +542,9 @@ export const en: Readonly<Record<string, string>> = {
   "res.savedDropped": "{n} older reports were removed to make room.",
   "res.savedDropped.one": "{n} older report was removed to make room.",
   "res.tamper": "SIP off + company management signs: management may have been removed illegally. Ask for paperwork.",
+  "res.unreadBattery": "Battery health couldn't be read: this score covers only what was read.",
+  "res.unreadBoth": "Battery health and storage couldn't be read: this score covers only what was read.",
+  "res.unreadStorage": "Storage couldn't be read: this score covers only what was read.",
 
   "rm.buyer": "I'm the buyer",
   "rm.buyerAsks": "The buyer asks about",
@@ -683,6 +691,7 @@ export const en: Readonly<Record<string, string>> = {
 
   "stk.addThis": "Add this computer to inventory",
   "stk.added": "This computer was added to the list below.",
+  "stk.addedNotUsb": "Added to the list below, but not written to the USB drive (it is full or read-only).",
   "stk.addedUsb": "Added, and written to the file on the USB drive: {f}",
   "stk.autoAdded": "Devices read here were added to the inventory list ({n}).",
   "stk.clear": "Clear list",

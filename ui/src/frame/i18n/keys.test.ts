@@ -33,11 +33,14 @@ const compose = (prefix: string, values: string[], suffixes = ['']): string[] =>
 const CHECK_IDS = ['activation_lock', 'autoupdate', 'filevault', 'firewall', 'gatekeeper', 'mdm', 'os', 'sip'];
 const SECTION_IDS = ['audio', 'battery', 'camera', 'cpu', 'display', 'gpu', 'memory', 'network', 'storage', 'system', 'internal'];
 const TEST_IDS = ['display', 'keyboard', 'pointer', 'speaker', 'mic', 'camera'];
+/** The warnings a report stores by key, shown beside its score. */
+const ALERTS = ['alBuy', 'frpAccounts', 'frpUnknown', 'hwErrors', 'mdmBypass', 'powerLoss', 'tamper'];
 const BACKGROUND_STEPS = ['battery', 'config', 'conn', 'crash', 'disk', 'driver', 'lock', 'net', 'perf'];
 
 const composed: string[] = [
   ...compose('val.', ['Failing', 'Healthy', 'Unhealthy', 'Verified', 'Warning', 'no', 'yes']),
   ...compose('check.', CHECK_IDS),
+  ...compose('res.', ALERTS),
   ...compose('secp.d.', CHECK_IDS),
   ...compose('sec.', SECTION_IDS),
   ...compose('bat.', ['good', 'worn', 'replace']),

@@ -283,6 +283,8 @@ export const vi: Readonly<Record<string, string>> = {
   "home.readingSpecs": "Đang đọc cấu hình chi tiết (vài giây)…",
 
   "ic.accounts": "Còn {n} tài khoản Google / Samsung đăng nhập. Người bán phải đăng xuất trước khi giao máy, nếu không khôi phục cài đặt gốc sẽ bị khoá.",
+  "ic.accountsUnread": "Không đọc được tài khoản còn đăng nhập. Hãy xem Cài đặt → Tài khoản trên điện thoại trước khi mua.",
+  "ic.batteryUnread": "Không đọc được pin",
   "ic.error": "Không đọc được máy này. Rút cáp ra cắm lại rồi bấm Đọc lại.",
   "ic.eyebrow": "Cắm cáp iPhone, iPad, Android vào máy tính: pin thật, số lần sạc, tài khoản còn đăng nhập, serial / IMEI để kiểm kho",
   "ic.full": "Dung lượng đầy hiện tại",
@@ -301,6 +303,7 @@ export const vi: Readonly<Record<string, string>> = {
   "ic.reading": "Đang tìm điện thoại cắm cáp…",
   "ic.refresh": "Đọc lại",
   "ic.report": "Tạo báo cáo",
+  "ic.tooLittle": "Đọc được quá ít thông tin để tạo báo cáo. Rút cáp ra cắm lại rồi bấm Đọc lại.",
   "ic.unauthorized": "Máy chưa cho phép gỡ lỗi: mở khoá điện thoại, bấm \"Cho phép\" (tick Luôn cho phép) rồi bấm Đọc lại.",
 
   "ins.battery": "Pin dưới 70% sức khoẻ: nên thay để dùng lâu hơn khi rút sạc.",
@@ -520,8 +523,10 @@ export const vi: Readonly<Record<string, string>> = {
   "res.alBuy": "Khoá kích hoạt đang bật: người bán phải tắt Tìm (Find My) trước khi giao máy, nếu không máy sẽ bị khoá sau khi xoá.",
   "res.deduct": "Bị trừ điểm",
   "res.frpAccounts": "Máy còn đăng nhập tài khoản Google / Samsung: khôi phục cài đặt gốc sẽ bị khoá (FRP) nếu không đăng xuất trước.",
+  "res.frpUnknown": "Không đọc được tài khoản Google / Samsung còn đăng nhập: hãy xem Cài đặt → Tài khoản trên điện thoại trước khi mua, nếu không khôi phục cài đặt gốc có thể bị khoá (FRP).",
   "res.goodAll": "Máy tốt, không có lỗi cần lưu ý",
   "res.goodBut": "Máy dùng tốt, {issue}",
+  "res.goodWarn": "Không thấy lỗi, nhưng có cảnh báo cần đọc trước",
   "res.home": "Về trang chính",
   "res.howScore": "Thang điểm: A từ 90, B từ 75, C từ 60, dưới 60 là D.",
   "res.mdmBypass": "Máy doanh nghiệp (DEP/MDM) đã bị chặn quản lý: cài lại macOS qua mạng có thể bị khoá lại. Nếu mua, hãy yêu cầu gỡ khỏi Apple Business Manager trước.",
@@ -537,6 +542,9 @@ export const vi: Readonly<Record<string, string>> = {
   "res.savedDropped": "Đã xoá {n} báo cáo cũ để có chỗ lưu.",
   "res.savedDropped.one": "Đã xoá {n} báo cáo cũ để có chỗ lưu.",
   "res.tamper": "SIP tắt + có dấu hiệu quản lý doanh nghiệp: có thể đã gỡ quản lý trái phép. Hãy hỏi giấy tờ.",
+  "res.unreadBattery": "Không đọc được sức khoẻ pin: điểm này chỉ tính những gì đọc được.",
+  "res.unreadBoth": "Không đọc được sức khoẻ pin và bộ nhớ trong: điểm này chỉ tính những gì đọc được.",
+  "res.unreadStorage": "Không đọc được bộ nhớ trong: điểm này chỉ tính những gì đọc được.",
 
   "rm.buyer": "Tôi là người mua",
   "rm.buyerAsks": "Người mua hỏi về",
@@ -683,6 +691,7 @@ export const vi: Readonly<Record<string, string>> = {
 
   "stk.addThis": "Thêm máy này vào kiểm kho",
   "stk.added": "Đã thêm máy này vào danh sách bên dưới.",
+  "stk.addedNotUsb": "Đã thêm vào danh sách bên dưới, nhưng chưa ghi được vào USB (USB đã đầy hoặc chỉ đọc).",
   "stk.addedUsb": "Đã thêm, và ghi vào file trên USB: {f}",
   "stk.autoAdded": "Các máy đọc được đã tự vào danh sách kiểm kho ({n} máy).",
   "stk.clear": "Xoá danh sách",

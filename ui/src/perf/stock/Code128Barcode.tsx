@@ -4,13 +4,19 @@ export interface Code128BarcodeProps {
   value: string;
   /** Bar height in pixels. */
   h?: number;
+  /** Space before the barcode, in pixels, given up first where the box is too narrow. */
+  indent?: number;
 }
 
-/** Widest the barcode is drawn, in pixels (two pixels a module up to there). */
-const MAX_WIDTH = 360;
+/** Pixels a module: a scanner reading the screen needs about 1.5 device pixels a module. */
+const MODULE_PX = 2;
 
-/** The value as a Code 128 barcode; nothing for a value it cannot encode. */
-export function Code128Barcode({ value, h = 46 }: Code128BarcodeProps) {
+/**
+ * The value as a Code 128 barcode, two pixels a module however long it is, in a box of its own:
+ * where the box is narrower than the indent and the barcode, the indent shrinks first, and then
+ * the box scrolls sideways rather than the page. Nothing for a value it cannot encode.
+ */
+export function Code128Barcode({ value, h = 46, indent = 0 }: Code128BarcodeProps) {
   const pattern = code128_pattern(value);
   if (pattern === null) return null;
   const bars: { x: number; w: number }[] = [];
@@ -22,24 +28,27 @@ export function Code128Barcode({ value, h = 46 }: Code128BarcodeProps) {
   }
   const width = x + QUIET_ZONE;
   return (
-    <svg
-      role="img"
-      aria-label={value}
-      viewBox={`0 0 ${width} ${h}`}
-      preserveAspectRatio="none"
-      shapeRendering="crispEdges"
-      style={{
-        display: 'block',
-        width: Math.min(2 * width, MAX_WIDTH),
-        maxWidth: '100%',
-        height: h,
-        background: '#fff',
-        borderRadius: 4,
-      }}
-    >
-      {bars.map((bar) => (
-        <rect key={bar.x} x={bar.x} y={0} width={bar.w} height={h} fill="#000" />
-      ))}
-    </svg>
+    <div className="barcode-box" style={{ display: 'flex', overflowX: 'auto', overflowY: 'hidden' }}>
+      {indent > 0 && <span aria-hidden="true" style={{ flex: `0 1 ${indent}px`, minWidth: 0 }} />}
+      <svg
+        role="img"
+        aria-label={value}
+        viewBox={`0 0 ${width} ${h}`}
+        preserveAspectRatio="none"
+        shapeRendering="crispEdges"
+        style={{
+          display: 'block',
+          flex: 'none',
+          width: MODULE_PX * width,
+          height: h,
+          background: '#fff',
+          borderRadius: 4,
+        }}
+      >
+        {bars.map((bar) => (
+          <rect key={bar.x} x={bar.x} y={0} width={bar.w} height={h} fill="#000" />
+        ))}
+      </svg>
+    </div>
   );
 }

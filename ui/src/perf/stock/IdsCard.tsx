@@ -21,6 +21,9 @@ export function id_rows(ids: DeviceIds): IdRow[] {
   ].filter((row) => row.value !== '');
 }
 
+/** Below the label column: its 120 px and the row's 12 px gap. */
+export const LABEL_INDENT = 132;
+
 /** The face that identifiers are shown in, so look-alike characters stay apart. */
 export const MONO_FONT = 'ui-monospace, Menlo, monospace';
 
@@ -55,11 +58,7 @@ export function IdsCard({ ids }: { ids: DeviceIds }) {
             </span>
             <CopyButton text={row.value} />
           </div>
-          {row.barcode && (
-            <div style={{ marginLeft: 132 }}>
-              <Code128Barcode value={row.value} />
-            </div>
-          )}
+          {row.barcode && <Code128Barcode value={row.value} indent={LABEL_INDENT} />}
         </div>
       ))}
     </section>

@@ -57,15 +57,23 @@ describe('adding this computer', () => {
     ]);
   });
 
+  const ADDED = 'This computer was added to the list below.';
+  const NOT_ON_STICK = 'Added to the list below, but not written to the USB drive (it is full or read-only).';
   it.each([
-    ['a failed stick write', () => ui.bridge.fail('usb_stock_add')],
-    ['no stick', () => ui.bridge.answer('usb_stock_add', null)],
-  ])('after %s says the machine was added to the list', async (_, arrange) => {
+    ['a failed stick write', null, () => ui.bridge.fail('usb_stock_add'), ADDED],
+    ['no stick', null, () => ui.bridge.answer('usb_stock_add', null), ADDED],
+    // The page promised that the press writes to the stick: that it did not is news.
+    ['an announced stick that took nothing', '/Volumes/STICK/Pralix-kiem-kho.csv', () => ui.bridge.answer('usb_stock_add', null), NOT_ON_STICK],
+    ['a failed write to an announced stick', '/Volumes/STICK/Pralix-kiem-kho.csv', () => ui.bridge.fail('usb_stock_add'), NOT_ON_STICK],
+  ])('after %s says what was added', async (_, stick, arrange, said) => {
+    ui.bridge.answer('usb_stock_file', stick);
     arrange();
     const host = await show();
+    expect(host.textContent?.includes('USB drive found: each press also appends to STICK/Pralix-kiem-kho.csv')).toBe(stick !== null);
     click(button(host, 'Add this computer to inventory'));
     await settle();
-    expect(statuses(host)).toEqual(['This computer was added to the list below.']);
+    expect(statuses(host)).toEqual([said]);
+    expect(host.querySelector('[role=status]')?.classList.contains('warn')).toBe(said === NOT_ON_STICK);
     expect(load_stock()).toHaveLength(1);
   });
 

@@ -16,8 +16,11 @@ export interface ThisMachineStockCardProps {
   setList: (list: StockEntry[]) => void;
 }
 
-/** What the last press did: nothing to add it by, or added (and the stick file written, or not). */
-type Outcome = { kind: 'no_ids' } | { kind: 'added'; path: string | null };
+/**
+ * What the last press did: nothing to add it by, or added, and the stick file written (its path),
+ * not written although a stick was announced, or no stick at all.
+ */
+type Outcome = { kind: 'no_ids' } | { kind: 'added'; path: string | null; announced: boolean };
 
 /** The volume and file name of a path on a stick, as "STICK/Pralix-kiem-kho.csv". */
 const stick_file = (path: string): string => path.split('/').filter(Boolean).slice(-2).join('/');
@@ -81,6 +84,8 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
       },
     ]);
     setList(list);
+    // A stick announced before the press must be written to, or the page says that it was not.
+    const announced = stickPath !== null;
     const added = list.find((entry) => entry.key === key);
     let path: string | null = null;
     if (added) {
@@ -90,10 +95,11 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
       if (typeof answer === 'string' && answer !== '') path = answer;
     }
     if (!showing.current) return;
-    setOutcome({ kind: 'added', path });
+    setOutcome({ kind: 'added', path, announced });
     if (path) setStickPath(path);
   };
 
+  const missed_stick = outcome?.kind === 'added' && outcome.path === null && outcome.announced;
   const mac = device.platform === 'macos';
   const warnings = (checks ?? []).filter(is_warning).map((check) => check_status_view(check, mac));
   return (
@@ -125,11 +131,11 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
           </div>
         )}
         {outcome?.kind === 'added' && (
-          <div className="card soft row gap8" role="status">
-            <Icon name="check" size={16} />
+          <div className={`card row gap8 ${missed_stick ? 'warn' : 'soft'}`} role="status">
+            <Icon name={missed_stick ? 'warn' : 'check'} size={16} />
             {outcome.path
               ? translate('stk.addedUsb', { f: stick_file(outcome.path) })
-              : translate('stk.added')}
+              : translate(missed_stick ? 'stk.addedNotUsb' : 'stk.added')}
           </div>
         )}
         {!outcome && (

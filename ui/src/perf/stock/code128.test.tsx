@@ -29,8 +29,9 @@ describe('Code 128 set B', () => {
 });
 
 describe('the barcode image', () => {
-  const svg = (value: string) => {
-    const shown = mount(<Code128Barcode value={value} />);
+  const svg = (value: string, indent?: number) => {
+    const shown = mount(<Code128Barcode value={value} indent={indent} />);
+    const box = shown.host.firstElementChild as HTMLElement | null;
     const image = shown.host.querySelector('svg');
     const facts = image && {
       viewBox: image.getAttribute('viewBox'),
@@ -38,17 +39,24 @@ describe('the barcode image', () => {
       label: image.getAttribute('aria-label'),
       bars: image.querySelectorAll('rect').length,
       first: image.querySelector('rect')?.getAttribute('x'),
+      scrolls: box?.style.overflowX,
+      indent: image.previousElementSibling instanceof HTMLElement ? image.previousElementSibling.style.flex : null,
     };
     shown.unmount();
     return facts;
   };
 
+  const drawn = { scrolls: 'auto', indent: null, first: '10' };
   it.each([
-    // 12 characters: 10 + 11 + 12 × 11 + 11 + 13 + 10 = 187 modules, too many for 2 px each.
-    ['C02XK1ZZJG5H', { viewBox: '0 0 187 46', width: '360px', label: 'C02XK1ZZJG5H', bars: 3 * 14 + 4, first: '10' }],
-    ['A', { viewBox: '0 0 66 46', width: '132px', label: 'A', bars: 3 * 3 + 4, first: '10' }],
-    ['SN–1', null],
-  ])('of %j', (value, facts) => {
-    expect(svg(value)).toEqual(facts);
+    // Two pixels a module whatever the length, so that a scanner reads it from the screen:
+    // 12 characters are 10 + 11 + 12 × 11 + 11 + 13 + 10 = 187 modules.
+    ['C02XK1ZZJG5H', undefined, { ...drawn, viewBox: '0 0 187 46', width: '374px', label: 'C02XK1ZZJG5H', bars: 3 * 14 + 4 }],
+    ['A', undefined, { ...drawn, viewBox: '0 0 66 46', width: '132px', label: 'A', bars: 3 * 3 + 4 }],
+    ['x'.repeat(31), undefined, { ...drawn, viewBox: '0 0 396 46', width: '792px', label: 'x'.repeat(31), bars: 3 * 33 + 4 }],
+    // The indent is the part that gives way first.
+    ['A', 132, { ...drawn, viewBox: '0 0 66 46', width: '132px', label: 'A', bars: 3 * 3 + 4, indent: '0 1 132px' }],
+    ['SN–1', undefined, null],
+  ])('of %j indented %j', (value, indent, facts) => {
+    expect(svg(value, indent)).toEqual(facts);
   });
 });

@@ -90,6 +90,7 @@ describe('cells that come from a device', () => {
     [csv_quote, '-2', `"'-2"`],
     [csv_quote, '@SUM(A1)', `"'@SUM(A1)"`],
     [csv_quote, '\tcmd', `"'\tcmd"`],
+    [csv_quote, '\r=1+1', `"' =1+1"`],
     [csv_quote, 'Mac\r\nBook', '"Mac  Book"'],
     [csv_quote, 'say "hi"', '"say ""hi"""'],
     [csv_quote, '', '""'],
@@ -98,6 +99,9 @@ describe('cells that come from a device', () => {
     [csv_text_cell, '00356938035643809', '="00356938035643809"'],
     [csv_text_cell, 'SN 12/3-4_5.6', '="SN 12/3-4_5.6"'],
     [csv_text_cell, 'SN\n42', '="SN 42"'],
+    [csv_text_cell, 'A'.repeat(255), `="${'A'.repeat(255)}"`],
+    // Longer than a formula's string may be: a spreadsheet would show an error in its place.
+    [csv_text_cell, 'A'.repeat(256), `"'${'A'.repeat(256)}"`],
     [csv_text_cell, '', ''],
     // Anything else could close the quotes or start a formula: it is text behind an apostrophe.
     [csv_text_cell, 'AB"),=1+("', `"'AB""),=1+("""`],
@@ -117,6 +121,7 @@ describe('cells that come from a device', () => {
     ['SN\r\n42', '="SN  42"', 'SN  42'],
     ['AB"),=1+("', `'AB"),=1+("`, `'AB""),=1+(""`],
     ['=cmd|" /c calc"!A1', `'=cmd|" /c calc"!A1`, `'=cmd|"" /c calc""!A1`],
+    ['7'.repeat(1100), `'${'7'.repeat(1100)}`, `'${'7'.repeat(1100)}`],
   ])('keep serial %j in one cell, read as %j, found again by the key %j', (serial, read, key) => {
     const [entry] = add_stock_entries([{ ...mac, ids: { ...mac.ids, serial } }], AT) as [StockEntry];
     const row = stock_csv_row(entry);

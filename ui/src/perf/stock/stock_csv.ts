@@ -15,23 +15,33 @@ const FORMULA_START = /^[=+\-@\t\r]/;
 /** Texts that are safe inside a ="…" cell: every real serial and IMEI. */
 const PLAIN_ID = /^[A-Za-z0-9 ._/-]+$/;
 
+/**
+ * Longest text kept in a ="…" cell: a spreadsheet takes it as a formula, and formulas hold
+ * strings of at most 255 characters (LibreOffice shows a longer one as an error).
+ */
+const FORMULA_TEXT_MAX = 255;
+
 const quoted = (text: string): string => `"${text.replace(/"/g, '""')}"`;
 
-/** The text in double quotes, inner quotes doubled; a text a spreadsheet would compute gets a leading apostrophe. */
+/**
+ * The text in double quotes, inner quotes doubled; a text a spreadsheet would compute gets a
+ * leading apostrophe. The start is judged before line breaks become blanks, so a text that
+ * begins with a carriage return gets its apostrophe too.
+ */
 export function csv_quote(text: string): string {
   const line = one_line(text);
-  return quoted(FORMULA_START.test(line) ? `'${line}` : line);
+  return quoted(FORMULA_START.test(text) ? `'${line}` : line);
 }
 
 /**
  * An identifier kept as text, so long digit strings and leading zeros survive: ="…". A text with
- * other characters than letters, digits, blanks and ". _ / -" is written behind an apostrophe
- * instead. Empty for an empty text.
+ * other characters than letters, digits, blanks and ". _ / -", or longer than a formula's string
+ * may be, is written behind an apostrophe instead. Empty for an empty text.
  */
 export function csv_text_cell(text: string): string {
   if (text === '') return '';
   const line = one_line(text);
-  return PLAIN_ID.test(line) ? `="${line}"` : quoted(`'${line}`);
+  return PLAIN_ID.test(line) && line.length <= FORMULA_TEXT_MAX ? `="${line}"` : quoted(`'${line}`);
 }
 
 /** Digits only as text (leading zeros kept), any other model number quoted, nothing as nothing. */

@@ -1,0 +1,62 @@
+// The property-list reader on the lists that cost it the most, at the device link's message
+// limit, for scripts/bench-plist:
+//   plist_read_bench write FOLDER   writes each list as FOLDER/NN.plist and its name in NN.name
+//   plist_read_bench read FILE      reads the list once and prints the processor seconds that
+//                                   reading and releasing it took, and "read" or "refused"
+#include <time.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "devicelink/services/lockdown.h"
+#include "devicelink/usbmuxd/usbmuxd.h"
+#include "plist/codec.h"
+#include "support/hostile_plists.h"
+
+namespace {
+
+double processor_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+int write_lists(const std::string& folder) {
+  const std::size_t limit =
+      std::max(pralix::devicelink::kMaxLockdownMessage, pralix::devicelink::kMaxUsbmuxBody);
+  int number = 0;
+  for (const auto& list : pralix::testing::hostile_lists()) {
+    char stem[16];
+    std::snprintf(stem, sizeof stem, "/%02d", number++);
+    const auto bytes = list.make(limit);
+    std::ofstream(folder + stem + ".plist", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(folder + stem + ".name") << list.name << "\n";
+  }
+  return 0;
+}
+
+int read_list(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const double start = processor_seconds();
+  bool read = true;
+  try {
+    (void)pralix::plist::read_plist(bytes);
+  } catch (const pralix::plist::Error&) {
+    read = false;
+  }
+  std::printf("%.4f %s\n", processor_seconds() - start, read ? "read" : "refused");
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "write") return write_lists(argv[2]);
+  if (argc == 3 && std::string(argv[1]) == "read") return read_list(argv[2]);
+  std::fprintf(stderr, "usage: plist_read_bench write FOLDER | read FILE\n");
+  return 2;
+}

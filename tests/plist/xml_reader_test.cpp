@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "plist/codec.h"
+#include "plist/refusal.h"
+#include "support/bytes.h"
+
+namespace pralix::plist {
+namespace {
+
+using testing::bytes_of;
+
+Value read_text(std::string_view text) {
+  return read_plist(bytes_of(text));
+}
+
+TEST(PlistXmlReader, ReadsWhatOtherWritersWrite) {
+  // Another writer's spacing, a CDATA section, a comment, a root value without <plist>, a key
+  // given twice (both entries stay, a lookup finds the first).
+  const Value v = read_text(
+      "<?xml version=\"1.0\"?>\r\n<plist version=\"1.0\"><!-- note -->\n"
+      "  <dict><key>A</key>  <string>x<![CDATA[<y>]]></string>\n"
+      "  <key>N</key><integer> +42 </integer><key>A</key><false/>"
+      "  <key>D</key><data>\n  AAH+\n  </data></dict></plist>");
+  const Dictionary& d = *v.get_if<Dictionary>();
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_EQ(*d.get<std::string>("A"), "x<y>");
+  EXPECT_EQ(d.entries()[2].key, "A");
+  EXPECT_EQ(d.entries()[2].value, Value(false));
+  EXPECT_EQ(d.get<Integer>("N")->as_i64(), 42);
+  EXPECT_EQ(*d.get<Bytes>("D"), (Bytes{0, 1, 0xFE}));
+  EXPECT_EQ(read_text("<array><real>+infinity</real><real>1e3</real></array>"),
+            Value(Array{std::numeric_limits<double>::infinity(), 1000.0}));
+  // What may follow the root: the line end the daemon and devices send, comments, instructions.
+  for (const char* after : {"\n", "\r\n\t \n", "<!-- written by hand -->\n", "<?pi data?>"}) {
+    EXPECT_EQ(read_text(std::string("<plist><true/></plist>") + after), Value(true)) << after;
+  }
+  EXPECT_EQ(read_text("\xEF\xBB\xBF<string>Vi\xE1\xBB\x87t</string>"), Value("Việt"));
+}
+
+TEST(PlistXmlReader, KeepsIntegersBeyond64Bits) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> as_u64;
+    std::optional<std::int64_t> as_i64;
+  };
+  const Case cases[] = {
+      {"18446744073709551615", std::numeric_limits<std::uint64_t>::max(), std::nullopt},
+      {"18446744073709551616", std::nullopt, std::nullopt},
+      {"-9223372036854775808", std::nullopt, std::numeric_limits<std::int64_t>::min()},
+      {"-9223372036854775809", std::nullopt, std::nullopt},
+      {"170141183460469231731687303715884105727", std::nullopt, std::nullopt},
+      {"-170141183460469231731687303715884105728", std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const Value v = read_text(std::string("<integer>") + c.text + "</integer>");
+    const Integer& i = *v.get_if<Integer>();
+    EXPECT_EQ(i.text(), c.text);
+    EXPECT_EQ(i.as_u64(), c.as_u64) << c.text;
+    EXPECT_EQ(i.as_i64(), c.as_i64) << c.text;
+  }
+  EXPECT_EQ(read_text("<integer>-0</integer>"), Value(0));
+  EXPECT_EQ(read_text("<integer>007</integer>"), Value(7));
+}
+
+TEST(PlistXmlReader, RefusesWhatIsNoPropertyList) {
+  struct Case {
+    std::string text;
+    ErrorKind kind;
+  };
+  std::string deep;
+  for (int i = 0; i < kMaxNesting + 2; ++i) deep += "<array>";
+  for (int i = 0; i < kMaxNesting + 2; ++i) deep += "</array>";
+  const Case cases[] = {
+      {"", ErrorKind::malformed},
+      {"not xml", ErrorKind::malformed},
+      {"<plist><dict>", ErrorKind::malformed},
+      {"<plist><dict><key>A</key></dict></plist>", ErrorKind::malformed},
+      {"<plist><dict><string>A</string><string>B</string></dict></plist>", ErrorKind::malformed},
+      {"<plist><dict>loose text</dict></plist>", ErrorKind::malformed},
+      {"<plist><string>a</string><string>b</string></plist>", ErrorKind::malformed},
+      {"<plist></plist>", ErrorKind::malformed},
+      {"<plist><string><b/></string></plist>", ErrorKind::malformed},
+      {"<plist><nil/></plist>", ErrorKind::malformed},
+      {"<plist><data>A=B</data></plist>", ErrorKind::malformed},
+      {"<plist><true/></plist><plist><false/></plist>", ErrorKind::malformed},
+      {"<plist><true/></plist><false/>", ErrorKind::malformed},
+      {"<plist><true/></plist>x", ErrorKind::malformed},
+      {"junk<plist><true/></plist>", ErrorKind::malformed},
+      {"<!DOCTYPE plist [<!ENTITY e \"x\">]><plist><string>&e;</string></plist>",
+       ErrorKind::malformed},
+      {"<plist><string>\xC3</string></plist>", ErrorKind::bad_text},
+      {"<plist><dict><key>\xED\xA0\x80</key><true/></dict></plist>", ErrorKind::bad_text},
+      {"<plist><true/></plist><!-- \xFF -->", ErrorKind::bad_text},
+      {std::string("<plist><true/></plist>\0<false/>", 31), ErrorKind::bad_text},
+      {"<plist><integer>12x</integer></plist>", ErrorKind::bad_number},
+      {"<plist><integer>0x10</integer></plist>", ErrorKind::bad_number},
+      {"<plist><integer>170141183460469231731687303715884105728</integer></plist>",
+       ErrorKind::bad_number},
+      {"<plist><integer>-170141183460469231731687303715884105729</integer></plist>",
+       ErrorKind::bad_number},
+      {"<plist><integer></integer></plist>", ErrorKind::bad_number},
+      {"<plist><real>one</real></plist>", ErrorKind::bad_number},
+      {"<plist><date>2024-02-30T00:00:00Z</date></plist>", ErrorKind::bad_date},
+      {"<plist><date>2024-02-03</date></plist>", ErrorKind::bad_date},
+      {deep, ErrorKind::too_deep},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(refusal_kind([&] { read_text(c.text); }), c.kind) << c.text;
+  }
+}
+
+}  // namespace
+}  // namespace pralix::plist
