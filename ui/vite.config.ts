@@ -16,7 +16,7 @@ function web_service_url(): string {
 }
 
 export default defineConfig({
-  esbuild: { jsx: 'automatic' },
+  esbuild: { jsx: 'automatic', charset: 'ascii' },
   define: {
     __PRALIX_MAC_WARRANTY_URL__: JSON.stringify(MAC_WARRANTY_URL),
     __PRALIX_WEB_SERVICE_URL__: JSON.stringify(web_service_url()),

@@ -42,13 +42,20 @@ std::optional<std::string> adb_program(const InspectEnv& env, const std::string&
 
 }  // namespace
 
-std::optional<std::string> find_adb(const InspectEnv& env) {
+std::optional<std::string> find_adb_file(const InspectEnv& env) {
   for (const std::string& candidate : adb_candidates(env)) {
     // Whatever stands there counts, a folder too: the run then fails and reads as no output.
     const std::string path = env.file(candidate).string();
     struct stat st;
     if (stat(path.c_str(), &st) == 0) return path;
   }
+  if (adb_program(env, "adb")) return "adb";
+  return std::nullopt;
+}
+
+std::optional<std::string> find_adb(const InspectEnv& env) {
+  const auto found = find_adb_file(env);
+  if (found != "adb") return found;
   const auto on_path = adb_program(env, "adb");
   if (!on_path) return std::nullopt;
   const SpawnResult probe = env.run_tool_status(*on_path, {"version"}, env.adb_list_limit_secs);

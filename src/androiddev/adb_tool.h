@@ -15,6 +15,11 @@ namespace pralix {
 // when it answers "version" from the search path; none when there is no tool.
 std::optional<std::string> find_adb(const InspectEnv& env);
 
+// The same lookup with file checks alone: the bare name "adb" when the search path has it,
+// without running it. For the plug poll, where a tool that fails lists nothing just as a missing
+// one does, so a probe every few seconds would only cost a process.
+std::optional<std::string> find_adb_file(const InspectEnv& env);
+
 // What one run of the tool printed on standard output, invalid UTF-8 replaced; "" when it could
 // not start, ran past its limit (then it is killed) or printed more than is kept, and then it is
 // not `whole`. Standard error and the exit status are not looked at.

@@ -61,7 +61,7 @@ nlohmann::json peek_cable_devices(const InspectEnv& env) {
     // The private run-time could not be built: no iOS part.
   }
   std::vector<CableAdbEntry> entries;
-  if (const auto adb = find_adb(env)) {
+  if (const auto adb = find_adb_file(env)) {
     entries = parse_cable_adb(run_adb(env, *adb, {"devices", "-l"}, env.adb_list_limit_secs).text);
   }
   return cable_devices_to_value(udids, entries);

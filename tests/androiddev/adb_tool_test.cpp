@@ -90,6 +90,10 @@ TEST(FindAdb, AFailingVersionProbeFindsNothing) {
   FakeAdb adb(dir.path() / "bin/adb");
   adb.on({"version"}, {.out = "adb: broken\n", .exit_code = 1});
   EXPECT_EQ(find_adb(adb_env({{"PATH", dir / "bin"}})), std::nullopt);
+  // The file lookup alone takes the search path's tool as it stands, and runs nothing.
+  EXPECT_EQ(find_adb_file(adb_env({{"PATH", dir / "bin"}})), "adb");
+  EXPECT_EQ(find_adb_file(adb_env({{"PATH", dir / "nowhere"}})), std::nullopt);
+  EXPECT_EQ(adb.runs(), (std::vector<std::vector<std::string>>{{"version"}}));
 }
 
 TEST(RunAdb, AnswersStandardOutputWhateverHappened) {

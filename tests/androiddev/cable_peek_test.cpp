@@ -99,5 +99,17 @@ TEST(CablePeek, TheBridgesLongListIsAskedOnce) {
             (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
 }
 
+TEST(CablePeek, TheSearchPathsToolIsRunWithoutAVersionProbe) {
+  testing::TempDir dir;
+  const InspectEnv env = inspect_env_from_settings({{"adb_environment", {{"PATH", dir / "bin"}}}});
+  testing::FakeAdb adb(dir.path() / "bin/adb");
+  EXPECT_EQ(peek_cable_devices(env).dump(), "[]");  // it fails every list, as a broken tool would
+  adb.long_devices("R5CX12ABCDE device usb:1-1 model:SM_S928B\n");
+  EXPECT_EQ(peek_cable_devices(env).dump(),
+            R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
+  EXPECT_EQ(adb.runs(),
+            (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
+}
+
 }  // namespace
 }  // namespace pralix

@@ -1,7 +1,7 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BatterySample } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
-import { advance, button, click, settle } from '../testing/render';
+import { advance, button, click, from_outside, settle } from '../testing/render';
 import { BatteryRuntimeCard } from './BatteryRuntimeCard';
 import { load_battery_runs } from './battery_runs';
 
@@ -24,6 +24,24 @@ const battery = (): BatterySample => ({
   full_wh: 52,
 });
 
+/** A stand-in intersection observer whose one observed element the test moves in and out of view. */
+function watch_visibility() {
+  let notify: ((entries: { isIntersecting: boolean }[]) => void) | null = null;
+  vi.stubGlobal(
+    'IntersectionObserver',
+    class {
+      constructor(callback: typeof notify) {
+        notify = callback;
+      }
+      observe() {}
+      disconnect() {
+        notify = null;
+      }
+    },
+  );
+  return { report: (shows: boolean) => from_outside(() => notify?.([{ isIntersecting: shows }])) };
+}
+
 function show(): HTMLElement {
   return ui.show(<BatteryRuntimeCard />).host;
 }
@@ -37,6 +55,10 @@ async function start(host: HTMLElement, mode: 'Light use' | 'Heavy use' = 'Light
   click(start_button(host));
   await settle();
 }
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
 
 beforeEach(() => {
   localStorage.clear();
@@ -122,6 +144,31 @@ describe('battery runtime card', () => {
     expect(load_battery_runs().map((r) => [r.mode, r.mins])).toEqual([['heavy', 3]]);
     await advance(5 * MIN);
     expect([ui.bridge.count('stress_cpu'), ui.bridge.count('battery_sample')]).toEqual([7, samples]);
+  });
+
+  it('reads the battery only while the card shows, and at once when it shows again', async () => {
+    const seen = watch_visibility();
+    const host = show();
+    await advance(10 * SEC);
+    // Below the fold from the start: nothing is read.
+    expect(ui.bridge.count('battery_sample')).toBe(0);
+    seen.report(true);
+    await settle();
+    expect(ui.bridge.count('battery_sample')).toBe(1);
+    await advance(6 * SEC);
+    expect(ui.bridge.count('battery_sample')).toBe(3);
+    seen.report(false);
+    await advance(30 * SEC);
+    expect(ui.bridge.count('battery_sample')).toBe(3);
+
+    // A run samples every 5 s wherever the card is, and scrolling away does not end it.
+    seen.report(true);
+    await start(host);
+    const before = ui.bridge.count('battery_sample');
+    seen.report(false);
+    await advance(60 * SEC);
+    expect(ui.bridge.count('battery_sample')).toBe(before + 12);
+    expect(card_text(host)).toContain('Elapsed1:00 / 10:00');
   });
 
   it('asks for a refused load again only once its 30 s are over', async () => {

@@ -4,6 +4,7 @@ import * as native from '../frame/native_calls';
 import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
 import { use_poll } from '../frame/root/use_poll';
+import { use_in_view } from '../frame/use_in_view';
 import { BarMeter, CardPanel, GluedText, KeyValueRow } from '../frame/widgets';
 import {
   battery_runtime_estimate,
@@ -14,7 +15,7 @@ import {
 } from './battery_runs';
 import { KEEP_MIN_MS, start_battery_test, TEST_MS, type BatteryTestRun } from './battery_test_run';
 
-/** How often the battery is read while no run is in progress. */
+/** How often the battery is read while no run is in progress and the card shows. */
 const IDLE_SAMPLE_MS = 3000;
 const MODES: readonly BatteryMode[] = ['light', 'heavy'];
 
@@ -88,12 +89,16 @@ export function BatteryRuntimeCard() {
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const running = useRef<BatteryTestRun | null>(null);
   const showing = useRef(true);
+  const card = useRef<HTMLElement>(null);
+  // Scrolled out of sight, the card stops reading the battery until it shows again, and then
+  // reads it at once; a run keeps its own sampling wherever the card is.
+  const in_view = use_in_view(card);
 
   use_poll(
     native.battery_sample,
     IDLE_SAMPLE_MS,
     (answer) => setSample(readable_battery_sample(answer)),
-    run === null,
+    run === null && in_view,
   );
 
   // Leaving the card ends its run at once; the run is kept as a stopped one would be.
@@ -120,7 +125,7 @@ export function BatteryRuntimeCard() {
   };
 
   return (
-    <CardPanel icon="battery" title={translate('bt.title')} color="#16a34a">
+    <CardPanel icon="battery" title={translate('bt.title')} color="#16a34a" ref={card}>
       {run ? (
         <RunProgress run={run} />
       ) : (

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { translate } from '../i18n/translate';
 import { iso_seconds, relative_age } from '../widgets/format';
 import { ActionLink } from '../widgets/ActionLink';
@@ -61,7 +62,7 @@ function LastReportLine({ ago, grade }: { ago: string; grade: string }) {
   );
 }
 
-export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
+function SidebarView<R extends ReportHeadline>(props: SidebarProps<R>) {
   const { sections, selected, navigate, badges, last, open } = props;
   const entry = (item: NavGroup) => (
     <Entry key={item.id} item={item} selected={item.id === selected} badge={badges[item.id]} navigate={navigate} />
@@ -98,3 +99,6 @@ export function Sidebar<R extends ReportHeadline>(props: SidebarProps<R>) {
     </nav>
   );
 }
+
+/** Drawn again only when its own props change, not with every live sample of the root. */
+export const Sidebar = memo(SidebarView) as typeof SidebarView;

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { report } from '../../check/fixtures';
 import { load_reports, REPORTS_KEY } from '../../check/report_store';
 import type { Report } from '../../check/report';
@@ -9,6 +9,7 @@ import { set_language } from '../i18n/translate';
 import type { CableDevice } from '../records';
 import { SETTINGS_KEY } from '../settings/app_settings';
 import { AppRoot } from './AppRoot';
+import { fetch_pages } from './routes';
 import { begin_startup_loads } from './use_startup_records';
 
 const STARTUP_LOADS = [
@@ -38,6 +39,9 @@ const badges = (host: HTMLElement) =>
     const badge = entry.querySelector('.bdg');
     return badge ? [[entry.querySelector('.grow')!.textContent, badge.textContent]] : [];
   });
+
+// The pages outside the first script are there before any test shows one.
+beforeAll(() => fetch_pages());
 
 beforeEach(() => {
   vi.useFakeTimers();

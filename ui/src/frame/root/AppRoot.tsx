@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { set_language } from '../i18n/translate';
 import { is_json_object } from '../is_json_object';
 import * as native from '../native_calls';
@@ -24,7 +24,7 @@ import { append_sample, live_sample, type LiveSample } from './live_samples';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
-import { entry_title, main_content, selected_entry } from './routes';
+import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
 import type { Report } from '../../check/report';
 import { save_report } from '../../check/report_store';
 import { newest_stored_report } from './stored_reports';
@@ -83,6 +83,12 @@ export function AppRoot() {
     polling,
   );
 
+  // The other pages' scripts, fetched once the first page is drawn, so that opening one waits
+  // for nothing.
+  useEffect(() => {
+    void fetch_pages();
+  }, []);
+
   useEffect(() => {
     let mounted = true;
     check_for_update().then((offer) => mounted && setUpdateVersion(offer?.version ?? null));
@@ -116,6 +122,11 @@ export function AppRoot() {
   };
 
   const { device } = records;
+  // Kept between live samples, so that the sidebar is not drawn again with each of them.
+  const badges = useMemo(
+    () => sidebar_badges(records.crashes, records.checks, device),
+    [records.crashes, records.checks, device],
+  );
   const mac = device ? device.platform === 'macos' : is_mac_agent();
   const mobile = !mac && (device ? device.platform === 'android' || device.platform === 'ios' : is_mobile_agent());
   const view: ViewContext = {
@@ -139,11 +150,13 @@ export function AppRoot() {
   const entry = current_entry(history);
   return (
     <div className={`app shell ${mac ? 'mac' : 'win'}${mobile ? ' mobile' : ''}`}>
+      {/* Keyed by the language, as the top bar: its labels change with it. */}
       <Sidebar
+        key={settings.lang}
         sections={nav_groups}
         selected={selected_entry(entry)}
         navigate={nav}
-        badges={sidebar_badges(records.crashes, records.checks, device)}
+        badges={badges}
         last={last}
         open={open}
       />

@@ -1,9 +1,9 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle } from '../../testing/render';
 import type { DeviceInfo } from '../records';
 import type { HistoryEntry } from './history';
-import { entry_title, main_content, selected_entry } from './routes';
+import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
 import type { ViewContext } from './view_context';
 
 const ui = page_tests();
@@ -27,6 +27,9 @@ const outline = (host: HTMLElement) =>
     if (e.tagName !== 'BUTTON') return `${e.tagName}: ${e.textContent}`;
     return `${e.getAttribute('aria-expanded') === 'true' ? 'open' : 'closed'}: ${e.textContent}`;
   });
+
+// The pages outside the first script are there before any test shows one.
+beforeAll(() => fetch_pages());
 
 beforeEach(() => {
   // jsdom does not scroll; a group page focused on a later part scrolls 60 ms after it is shown,

@@ -1,38 +1,52 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
-import { CableDevicesPage } from '../../cable/CableDevicesPage';
-import { CheckFlowPage } from '../../check/flow/CheckFlowPage';
-import { DeviceCheckPage } from '../../check/flow/DeviceCheckPage';
-import { HandsOnTestsPage } from '../../check/hands_on/HandsOnTestsPage';
-import { HistoryPage } from '../../check/HistoryPage';
 import { recheck_purpose } from '../../check/readable_report';
 import type { Report } from '../../check/report';
-import { AssistantPage } from '../../check/assistant/AssistantPage';
-import { RemoteCheckPage } from '../../check/remote/RemoteCheckPage';
-import { ReportsPage } from '../../check/ReportsPage';
-import { ResultPage } from '../../check/ResultPage';
-import { AppsPage } from '../../mac/AppsPage';
 import { BatteryPage } from '../../mac/BatteryPage';
-import { LargeFilesPage } from '../../mac/LargeFilesPage';
-import { LocksWarrantyPage } from '../../mac/LocksWarrantyPage';
-import { SecurityPage } from '../../mac/SecurityPage';
-import { StartupItemsPage } from '../../mac/StartupItemsPage';
-import { StoragePage } from '../../mac/StoragePage';
-import { StockPage } from '../../perf/stock/StockPage';
-import { ThermalTestPage } from '../../perf/ThermalTestPage';
-import { UsbDrivesPage } from '../../perf/UsbDrivesPage';
 import { OverviewPage } from '../../mac/OverviewPage';
-import { SpecsPage } from '../../mac/SpecsPage';
-import { StabilityPage } from '../../mac/StabilityPage';
 import { translate } from '../i18n/translate';
 import { GroupPage } from '../nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
 import type { AppSettings } from '../settings/app_settings';
-import { SettingsPage } from '../settings/SettingsPage';
 import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from './history';
+import { lazy_page } from './lazy_page';
 import { PendingPage } from './PendingPage';
 import type { ViewContext } from './view_context';
+
+// The overview group is in the first script; every other page is a chunk of its own.
+const Specs = lazy_page(() => import('../../mac/SpecsPage'), (m) => m.SpecsPage);
+const Stability = lazy_page(() => import('../../mac/StabilityPage'), (m) => m.StabilityPage);
+const DeviceCheck = lazy_page(() => import('../../check/flow/DeviceCheckPage'), (m) => m.DeviceCheckPage);
+const HandsOnTests = lazy_page(() => import('../../check/hands_on/HandsOnTestsPage'), (m) => m.HandsOnTestsPage);
+const Reports = lazy_page(() => import('../../check/ReportsPage'), (m) => m.ReportsPage);
+const History = lazy_page(() => import('../../check/HistoryPage'), (m) => m.HistoryPage);
+const Security = lazy_page(() => import('../../mac/SecurityPage'), (m) => m.SecurityPage);
+const LocksWarranty = lazy_page(() => import('../../mac/LocksWarrantyPage'), (m) => m.LocksWarrantyPage);
+const Storage = lazy_page(() => import('../../mac/StoragePage'), (m) => m.StoragePage);
+const LargeFiles = lazy_page(() => import('../../mac/LargeFilesPage'), (m) => m.LargeFilesPage);
+const Apps = lazy_page(() => import('../../mac/AppsPage'), (m) => m.AppsPage);
+const StartupItems = lazy_page(() => import('../../mac/StartupItemsPage'), (m) => m.StartupItemsPage);
+const UsbDrives = lazy_page(() => import('../../perf/UsbDrivesPage'), (m) => m.UsbDrivesPage);
+const ThermalTest = lazy_page(() => import('../../perf/ThermalTestPage'), (m) => m.ThermalTestPage);
+const Stock = lazy_page(() => import('../../perf/stock/StockPage'), (m) => m.StockPage);
+const CableDevices = lazy_page(() => import('../../cable/CableDevicesPage'), (m) => m.CableDevicesPage);
+const RemoteCheck = lazy_page(() => import('../../check/remote/RemoteCheckPage'), (m) => m.RemoteCheckPage);
+const Assistant = lazy_page(() => import('../../check/assistant/AssistantPage'), (m) => m.AssistantPage);
+const Settings = lazy_page(() => import('../settings/SettingsPage'), (m) => m.SettingsPage);
+const CheckFlow = lazy_page(() => import('../../check/flow/CheckFlowPage'), (m) => m.CheckFlowPage);
+const Result = lazy_page(() => import('../../check/ResultPage'), (m) => m.ResultPage);
+
+const LAZY_PAGES = [
+  Specs, Stability, DeviceCheck, HandsOnTests, Reports, History, Security, LocksWarranty, Storage, LargeFiles,
+  Apps, StartupItems, UsbDrives, ThermalTest, Stock, CableDevices, RemoteCheck, Assistant, Settings, CheckFlow,
+  Result,
+];
+
+/** Fetches the scripts of all pages outside the first script, so that opening any of them waits for nothing. */
+export function fetch_pages(): Promise<void[]> {
+  return Promise.all(LAZY_PAGES.map((page) => page.fetch()));
+}
 
 /** The heading key of each page that is still to come. */
 const PENDING_TITLES: Readonly<Record<string, string>> = {
@@ -55,27 +69,27 @@ const PENDING_TITLES: Readonly<Record<string, string>> = {
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
   battery: (view) => <BatteryPage device={view.device} deep={view.deep} mac={view.mac} />,
-  specs: (view) => <SpecsPage {...view} />,
-  crashes: (view) => <StabilityPage {...view} />,
-  deep: (view) => <DeviceCheckPage {...view} />,
-  tests: (view) => <HandsOnTestsPage {...view} />,
-  reports: (view) => <ReportsPage onOpen={view.open} />,
-  history: (view) => <HistoryPage {...view} />,
+  specs: (view) => <Specs.Page {...view} />,
+  crashes: (view) => <Stability.Page {...view} />,
+  deep: (view) => <DeviceCheck.Page {...view} />,
+  tests: (view) => <HandsOnTests.Page {...view} />,
+  reports: (view) => <Reports.Page onOpen={view.open} />,
+  history: (view) => <History.Page {...view} />,
   // The security page always heads its group page, above the locks page.
-  security: (view) => <SecurityPage {...view} merged />,
-  lock: (view) => <LocksWarrantyPage {...view} />,
-  storage: (view) => <StoragePage {...view} />,
-  large: (view) => <LargeFilesPage {...view} />,
-  apps: (view) => <AppsPage {...view} />,
-  startup: (view) => <StartupItemsPage {...view} />,
-  usb: (view) => <UsbDrivesPage mac={view.mac} />,
-  thermal: () => <ThermalTestPage />,
-  stock: (view) => <StockPage device={view.device} checks={view.checks} />,
+  security: (view) => <Security.Page {...view} merged />,
+  lock: (view) => <LocksWarranty.Page {...view} />,
+  storage: (view) => <Storage.Page {...view} />,
+  large: (view) => <LargeFiles.Page {...view} />,
+  apps: (view) => <Apps.Page {...view} />,
+  startup: (view) => <StartupItems.Page {...view} />,
+  usb: (view) => <UsbDrives.Page mac={view.mac} />,
+  thermal: () => <ThermalTest.Page />,
+  stock: (view) => <Stock.Page device={view.device} checks={view.checks} />,
   // Keyed apart, so moving between the two pages reads the devices afresh.
-  iosdev: (view) => <CableDevicesPage key="iosdev" open={view.open} nav={view.nav} />,
-  vrdev: (view) => <CableDevicesPage key="vrdev" open={view.open} nav={view.nav} vr />,
-  remote: (view) => <RemoteCheckPage {...view} />,
-  assistant: (view) => <AssistantPage {...view} />,
+  iosdev: (view) => <CableDevices.Page key="iosdev" open={view.open} nav={view.nav} />,
+  vrdev: (view) => <CableDevices.Page key="vrdev" open={view.open} nav={view.nav} vr />,
+  remote: (view) => <RemoteCheck.Page {...view} />,
+  assistant: (view) => <Assistant.Page {...view} />,
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {
@@ -97,7 +111,7 @@ export interface RootHandlers {
 function routed_content(page: string, view: ViewContext, { settings, onSettings }: RootHandlers): ReactNode {
   const routed = routed_page(page);
   const group = group_of_page(routed);
-  if (!group) return <SettingsPage settings={settings} onChange={onSettings} />;
+  if (!group) return <Settings.Page settings={settings} onChange={onSettings} />;
   if (group.tabs.length === 1) return tab_page(routed, view);
   const parts = group.tabs.map((id) => {
     const fold = folded_tab_labels[id];
@@ -118,7 +132,7 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
   if (is_test_entry(entry)) {
     if (!view.device) return null;
     return (
-      <CheckFlowPage
+      <CheckFlow.Page
         device={view.device}
         deep={view.deep}
         purpose={entry.purpose}
@@ -131,7 +145,7 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
   if (is_result_entry(entry)) {
     const { report, dropped } = entry;
     return (
-      <ResultPage
+      <Result.Page
         report={report}
         dropped={dropped}
         onHome={() => view.nav('overview')}
@@ -140,7 +154,7 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
       />
     );
   }
-  if (is_assistant_entry(entry)) return <AssistantPage {...view} preselect={entry.reportId} />;
+  if (is_assistant_entry(entry)) return <Assistant.Page {...view} preselect={entry.reportId} />;
   return routed_content(entry.page, view, handlers);
 }
 

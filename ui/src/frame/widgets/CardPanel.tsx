@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import type { ReactNode, Ref } from 'react';
 import { Icon } from './Icon';
 import type { IconName } from './icon_paths';
 
@@ -8,11 +8,12 @@ export interface CardPanelProps {
   right?: ReactNode;
   color?: string;
   children?: ReactNode;
+  ref?: Ref<HTMLElement>;
 }
 
-export function CardPanel({ icon, title, right, color, children }: CardPanelProps) {
+export function CardPanel({ icon, title, right, color, children, ref }: CardPanelProps) {
   return (
-    <section className="card panel">
+    <section className="card panel" ref={ref}>
       <div className="row gap8">
         <div className="pico" style={color ? { background: color, color: '#fff' } : undefined}>
           <Icon name={icon} size={16} />
