@@ -1,8 +1,8 @@
-import './frame/root/begin_loads';
+import './app/begin_loads';
 import './frame/theme/style.css';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { AppRoot } from './frame/root/AppRoot';
+import { AppRoot } from './app/AppRoot';
 
 const root = document.getElementById('root');
 if (root) {

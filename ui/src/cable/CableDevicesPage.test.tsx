@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { Report } from '../check/report';
-import { load_reports } from '../check/report_store';
+import type { Report } from '../shared/report';
+import { load_reports } from '../shared/report_store';
 import { add_stock_entries, load_stock } from '../perf/stock/stock_store';
 import { device_ids } from '../perf/fixtures';
 import { page_tests } from '../testing/page_tests';

@@ -1,11 +1,11 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import type { Report } from '../check/report';
-import { save_report } from '../check/report_store';
+import type { Report } from '../shared/report';
+import { save_report } from '../shared/report_store';
 import { translate } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { records } from '../frame/readable_records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { Icon } from '../frame/widgets';
 import { add_stock_entries, load_stock } from '../perf/stock/stock_store';
 import { AndroidDeviceCard } from './AndroidDeviceCard';

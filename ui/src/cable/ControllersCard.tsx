@@ -1,8 +1,8 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import { CutText } from '../frame/widgets';
-import { Code128Barcode } from '../perf/stock/Code128Barcode';
-import { CopyButton } from '../perf/stock/CopyButton';
-import { LABEL_INDENT } from '../perf/stock/IdsCard';
+import { Code128Barcode } from '../frame/widgets/Code128Barcode';
+import { CopyButton } from '../frame/widgets/CopyButton';
+import { LABEL_INDENT } from '../frame/widgets/IdsCard';
 import { joined } from './cable_card_parts';
 import type { HeadsetController } from './cable_records';
 

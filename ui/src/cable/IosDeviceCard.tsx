@@ -1,5 +1,5 @@
 import { format_number, translate } from '../frame/i18n/translate';
-import { IdsCard } from '../perf/stock/IdsCard';
+import { IdsCard } from '../frame/widgets/IdsCard';
 import { charge_text, DeviceHead, joined, mah, ReadingRows, serial_part, storage_text, UnreadDeviceCard } from './cable_card_parts';
 import type { IosDevice } from './cable_records';
 import { too_little_read } from './cable_reports';

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { battery_grade_from_health } from './battery_grade';
+import { battery_grade_from_health } from '../frame/battery_grade';
 import { build_android_report, build_ios_report, cable_stock_entries, too_little_read } from './cable_reports';
 import { readable_android_device, readable_ios_device } from './cable_records';
 import { android_record, ios_record, quest_record, unread_android, unread_ios } from './fixtures';

@@ -1,11 +1,11 @@
 // A plugged phone, tablet or headset turned into a buyer's report, and into an inventory entry.
 
-import { FALLBACK_DETAILS } from '../check/report';
-import type { Report, ReportDraft } from '../check/report';
-import { new_report_id } from '../check/report_store';
-import { score_report } from '../check/score';
+import { FALLBACK_DETAILS } from '../shared/report';
+import type { Report, ReportDraft } from '../shared/report';
+import { new_report_id } from '../shared/report_store';
+import { score_report } from '../shared/score';
 import type { BatteryHealth, DeviceInfo, DiskEntry } from '../frame/records';
-import { battery_grade_from_health } from './battery_grade';
+import { battery_grade_from_health } from '../frame/battery_grade';
 import { stock_key, type NewStockEntry } from '../perf/stock/stock_store';
 import {
   accounts_unread,

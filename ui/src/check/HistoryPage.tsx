@@ -1,12 +1,12 @@
 import type { ReactNode } from 'react';
 import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { KeyValueRow, LineChart } from '../frame/widgets';
 import { battery_forecast, type ForecastPoint } from './battery_forecast';
 import { readable_report } from './readable_report';
-import type { Report } from './report';
-import { load_reports } from './report_store';
+import type { Report } from '../shared/report';
+import { load_reports } from '../shared/report_store';
 
 /** The checks the charts follow: the newest stored, oldest of them first. */
 const SERIES_LENGTH = 30;

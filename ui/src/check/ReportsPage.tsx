@@ -2,11 +2,11 @@ import { useState } from 'react';
 import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { ConfirmButton } from '../frame/widgets';
-import { joined } from '../mac/connectivity_text';
+import { joined } from '../shared/connectivity_text';
 import { readable_report } from './readable_report';
-import type { Report } from './report';
-import { delete_report, load_reports } from './report_store';
-import { headline_text } from './score';
+import type { Report } from '../shared/report';
+import { delete_report, load_reports } from '../shared/report_store';
+import { headline_text } from '../shared/score';
 
 export interface ReportsPageProps {
   /** Shows a report's result; it gets the report as stored. */

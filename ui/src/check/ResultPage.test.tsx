@@ -1,16 +1,16 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BenchmarkResult, DeviceInfo, SoftwareUpdates } from '../frame/records';
-import { deep } from '../mac/fixtures';
+import { deep } from '../testing/mac_fixtures';
 import { MAC_WARRANTY_URL } from '../mac/warranty';
 import type { FakeBridge } from '../testing/fake_bridge';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
-import { battery, checks, crashes, report } from './fixtures';
-import { FALLBACK_DETAILS } from './report';
-import type { Report } from './report';
-import { load_reports, REPORTS_KEY, save_report } from './report_store';
+import { battery, checks, crashes, report } from '../testing/report_fixtures';
+import { FALLBACK_DETAILS } from '../shared/report';
+import type { Report } from '../shared/report';
+import { load_reports, REPORTS_KEY, save_report } from '../shared/report_store';
 import { ResultPage } from './ResultPage';
-import { score_report } from './score';
+import { score_report } from '../shared/score';
 
 const ui = page_tests();
 const handlers = { onRecheck: vi.fn(), onHome: vi.fn(), onAi: vi.fn() };

@@ -4,16 +4,16 @@ import * as native from '../frame/native_calls';
 import { readable_software } from '../frame/readable_records';
 import type { SoftwareUpdates } from '../frame/records';
 import { CircularGauge, GluedText, Icon } from '../frame/widgets';
-import { joined } from '../mac/connectivity_text';
+import { joined } from '../shared/connectivity_text';
 import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
 import { readable_report } from './readable_report';
-import type { Report } from './report';
-import { save_later_fields, stored_report, type SaveOutcome } from './report_store';
+import type { Report } from '../shared/report';
+import { save_later_fields, stored_report, type SaveOutcome } from '../shared/report_store';
 import { SendToBuyerCard } from './remote/SendToBuyerCard';
 import { ConnectivityBlock, InsightsBlock, PerformanceBlock } from './result_blocks';
 import { build_result_rows, sell_row } from './result_rows';
 import { ResultRowList } from './ResultRowList';
-import { headline_text, score_note_text } from './score';
+import { headline_text, score_note_text } from '../shared/score';
 import { ShareCard } from './share/ShareCard';
 
 export interface ResultPageProps {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import type { PowerInfo } from '../frame/records';
-import { deep, wifi } from '../mac/fixtures';
+import { deep, wifi } from '../testing/mac_fixtures';
 import { connectivity_lines } from './connectivity_lines';
 
 beforeEach(() => set_language('en'));

@@ -3,8 +3,8 @@
 
 import { format_number, translate } from '../frame/i18n/translate';
 import type { DeepInfo, PortInfo, PowerInfo, WifiInfo } from '../frame/records';
-import { bluetooth_summary, joined, wifi_kind_and_class } from '../mac/connectivity_text';
-import { fast_ports } from '../mac/insights';
+import { bluetooth_summary, joined, wifi_kind_and_class } from '../shared/connectivity_text';
+import { fast_ports } from '../shared/insights';
 
 export interface ConnectivityLine {
   label: string;

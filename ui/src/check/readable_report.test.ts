@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { battery, report } from './fixtures';
+import { battery, report } from '../testing/report_fixtures';
 import { readable_report, recheck_purpose } from './readable_report';
-import { FALLBACK_DETAILS } from './report';
+import { FALLBACK_DETAILS } from '../shared/report';
 
 describe('readable_report', () => {
   it('keeps a sound report as it is', () => {

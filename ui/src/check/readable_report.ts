@@ -22,8 +22,8 @@ import {
   texts,
   type Fields,
 } from '../frame/readable_records';
-import { FALLBACK_DETAILS, type Deduction, type Grade, type Purpose, type Report, type TestOutcome } from './report';
-import { grade_of } from './score';
+import { FALLBACK_DETAILS, type Deduction, type Grade, type Purpose, type Report, type TestOutcome } from '../shared/report';
+import { grade_of } from '../shared/score';
 
 const PURPOSES: readonly Purpose[] = ['deep', 'buy', 'sell', 'quick'];
 const GRADES: readonly Grade[] = ['A', 'B', 'C', 'D'];

@@ -2,10 +2,10 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import type { DeviceInfo } from '../frame/records';
 import { button, click, mount, settle, type Mounted } from '../testing/render';
-import { battery, report } from './fixtures';
+import { battery, report } from '../testing/report_fixtures';
 import { HistoryPage } from './HistoryPage';
-import type { Report } from './report';
-import { load_reports, REPORTS_KEY } from './report_store';
+import type { Report } from '../shared/report';
+import { load_reports, REPORTS_KEY } from '../shared/report_store';
 import { ReportsPage } from './ReportsPage';
 
 let shown: Mounted | undefined;

@@ -4,10 +4,10 @@ import { format_number, translate } from '../frame/i18n/translate';
 import { has_own } from '../frame/has_own';
 import { open_url } from '../frame/native_calls';
 import { BarMeter, GluedText, Icon } from '../frame/widgets';
-import { build_insights, disk_speed_tier, type Insight } from '../mac/insights';
+import { build_insights, disk_speed_tier, type Insight } from '../shared/insights';
 import { warranty_page_url } from '../mac/warranty';
 import { connectivity_lines } from './connectivity_lines';
-import type { Report } from './report';
+import type { Report } from '../shared/report';
 
 /** Below this share of its first seconds' work, a processor is taken to slow down when hot. */
 export const SUSTAIN_FLOOR_PCT = 85;

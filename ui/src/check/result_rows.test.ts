@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import type { CrashSummary, SecurityCheck } from '../frame/records';
-import { battery, check, crashes, report } from './fixtures';
-import type { Report, TestOutcome } from './report';
+import { battery, check, crashes, report } from '../testing/report_fixtures';
+import type { Report, TestOutcome } from '../shared/report';
 import { build_result_rows, check_status_view, type ResultRow } from './result_rows';
 
 beforeEach(() => set_language('en'));

@@ -6,7 +6,7 @@ import type { BatteryHealth, CrashSummary, HardwareDetails, SecurityCheck } from
 import { has_own } from '../frame/has_own';
 import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
-import { is_phone_report, type Report } from './report';
+import { is_phone_report, type Report } from '../shared/report';
 
 export interface CheckStatusView {
   label: string;

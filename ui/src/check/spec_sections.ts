@@ -3,7 +3,7 @@
 
 import { format_number, translate } from '../frame/i18n/translate';
 import type { DetailRow, DetailSection, DeviceInfo, HardwareDetails } from '../frame/records';
-import { is_phone_report } from './report';
+import { is_phone_report } from '../shared/report';
 
 const SYSTEM_NAMES: Readonly<Record<DeviceInfo['platform'], string>> = {
   macos: 'macOS',

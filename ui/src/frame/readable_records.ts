@@ -3,7 +3,7 @@
 // reader gives every field the type it is drawn as: a missing text is empty, a missing count 0, a
 // missing optional value null and a missing list empty.
 
-import { battery_grade_from_health } from '../cable/battery_grade';
+import { battery_grade_from_health } from './battery_grade';
 import { is_json_object } from './is_json_object';
 import type {
   BatteryHealth,

@@ -4,7 +4,7 @@ import type { InstalledApp } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { button, click, from_outside, settle } from '../testing/render';
 import { AppsPage } from './AppsPage';
-import { installed_app } from './fixtures';
+import { installed_app } from '../testing/mac_fixtures';
 
 const ui = page_tests();
 

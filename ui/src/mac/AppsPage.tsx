@@ -8,7 +8,7 @@ import { is_json_object } from '../frame/is_json_object';
 import { list_apps } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { InstalledApp } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { format_bytes, Icon, relative_age } from '../frame/widgets';
 import { APP_SORT_LABELS, APP_SORTS, apps_bytes, is_stale, sort_apps, STALE_DAYS, type AppSort } from './apps_view';
 import { open_pane } from './open_pane';

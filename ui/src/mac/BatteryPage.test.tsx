@@ -3,7 +3,7 @@ import type { BatteryHealth, DeviceInfo, PowerInfo } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { settle } from '../testing/render';
 import { BatteryPage } from './BatteryPage';
-import { deep, device } from './fixtures';
+import { deep, device } from '../testing/mac_fixtures';
 
 const ui = page_tests((bridge) => bridge.answer('battery_sample', null));
 

@@ -3,7 +3,7 @@ import { set_language } from '../frame/i18n/translate';
 import type { DeepInfo } from '../frame/records';
 import { mount, settle, type Mounted } from '../testing/render';
 import { ConnectivityCard } from './ConnectivityCard';
-import { deep, wifi } from './fixtures';
+import { deep, wifi } from '../testing/mac_fixtures';
 
 let shown: Mounted | undefined;
 

@@ -1,8 +1,8 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import type { DeepInfo, WifiInfo } from '../frame/records';
 import { BarMeter, CardPanel, KeyValueRow } from '../frame/widgets';
-import { bluetooth_summary, joined, wifi_kind_and_class } from './connectivity_text';
-import { fast_ports, signal_bar_value, wifi_signal_class } from './insights';
+import { bluetooth_summary, joined, wifi_kind_and_class } from '../shared/connectivity_text';
+import { fast_ports, signal_bar_value, wifi_signal_class } from '../shared/insights';
 
 function SignalRow({ wifi }: { wifi: WifiInfo }) {
   const weak = wifi_signal_class(wifi.signal_dbm, wifi.signal_pct) === 'weak';

@@ -3,7 +3,7 @@ import { set_language } from '../frame/i18n/translate';
 import type { HardwareDetails } from '../frame/records';
 import { mount, type Mounted } from '../testing/render';
 import { DiskCard } from './DiskCard';
-import { device, disk, hardware_details, storage_section } from './fixtures';
+import { device, disk, hardware_details, storage_section } from '../testing/mac_fixtures';
 
 let shown: Mounted | undefined;
 

@@ -4,10 +4,10 @@ import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
 import { number_or_null, records } from '../frame/readable_records';
 import type { FanReadings } from '../frame/records';
-import { use_poll } from '../frame/root/use_poll';
+import { use_poll } from '../shared/use_poll';
 import { BarMeter } from '../frame/widgets';
 import { fans_tile } from './overview_tiles';
-import { OverviewTile } from './OverviewTile';
+import { OverviewTile } from '../frame/widgets/OverviewTile';
 
 const FANS_EVERY_MS = 3000;
 

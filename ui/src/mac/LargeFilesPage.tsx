@@ -7,7 +7,7 @@ import { reveal_file } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { StackedPageContext } from '../frame/nav/StackedPageContext';
 import type { LargeFile } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { format_bytes, Icon } from '../frame/widgets';
 import { StorageScanButton } from './StorageScanButton';
 import {

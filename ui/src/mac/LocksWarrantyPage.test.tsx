@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { check } from '../check/fixtures';
+import { check } from '../testing/report_fixtures';
 import type { DeepInfo, DeviceInfo, SecurityCheck } from '../frame/records';
 import type { FakeBridge } from '../testing/fake_bridge';
 import { install_clipboard, remove_clipboard, type FakeClipboard } from '../testing/fake_clipboard';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
-import { deep, device } from './fixtures';
+import { deep, device } from '../testing/mac_fixtures';
 import { LocksWarrantyPage } from './LocksWarrantyPage';
 import { MAC_WARRANTY_URL } from './warranty';
 

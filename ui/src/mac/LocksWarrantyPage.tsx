@@ -7,7 +7,7 @@ import { translate } from '../frame/i18n/translate';
 import { open_url } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { SecurityCheck } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { NEUTRAL_TILE } from '../frame/theme/tones';
 import { CutText, Icon, type IconName } from '../frame/widgets';
 import { copy_full_serial } from './copy_serial';

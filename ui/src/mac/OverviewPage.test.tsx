@@ -1,15 +1,15 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import { battery, check, checks, report } from '../check/fixtures';
-import type { Report } from '../check/report';
-import { REPORTS_KEY } from '../check/report_store';
+import { battery, check, checks, report } from '../testing/report_fixtures';
+import type { Report } from '../shared/report';
+import { REPORTS_KEY } from '../shared/report_store';
 import type { LiveStats } from '../frame/records';
-import { AppRoot } from '../frame/root/AppRoot';
-import type { ViewContext } from '../frame/root/view_context';
+import { AppRoot } from '../app/AppRoot';
+import type { ViewContext } from '../shared/view_context';
 import { NEUTRAL_TILE } from '../frame/theme/tones';
 import { icon_paths } from '../frame/widgets/icon_paths';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
-import { deep, device, hardware_details } from './fixtures';
+import { deep, device, hardware_details } from '../testing/mac_fixtures';
 import { OverviewPage } from './OverviewPage';
 
 const ui = page_tests();

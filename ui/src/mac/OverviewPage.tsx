@@ -4,7 +4,7 @@
 import { memo } from 'react';
 import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { NEUTRAL_TILE, tone_color } from '../frame/theme/tones';
 import { ActionLink, BarMeter, GluedText, Icon, LineChart, type IconName } from '../frame/widgets';
 import { as_saved_net_speed } from '../perf/net_speed_store';
@@ -21,7 +21,7 @@ import {
   storage_tile,
   type TileTone,
 } from './overview_tiles';
-import { OverviewTile } from './OverviewTile';
+import { OverviewTile } from '../frame/widgets/OverviewTile';
 import { TopAppsTile } from './TopAppsTile';
 
 type OverviewProps = Pick<

@@ -1,9 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { check, checks } from '../check/fixtures';
+import { check, checks } from '../testing/report_fixtures';
 import { set_language } from '../frame/i18n/translate';
 import type { DeviceInfo, SecurityCheck } from '../frame/records';
 import { button, click, mount, type Mounted } from '../testing/render';
-import { device } from './fixtures';
+import { device } from '../testing/mac_fixtures';
 import { SecurityPage } from './SecurityPage';
 
 let shown: Mounted | undefined;

@@ -3,7 +3,7 @@
 import type { ReactNode } from 'react';
 import { format_date_time, translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { NEUTRAL_TILE } from '../frame/theme/tones';
 import { Icon, type IconName } from '../frame/widgets';
 import { SecurityCheckRow } from './SecurityCheckRow';

@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { HardwareDetails } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { page_tests } from '../testing/page_tests';
 import { button, click, settle } from '../testing/render';
-import { deep, device, hardware_details } from './fixtures';
+import { deep, device, hardware_details } from '../testing/mac_fixtures';
 import { SpecsPage } from './SpecsPage';
 
 const ui = page_tests();

@@ -9,11 +9,11 @@ import * as native from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import { readable_software } from '../frame/readable_records';
 import type { ChipBoardInfo, DetailRow, HardwareDetails, SoftwareUpdates } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { CardPanel, KeyValueRow } from '../frame/widgets';
 import { chip_board_rows, type ChipBoardRows } from './chip_board_rows';
 import { ConnectivityCard } from './ConnectivityCard';
-import { build_insights } from './insights';
+import { build_insights } from '../shared/insights';
 import { SoftwareUpdatesCard } from './SoftwareUpdatesCard';
 import { firmware_rows, spec_cards, uptime_text } from './spec_sections';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { crashes } from '../check/fixtures';
+import { crashes } from '../testing/report_fixtures';
 import { format_date_time, set_language } from '../frame/i18n/translate';
 import type { CrashSummary } from '../frame/records';
 import { mount, type Mounted } from '../testing/render';

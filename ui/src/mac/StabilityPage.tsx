@@ -4,7 +4,7 @@
 import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { CrashSummary } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { CardPanel, Icon, KeyValueRow } from '../frame/widgets';
 import { CRASH_LEVEL_LOOK, shown_crash_level } from './crash_level';
 

@@ -2,7 +2,7 @@
 
 import { format_number, translate, translate_count } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { Icon } from '../frame/widgets';
 import { open_pane } from './open_pane';
 import { group_startup_items } from './startup_groups';

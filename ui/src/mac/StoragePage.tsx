@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { StorageScan } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { CutText, format_bytes, Icon } from '../frame/widgets';
 import { DiskCard } from './DiskCard';
 import { open_pane } from './open_pane';

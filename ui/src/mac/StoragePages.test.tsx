@@ -4,7 +4,7 @@ import { StackedPageContext } from '../frame/nav/StackedPageContext';
 import type { DeviceInfo, HardwareDetails, StorageScan } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { button, click, settle } from '../testing/render';
-import { device, disk, hardware_details, storage_section } from './fixtures';
+import { device, disk, hardware_details, storage_section } from '../testing/mac_fixtures';
 import { LargeFilesPage } from './LargeFilesPage';
 import { StoragePage } from './StoragePage';
 

@@ -2,7 +2,7 @@ import { translate } from '../frame/i18n/translate';
 import { is_json_object } from '../frame/is_json_object';
 import { storage_scan } from '../frame/native_calls';
 import type { StorageScan } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 
 export type StorageScanButtonProps = Pick<ViewContext, 'scan' | 'setScan'> & {
   /** A scan started from this page is running. */

@@ -1,8 +1,8 @@
 import { translate } from '../frame/i18n/translate';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
-import { TileStatus } from './OverviewTile';
+import { TileStatus } from '../frame/widgets/OverviewTile';
 
 // Flex rather than grid columns: a grid lays out and repaints a whole row when one figure in it
 // changes.

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { InstalledApp } from '../frame/records';
 import { is_stale, sort_apps, type AppSort } from './apps_view';
-import { installed_app } from './fixtures';
+import { installed_app } from '../testing/mac_fixtures';
 
 const NOW = 1_750_000_000;
 const DAY = 86_400;

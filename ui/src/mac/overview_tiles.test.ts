@@ -1,10 +1,10 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
-import { battery as battery_health, check, checks, crashes } from '../check/fixtures';
-import type { StartupKey } from '../frame/root/use_startup_records';
-import type { ViewContext } from '../frame/root/view_context';
+import { battery as battery_health, check, checks, crashes } from '../testing/report_fixtures';
+import type { StartupKey } from '../app/use_startup_records';
+import type { ViewContext } from '../shared/view_context';
 import type { BatteryGrade, FanReadings, HardwareDetails, LiveStats } from '../frame/records';
-import { deep, device, disk, hardware_details } from './fixtures';
+import { deep, device, disk, hardware_details } from '../testing/mac_fixtures';
 import {
   battery_tile,
   fans_tile,

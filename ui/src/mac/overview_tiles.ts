@@ -1,8 +1,8 @@
 // What each tile of the overview says about the current readings, and the headline verdict. Pure
 // functions of the page context's records, so every threshold can be checked without drawing.
 
-import { FALLBACK_DETAILS, type Report } from '../check/report';
-import { deduction_line, score_report } from '../check/score';
+import { FALLBACK_DETAILS, type Report } from '../shared/report';
+import { deduction_line, score_report } from '../shared/score';
 import { detail_row_text, format_number, translate, translate_count } from '../frame/i18n/translate';
 import type {
   DeepInfo,
@@ -13,7 +13,7 @@ import type {
   LiveStats,
   SecurityCheck,
 } from '../frame/records';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { format_bytes, iso_seconds, relative_age } from '../frame/widgets';
 import { find_check } from './security_view';
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { StorageScan } from '../frame/records';
-import { disk } from './fixtures';
+import { disk } from '../testing/mac_fixtures';
 import { disk_use, files_over, folder_of, segment_percent, storage_rows, threshold_label, trash_unreadable } from './storage_view';
 
 const GB = 1e9;

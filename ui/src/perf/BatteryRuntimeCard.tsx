@@ -3,7 +3,7 @@ import { format_date_time, format_number, translate } from '../frame/i18n/transl
 import * as native from '../frame/native_calls';
 import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
-import { use_poll } from '../frame/root/use_poll';
+import { use_poll } from '../shared/use_poll';
 import { use_in_view } from '../frame/use_in_view';
 import { BarMeter, CardPanel, GluedText, KeyValueRow } from '../frame/widgets';
 import {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import type { NetSpeedResult } from '../frame/records';
-import { deep } from '../mac/fixtures';
+import { deep } from '../testing/mac_fixtures';
 import { button, click, mount, settle, type Mounted } from '../testing/render';
 import { NetworkTile } from './NetworkTile';
 import { NET_KEY } from './net_speed_store';

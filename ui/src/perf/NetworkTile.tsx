@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { format_number, translate } from '../frame/i18n/translate';
-import type { ViewContext } from '../frame/root/view_context';
+import type { ViewContext } from '../shared/view_context';
 import { iso_seconds, LineChart, relative_age } from '../frame/widgets';
-import { OverviewTile } from '../mac/OverviewTile';
+import { OverviewTile } from '../frame/widgets/OverviewTile';
 import { run_net_speed_test } from './net_speed';
 import { save_net_speed, type SavedNetSpeed } from './net_speed_store';
 import { first_measurement, net_tone, wifi_text } from './network_tile';

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
-import { wifi } from '../mac/fixtures';
+import { wifi } from '../testing/mac_fixtures';
 import { LEGACY_BENCH_KEY, NET_KEY } from './net_speed_store';
 import { first_measurement, net_tone, wifi_text } from './network_tile';
 

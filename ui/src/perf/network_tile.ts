@@ -3,7 +3,7 @@
 
 import { translate } from '../frame/i18n/translate';
 import type { WifiInfo } from '../frame/records';
-import { wifi_kind_and_class } from '../mac/connectivity_text';
+import { wifi_kind_and_class } from '../shared/connectivity_text';
 import { as_saved_net_speed, load_legacy_bench, load_saved_net_speed, type SavedNetSpeed } from './net_speed_store';
 
 export type NetTone = 'ok' | 'warn' | 'err';

@@ -2,8 +2,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
 import { FakeService, type ServiceAnswer } from '../../testing/fake_service';
 import { button, choose, click, mount, press_key, settle, type_into, type Mounted } from '../../testing/render';
-import { report } from '../fixtures';
-import { save_report } from '../report_store';
+import { report } from '../../testing/report_fixtures';
+import { save_report } from '../../shared/report_store';
 import { AssistantPage } from './AssistantPage';
 import { CONSENT_KEY } from './consent';
 

@@ -1,10 +1,10 @@
 import { useState, type ReactNode } from 'react';
 import { format_date_time, translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
-import type { ViewContext } from '../../frame/root/view_context';
+import type { ViewContext } from '../../shared/view_context';
 import { Icon, type IconName } from '../../frame/widgets';
 import { readable_report } from '../readable_report';
-import { load_reports } from '../report_store';
+import { load_reports } from '../../shared/report_store';
 import { AskTab } from './AskTab';
 import { has_ai_consent, store_ai_consent } from './consent';
 import { ListingCompareTab } from './ListingCompareTab';

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { has_own } from '../../frame/has_own';
 import { translate } from '../../frame/i18n/translate';
 import { Icon, type IconName } from '../../frame/widgets';
-import type { Report } from '../report';
+import type { Report } from '../../shared/report';
 import { FIELD } from '../share/ShareCard';
 import {
   assistant_error_key,

@@ -2,7 +2,7 @@
 // and the line that tells the user why a question failed.
 
 import { has_own } from '../../frame/has_own';
-import type { Report } from '../report';
+import type { Report } from '../../shared/report';
 import { AssistantError, post_assistant } from '../service/assistant_service';
 import { as_fields } from '../service/web_service';
 import { build_report_digest } from './report_digest';

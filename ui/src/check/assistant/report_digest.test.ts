@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { deep } from '../../mac/fixtures';
+import { deep } from '../../testing/mac_fixtures';
 import { FakeService } from '../../testing/fake_service';
-import { check, crashes, report } from '../fixtures';
-import { FALLBACK_DETAILS } from '../report';
+import { check, crashes, report } from '../../testing/report_fixtures';
+import { FALLBACK_DETAILS } from '../../shared/report';
 import { compare_listing, sent_image_size } from './assistant_calls';
 import { build_report_digest } from './report_digest';
 

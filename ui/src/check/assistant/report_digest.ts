@@ -4,7 +4,7 @@
 import type { BenchmarkResult, CrashSummary, DeepInfo, DeviceInfo, HardwareDetails, NetSpeedResult } from '../../frame/records';
 import { load_battery_runs } from '../../perf/battery_runs';
 import { readable_report } from '../readable_report';
-import type { Purpose, Report, TestOutcome } from '../report';
+import type { Purpose, Report, TestOutcome } from '../../shared/report';
 
 export interface ReportDigest {
   checkedAt: string;

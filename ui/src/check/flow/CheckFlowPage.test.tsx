@@ -1,13 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeepInfo, NetSpeedResult } from '../../frame/records';
-import type { Purpose } from '../../frame/root/history';
+import type { Purpose } from '../../shared/history';
 import { run_net_speed_test } from '../../perf/net_speed';
 import { install_media, remove_media } from '../../testing/fake_media';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle } from '../../testing/render';
-import { checks, crashes, draft } from '../fixtures';
-import type { Report } from '../report';
-import { FALLBACK_DETAILS } from '../report';
+import { checks, crashes, draft } from '../../testing/report_fixtures';
+import type { Report } from '../../shared/report';
+import { FALLBACK_DETAILS } from '../../shared/report';
 import { BENCH_FAILED } from './check_flow';
 import { CheckFlowPage, TESTS_AFTER_MS } from './CheckFlowPage';
 import { CALL_LIMIT_MS } from './use_check_readings';

@@ -4,9 +4,9 @@
 import { useEffect, useRef, useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import type { DeepInfo, DeviceInfo } from '../../frame/records';
-import type { Purpose } from '../../frame/root/history';
+import type { Purpose } from '../../shared/history';
 import { HandsOnTest } from '../hands_on/HandsOnTest';
-import type { Report, TestOutcome } from '../report';
+import type { Report, TestOutcome } from '../../shared/report';
 import { AutoPhase } from './AutoPhase';
 import { assemble_report, is_settled, move_at, step_counter, test_list } from './check_flow';
 import { FlowProgressBar } from './FlowProgressBar';

@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
 import type { DeviceInfo } from '../../frame/records';
-import type { Purpose } from '../../frame/root/history';
+import type { Purpose } from '../../shared/history';
 import { button, click, from_outside, mount, type Mounted } from '../../testing/render';
-import { draft, report } from '../fixtures';
-import type { Report } from '../report';
-import { REPORTS_KEY } from '../report_store';
+import { draft, report } from '../../testing/report_fixtures';
+import type { Report } from '../../shared/report';
+import { REPORTS_KEY } from '../../shared/report_store';
 import { DeviceCheckPage } from './DeviceCheckPage';
 
 let shown: Mounted | undefined;

@@ -2,7 +2,7 @@
 
 import { translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
-import type { ViewContext } from '../../frame/root/view_context';
+import type { ViewContext } from '../../shared/view_context';
 import { Icon, type IconName } from '../../frame/widgets';
 import { TEST_IDS } from '../hands_on/test_ids';
 import { CHECK_MINUTES } from './check_flow';

@@ -1,9 +1,9 @@
 // The newest stored report under the Start button, opened on its result page.
 
 import { translate, translate_count } from '../../frame/i18n/translate';
-import { newest_stored_report } from '../../frame/root/stored_reports';
+import { newest_stored_report } from '../../shared/stored_reports';
 import { CircularGauge, Icon, relative_age } from '../../frame/widgets';
-import type { Report } from '../report';
+import type { Report } from '../../shared/report';
 
 export function LastReportTile({ open }: { open: (report: Report) => void }) {
   const report = newest_stored_report();

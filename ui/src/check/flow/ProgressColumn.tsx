@@ -4,7 +4,7 @@ import type { CSSProperties } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon, type IconName } from '../../frame/widgets';
 import type { TestId } from '../hands_on/test_ids';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 import { AUTO_ITEMS, item_done, type Readings } from './check_flow';
 
 /** How one line is drawn: its icon, the icon's colour, and the line's own look. */

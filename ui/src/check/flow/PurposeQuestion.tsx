@@ -1,7 +1,7 @@
 // The last step of a check started as "my device": what the result is for.
 
 import { translate } from '../../frame/i18n/translate';
-import type { Purpose } from '../../frame/root/history';
+import type { Purpose } from '../../shared/history';
 import { CutText, Icon, type IconName } from '../../frame/widgets';
 
 const OPTIONS: readonly { purpose: Purpose; icon: IconName; color: string }[] = [

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
 import type { HardwareDetails } from '../../frame/records';
-import { checks, crashes, draft } from '../fixtures';
-import { FALLBACK_DETAILS } from '../report';
+import { checks, crashes, draft } from '../../testing/report_fixtures';
+import { FALLBACK_DETAILS } from '../../shared/report';
 import {
   assemble_report,
   AUTO_ITEMS,

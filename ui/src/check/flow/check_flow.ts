@@ -12,11 +12,11 @@ import type {
   SecurityCheck,
   SoftwareUpdates,
 } from '../../frame/records';
-import type { Purpose } from '../../frame/root/history';
+import type { Purpose } from '../../shared/history';
 import type { TestId } from '../hands_on/test_ids';
-import { FALLBACK_DETAILS, type Report, type TestOutcome } from '../report';
-import { new_report_id } from '../report_store';
-import { score_report } from '../score';
+import { FALLBACK_DETAILS, type Report, type TestOutcome } from '../../shared/report';
+import { new_report_id } from '../../shared/report_store';
+import { score_report } from '../../shared/score';
 
 /** The benchmark's answer when it failed. */
 export const BENCH_FAILED: BenchmarkResult = {

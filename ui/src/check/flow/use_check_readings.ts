@@ -6,7 +6,7 @@ import { is_json_object } from '../../frame/is_json_object';
 import * as native from '../../frame/native_calls';
 import type { DeepInfo } from '../../frame/records';
 import { run_net_speed_test } from '../../perf/net_speed';
-import { FALLBACK_DETAILS } from '../report';
+import { FALLBACK_DETAILS } from '../../shared/report';
 import { BENCH_FAILED, type Readings } from './check_flow';
 
 /**

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
 import { Icon } from '../../frame/widgets';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 import { HandsOnTest } from './HandsOnTest';
 import { OutcomeChip } from './OutcomeChip';
 import { TEST_IDS, test_icon, type TestId } from './test_ids';

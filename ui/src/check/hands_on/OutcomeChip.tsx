@@ -1,5 +1,5 @@
 import { translate } from '../../frame/i18n/translate';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 import { outcome_view } from './test_ids';
 
 /** An answer in its tone. */

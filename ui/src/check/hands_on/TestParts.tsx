@@ -3,7 +3,7 @@
 import { useRef, type ReactNode } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 import { use_answer_layout } from './answer_layout';
 import type { TestId } from './test_ids';
 

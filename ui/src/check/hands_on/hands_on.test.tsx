@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { page_tests } from '../../testing/page_tests';
 import { button, click, from_outside, settle } from '../../testing/render';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 import { DisplayTest } from './DisplayTest';
 import { KeyboardTest } from './KeyboardTest';
 import { PointerTest } from './PointerTest';

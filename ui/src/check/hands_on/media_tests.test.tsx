@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
 import { FakeAudioContext, FakeGain, type FakeMediaDevices, type FakeFrames, type FakeNode, remove_media, install_media } from '../../testing/fake_media';
 import { button, click, from_outside, mount, settle, type Mounted } from '../../testing/render';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 import { CameraTest } from './CameraTest';
 import { MicTest } from './MicTest';
 import { SpeakerTest } from './SpeakerTest';

@@ -2,7 +2,7 @@
 
 import type { Tone } from '../../frame/theme/tones';
 import type { IconName } from '../../frame/widgets';
-import type { TestOutcome } from '../report';
+import type { TestOutcome } from '../../shared/report';
 
 export type TestId = 'display' | 'keyboard' | 'pointer' | 'speaker' | 'mic' | 'camera';
 

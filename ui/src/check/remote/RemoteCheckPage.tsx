@@ -1,6 +1,6 @@
 import { translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
-import type { ViewContext } from '../../frame/root/view_context';
+import type { ViewContext } from '../../shared/view_context';
 import { GluedText } from '../../frame/widgets';
 import { BuyerRequestCard } from './BuyerRequestCard';
 import { SellerLookupCard } from './SellerLookupCard';

@@ -1,8 +1,8 @@
 import { useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
-import type { Report } from '../report';
-import { save_later_fields, type SaveOutcome } from '../report_store';
+import type { Report } from '../../shared/report';
+import { save_later_fields, type SaveOutcome } from '../../shared/report_store';
 import { send_remote_report } from '../service/remote_requests';
 import { remote_error_text, SEND_ERRORS } from './remote_error_text';
 

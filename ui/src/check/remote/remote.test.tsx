@@ -4,8 +4,8 @@ import { FakeService, type ServiceAnswer, type ServiceCall } from '../../testing
 import { install_clipboard, remove_clipboard, type FakeClipboard } from '../../testing/fake_clipboard';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, press_key, settle, type_into } from '../../testing/render';
-import { report } from '../fixtures';
-import { load_reports } from '../report_store';
+import { report } from '../../testing/report_fixtures';
+import { load_reports } from '../../shared/report_store';
 import { REQUESTS_KEY } from '../service/remote_requests';
 import { BuyerRequestCard, POLL_MS } from './BuyerRequestCard';
 import { SellerLookupCard } from './SellerLookupCard';

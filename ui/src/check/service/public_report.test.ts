@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { format_date_time, set_language } from '../../frame/i18n/translate';
-import { deep, hardware_details, wifi } from '../../mac/fixtures';
-import { check, checks, report } from '../fixtures';
-import type { Report } from '../report';
+import { deep, hardware_details, wifi } from '../../testing/mac_fixtures';
+import { check, checks, report } from '../../testing/report_fixtures';
+import type { Report } from '../../shared/report';
 import { build_public_report, mask_serial } from './public_report';
 
 beforeEach(() => set_language('en'));

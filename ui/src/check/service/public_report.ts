@@ -4,13 +4,13 @@
 
 import { current_language, detail_row_text, format_date_time, format_number, translate, type Language } from '../../frame/i18n/translate';
 import type { DeepInfo, DetailRow } from '../../frame/records';
-import { joined } from '../../mac/connectivity_text';
-import { fast_ports, wifi_signal_class } from '../../mac/insights';
+import { joined } from '../../shared/connectivity_text';
+import { fast_ports, wifi_signal_class } from '../../shared/insights';
 import { readable_report } from '../readable_report';
-import type { Report } from '../report';
+import type { Report } from '../../shared/report';
 import { SUSTAIN_FLOOR_PCT } from '../result_blocks';
 import { build_result_rows, sell_row, type ResultRow } from '../result_rows';
-import { headline_text, score_note_text } from '../score';
+import { headline_text, score_note_text } from '../../shared/score';
 import { spec_sections_with_battery } from '../spec_sections';
 
 export interface PublicItem {

@@ -1,7 +1,7 @@
 // The remote check's calls of the web service and the buyer's stored list of requests.
 
 import { current_language } from '../../frame/i18n/translate';
-import type { Report } from '../report';
+import type { Report } from '../../shared/report';
 import { build_public_report } from './public_report';
 import { as_fields, is_https_url, RemoteError, service_json, type Fields } from './web_service';
 

@@ -1,8 +1,8 @@
 // A report's public link on the web service: uploading its public form and keeping the link in
 // the stored report.
 
-import type { Report, ShareLink } from '../report';
-import { save_later_fields, type SavedReport } from '../report_store';
+import type { Report, ShareLink } from '../../shared/report';
+import { save_later_fields, type SavedReport } from '../../shared/report_store';
 import { build_public_report } from './public_report';
 import { as_fields, call_service, is_https_url, type ServiceReply } from './web_service';
 

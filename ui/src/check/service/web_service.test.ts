@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../../frame/i18n/translate';
 import { FakeService, type ServiceAnswer } from '../../testing/fake_service';
-import { report } from '../fixtures';
-import { load_reports, save_report } from '../report_store';
+import { report } from '../../testing/report_fixtures';
+import { load_reports, save_report } from '../../shared/report_store';
 import { AssistantError, INSTALL_KEY, post_assistant } from './assistant_service';
 import { build_public_report } from './public_report';
 import {

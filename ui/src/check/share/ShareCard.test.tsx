@@ -3,9 +3,9 @@ import { FakeService, type ServiceAnswer } from '../../testing/fake_service';
 import { install_clipboard, remove_clipboard, type FakeClipboard } from '../../testing/fake_clipboard';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle } from '../../testing/render';
-import { report } from '../fixtures';
-import type { Report } from '../report';
-import { load_reports } from '../report_store';
+import { report } from '../../testing/report_fixtures';
+import type { Report } from '../../shared/report';
+import { load_reports } from '../../shared/report_store';
 import { QrImage } from './QrImage';
 import { ShareCard } from './ShareCard';
 

@@ -1,7 +1,7 @@
 // The addresses that hand a report's link to chat apps, mail and messages.
 
 import { translate, translate_count } from '../../frame/i18n/translate';
-import type { Report } from '../report';
+import type { Report } from '../../shared/report';
 
 export type Channel = 'zalo' | 'whatsapp' | 'email' | 'sms' | 'airdrop';
 

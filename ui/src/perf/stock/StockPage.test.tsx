@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeviceIds, SecurityCheck } from '../../frame/records';
-import { device } from '../../mac/fixtures';
+import { device } from '../../testing/mac_fixtures';
 import { device_ids } from '../fixtures';
 import { install_clipboard, remove_clipboard, type FakeClipboard } from '../../testing/fake_clipboard';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle, type_into } from '../../testing/render';
-import { IdsCard } from './IdsCard';
+import { IdsCard } from '../../frame/widgets/IdsCard';
 import { StockPage } from './StockPage';
 import { add_stock_entries, load_stock } from './stock_store';
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
-import type { ViewContext } from '../../frame/root/view_context';
+import type { ViewContext } from '../../shared/view_context';
 import { StockListCard } from './StockListCard';
 import { load_stock } from './stock_store';
 import { ThisMachineStockCard } from './ThisMachineStockCard';

@@ -6,7 +6,7 @@ import * as native from '../../frame/native_calls';
 import { readable_ids } from '../../frame/readable_records';
 import type { DeviceIds, DeviceInfo, SecurityCheck } from '../../frame/records';
 import { Icon } from '../../frame/widgets';
-import { IdsCard } from './IdsCard';
+import { IdsCard } from '../../frame/widgets/IdsCard';
 import { stock_csv_header, stock_csv_row, stock_row_key } from './stock_csv';
 import { add_stock_entries, stock_key, type StockEntry } from './stock_store';
 

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { report } from './fixtures';
+import { report } from '../testing/report_fixtures';
 import type { Report } from './report';
 import {
   delete_report,

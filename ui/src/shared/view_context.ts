@@ -1,8 +1,8 @@
-import type { LiveStats, StorageScan } from '../records';
+import type { LiveStats, StorageScan } from '../frame/records';
 import type { Purpose } from './history';
-import type { LiveSample } from './live_samples';
-import type { Report } from '../../check/report';
-import type { StartupKey, StartupRecords } from './use_startup_records';
+import type { LiveSample } from '../app/live_samples';
+import type { Report } from './report';
+import type { StartupKey, StartupRecords } from '../app/use_startup_records';
 
 /** What the root hands to every page, each field as a property of the same name. */
 export interface ViewContext extends StartupRecords {

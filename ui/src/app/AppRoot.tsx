@@ -1,14 +1,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
-import { set_language } from '../i18n/translate';
-import { is_json_object } from '../is_json_object';
-import * as native from '../native_calls';
-import { readable_live } from '../readable_records';
-import { Sidebar } from '../nav/Sidebar';
-import { nav_groups } from '../nav/nav_groups';
-import type { CableDevice, LiveStats, StorageScan } from '../records';
+import { set_language } from '../frame/i18n/translate';
+import { is_json_object } from '../frame/is_json_object';
+import * as native from '../frame/native_calls';
+import { readable_live } from '../frame/readable_records';
+import { Sidebar } from '../frame/nav/Sidebar';
+import { nav_groups } from '../frame/nav/nav_groups';
+import type { CableDevice, LiveStats, StorageScan } from '../frame/records';
 import { load_settings, save_settings, type AppSettings } from '../settings/app_settings';
-import { use_theme } from '../theme/use_theme';
-import { check_for_update } from '../updater';
+import { use_theme } from '../frame/theme/use_theme';
+import { check_for_update } from '../frame/updater';
 import { sidebar_badges } from './badges';
 import {
   can_go_back,
@@ -19,19 +19,19 @@ import {
   go_forward,
   go_to,
   type HistoryEntry,
-} from './history';
+} from '../shared/history';
 import { append_sample, live_sample, type LiveSample } from './live_samples';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
 import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
-import type { Report } from '../../check/report';
-import { save_report } from '../../check/report_store';
-import { newest_stored_report } from './stored_reports';
+import type { Report } from '../shared/report';
+import { save_report } from '../shared/report_store';
+import { newest_stored_report } from '../shared/stored_reports';
 import { TopBar } from './TopBar';
-import { use_poll } from './use_poll';
+import { use_poll } from '../shared/use_poll';
 import { use_startup_records } from './use_startup_records';
-import type { ViewContext } from './view_context';
+import type { ViewContext } from '../shared/view_context';
 
 const LIVE_EVERY_MS = 2000;
 const PLUG_EVERY_MS = 4000;

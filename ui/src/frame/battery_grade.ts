@@ -1,4 +1,4 @@
-import type { BatteryGrade } from '../frame/records';
+import type { BatteryGrade } from './records';
 
 /** The grade of a battery health in percent: good from 80, worn from 70, else replace. */
 export function battery_grade_from_health(health_pct: number): BatteryGrade {

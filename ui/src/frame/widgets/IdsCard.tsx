@@ -1,5 +1,5 @@
-import { translate } from '../../frame/i18n/translate';
-import type { DeviceIds } from '../../frame/records';
+import { translate } from '../i18n/translate';
+import type { DeviceIds } from '../records';
 import { Code128Barcode } from './Code128Barcode';
 import { CopyButton } from './CopyButton';
 

@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { FakeBridge } from '../../testing/fake_bridge';
-import { page_tests } from '../../testing/page_tests';
-import { button, click, from_outside, settle } from '../../testing/render';
-import { REPORTS_KEY } from '../../check/report_store';
+import type { FakeBridge } from '../testing/fake_bridge';
+import { page_tests } from '../testing/page_tests';
+import { button, click, from_outside, settle } from '../testing/render';
+import { REPORTS_KEY } from '../shared/report_store';
 import { SETTINGS_KEY } from './app_settings';
 import { SettingsPage } from './SettingsPage';
 import { UpdatePanel } from './UpdatePanel';

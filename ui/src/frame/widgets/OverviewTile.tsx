@@ -1,6 +1,6 @@
 import type { ReactNode } from 'react';
-import { GluedText, Icon, type IconName } from '../frame/widgets';
-import type { TileTone } from './overview_tiles';
+import { GluedText, Icon, type IconName } from '.';
+import type { TileTone } from '../../mac/overview_tiles';
 
 export interface OverviewTileProps {
   icon: IconName;

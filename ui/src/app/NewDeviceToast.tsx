@@ -1,6 +1,6 @@
-import { translate } from '../i18n/translate';
-import type { CableDevice } from '../records';
-import { Icon } from '../widgets/Icon';
+import { translate } from '../frame/i18n/translate';
+import type { CableDevice } from '../frame/records';
+import { Icon } from '../frame/widgets/Icon';
 
 export interface NewDeviceToastProps {
   device: CableDevice;

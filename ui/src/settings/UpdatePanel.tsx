@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
-import { translate } from '../i18n/translate';
-import { app_version, look_for_update, type UpdateOffer } from '../updater';
+import { translate } from '../frame/i18n/translate';
+import { app_version, look_for_update, type UpdateOffer } from '../frame/updater';
 
 type PanelState = 'idle' | 'checking' | 'none' | 'found' | 'installing' | 'error';
 

@@ -1,6 +1,6 @@
 // The user's two settings, kept whole as one JSON object in the web view's local storage.
 
-import type { Language } from '../i18n/translate';
+import type { Language } from '../frame/i18n/translate';
 
 export interface AppSettings {
   lang: Language;

@@ -1,41 +1,40 @@
 // What the main area shows for a history entry.
 
 import type { ReactNode } from 'react';
-import { recheck_purpose } from '../../check/readable_report';
-import type { Report } from '../../check/report';
-import { BatteryPage } from '../../mac/BatteryPage';
-import { OverviewPage } from '../../mac/OverviewPage';
-import { translate } from '../i18n/translate';
-import { GroupPage } from '../nav/GroupPage';
-import { folded_tab_labels, group_of_page, page_title, routed_page } from '../nav/nav_groups';
+import { recheck_purpose } from '../check/readable_report';
+import type { Report } from '../shared/report';
+import { BatteryPage } from '../mac/BatteryPage';
+import { OverviewPage } from '../mac/OverviewPage';
+import { translate } from '../frame/i18n/translate';
+import { GroupPage } from '../frame/nav/GroupPage';
+import { folded_tab_labels, group_of_page, page_title, routed_page } from '../frame/nav/nav_groups';
 import type { AppSettings } from '../settings/app_settings';
-import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from './history';
+import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from '../shared/history';
 import { lazy_page } from './lazy_page';
-import { PendingPage } from './PendingPage';
-import type { ViewContext } from './view_context';
+import type { ViewContext } from '../shared/view_context';
 
 // The overview group is in the first script; every other page is a chunk of its own.
-const Specs = lazy_page(() => import('../../mac/SpecsPage'), (m) => m.SpecsPage);
-const Stability = lazy_page(() => import('../../mac/StabilityPage'), (m) => m.StabilityPage);
-const DeviceCheck = lazy_page(() => import('../../check/flow/DeviceCheckPage'), (m) => m.DeviceCheckPage);
-const HandsOnTests = lazy_page(() => import('../../check/hands_on/HandsOnTestsPage'), (m) => m.HandsOnTestsPage);
-const Reports = lazy_page(() => import('../../check/ReportsPage'), (m) => m.ReportsPage);
-const History = lazy_page(() => import('../../check/HistoryPage'), (m) => m.HistoryPage);
-const Security = lazy_page(() => import('../../mac/SecurityPage'), (m) => m.SecurityPage);
-const LocksWarranty = lazy_page(() => import('../../mac/LocksWarrantyPage'), (m) => m.LocksWarrantyPage);
-const Storage = lazy_page(() => import('../../mac/StoragePage'), (m) => m.StoragePage);
-const LargeFiles = lazy_page(() => import('../../mac/LargeFilesPage'), (m) => m.LargeFilesPage);
-const Apps = lazy_page(() => import('../../mac/AppsPage'), (m) => m.AppsPage);
-const StartupItems = lazy_page(() => import('../../mac/StartupItemsPage'), (m) => m.StartupItemsPage);
-const UsbDrives = lazy_page(() => import('../../perf/UsbDrivesPage'), (m) => m.UsbDrivesPage);
-const ThermalTest = lazy_page(() => import('../../perf/ThermalTestPage'), (m) => m.ThermalTestPage);
-const Stock = lazy_page(() => import('../../perf/stock/StockPage'), (m) => m.StockPage);
-const CableDevices = lazy_page(() => import('../../cable/CableDevicesPage'), (m) => m.CableDevicesPage);
-const RemoteCheck = lazy_page(() => import('../../check/remote/RemoteCheckPage'), (m) => m.RemoteCheckPage);
-const Assistant = lazy_page(() => import('../../check/assistant/AssistantPage'), (m) => m.AssistantPage);
+const Specs = lazy_page(() => import('../mac/SpecsPage'), (m) => m.SpecsPage);
+const Stability = lazy_page(() => import('../mac/StabilityPage'), (m) => m.StabilityPage);
+const DeviceCheck = lazy_page(() => import('../check/flow/DeviceCheckPage'), (m) => m.DeviceCheckPage);
+const HandsOnTests = lazy_page(() => import('../check/hands_on/HandsOnTestsPage'), (m) => m.HandsOnTestsPage);
+const Reports = lazy_page(() => import('../check/ReportsPage'), (m) => m.ReportsPage);
+const History = lazy_page(() => import('../check/HistoryPage'), (m) => m.HistoryPage);
+const Security = lazy_page(() => import('../mac/SecurityPage'), (m) => m.SecurityPage);
+const LocksWarranty = lazy_page(() => import('../mac/LocksWarrantyPage'), (m) => m.LocksWarrantyPage);
+const Storage = lazy_page(() => import('../mac/StoragePage'), (m) => m.StoragePage);
+const LargeFiles = lazy_page(() => import('../mac/LargeFilesPage'), (m) => m.LargeFilesPage);
+const Apps = lazy_page(() => import('../mac/AppsPage'), (m) => m.AppsPage);
+const StartupItems = lazy_page(() => import('../mac/StartupItemsPage'), (m) => m.StartupItemsPage);
+const UsbDrives = lazy_page(() => import('../perf/UsbDrivesPage'), (m) => m.UsbDrivesPage);
+const ThermalTest = lazy_page(() => import('../perf/ThermalTestPage'), (m) => m.ThermalTestPage);
+const Stock = lazy_page(() => import('../perf/stock/StockPage'), (m) => m.StockPage);
+const CableDevices = lazy_page(() => import('../cable/CableDevicesPage'), (m) => m.CableDevicesPage);
+const RemoteCheck = lazy_page(() => import('../check/remote/RemoteCheckPage'), (m) => m.RemoteCheckPage);
+const Assistant = lazy_page(() => import('../check/assistant/AssistantPage'), (m) => m.AssistantPage);
 const Settings = lazy_page(() => import('../settings/SettingsPage'), (m) => m.SettingsPage);
-const CheckFlow = lazy_page(() => import('../../check/flow/CheckFlowPage'), (m) => m.CheckFlowPage);
-const Result = lazy_page(() => import('../../check/ResultPage'), (m) => m.ResultPage);
+const CheckFlow = lazy_page(() => import('../check/flow/CheckFlowPage'), (m) => m.CheckFlowPage);
+const Result = lazy_page(() => import('../check/ResultPage'), (m) => m.ResultPage);
 
 const LAZY_PAGES = [
   Specs, Stability, DeviceCheck, HandsOnTests, Reports, History, Security, LocksWarranty, Storage, LargeFiles,
@@ -48,24 +47,7 @@ export function fetch_pages(): Promise<void[]> {
   return Promise.all(LAZY_PAGES.map((page) => page.fetch()));
 }
 
-/** The heading key of each page that is still to come. */
-const PENDING_TITLES: Readonly<Record<string, string>> = {
-  overview: 'nav.overview',
-  deep: 'nav.deep',
-  tests: 'nav.tests',
-  specs: 'det.title',
-  security: 'secp.title',
-  lock: 'nav.lock',
-  storage: 'sto.title',
-  large: 'nav.large',
-  apps: 'nav.apps',
-  usb: 'nav.usb',
-  crashes: 'nav.crashes',
-  startup: 'nav.startup',
-  thermal: 'nav.thermal',
-};
-
-/** The pages built so far, each given the page context. */
+/** The page of each tab, given the page context. */
 const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
   battery: (view) => <BatteryPage device={view.device} deep={view.deep} mac={view.mac} />,
@@ -93,8 +75,7 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
 };
 
 function tab_page(page: string, view: ViewContext): ReactNode {
-  const built = PAGES[page];
-  return built ? built(view) : <PendingPage title={translate(PENDING_TITLES[page] ?? page)} />;
+  return PAGES[page]?.(view);
 }
 
 /** What the root hands the pages besides the page context. */

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { REPORTS_KEY } from '../../check/report_store';
+import { REPORTS_KEY } from './report_store';
 import { newest_stored_report } from './stored_reports';
 
 const REPORT = { id: 'ZR-2', createdAt: '2025-03-01T10:00:00.000Z', purpose: 'deep', grade: 'A', score: 95 };

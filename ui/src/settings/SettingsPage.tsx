@@ -1,10 +1,10 @@
 import { useState } from 'react';
-import type { Language } from '../i18n/translate';
-import { translate } from '../i18n/translate';
-import { PageHeader } from '../nav/PageHeader';
-import { clear_stored_reports } from '../root/stored_reports';
-import { ConfirmButton } from '../widgets/ConfirmButton';
-import { GluedText } from '../widgets/GluedText';
+import type { Language } from '../frame/i18n/translate';
+import { translate } from '../frame/i18n/translate';
+import { PageHeader } from '../frame/nav/PageHeader';
+import { clear_stored_reports } from '../shared/stored_reports';
+import { ConfirmButton } from '../frame/widgets/ConfirmButton';
+import { GluedText } from '../frame/widgets/GluedText';
 import type { AppSettings } from './app_settings';
 import { UpdatePanel } from './UpdatePanel';
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { CableDevice, CrashSummary, DeviceInfo, LiveStats, SecurityCheck } from '../records';
+import type { CableDevice, CrashSummary, DeviceInfo, LiveStats, SecurityCheck } from '../frame/records';
 import { sidebar_badges } from './badges';
-import { can_go_back, can_go_forward, current_entry, first_history, go_back, go_forward, go_to } from './history';
+import { can_go_back, can_go_forward, current_entry, first_history, go_back, go_forward, go_to } from '../shared/history';
 import { append_sample, live_sample, MAX_SAMPLES } from './live_samples';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language, type Language } from '../frame/i18n/translate';
 import type { CrashSummary, SecurityCheck } from '../frame/records';
-import { battery, check, checks, crashes, draft } from './fixtures';
+import { battery, check, checks, crashes, draft } from '../testing/report_fixtures';
 import type { Deduction, Grade, Purpose, ReportDraft, ScoreResult } from './report';
 import { deduction_line, grade_of, headline_text, score_note_text, score_report } from './score';
 

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest';
-import { mount, settle, type Mounted } from '../../testing/render';
+import { mount, settle, type Mounted } from '../testing/render';
 import { lazy_page } from './lazy_page';
 
 const shown: Mounted[] = [];

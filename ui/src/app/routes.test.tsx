@@ -1,10 +1,10 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { page_tests } from '../../testing/page_tests';
-import { advance, button, click, settle } from '../../testing/render';
-import type { DeviceInfo } from '../records';
-import type { HistoryEntry } from './history';
+import { page_tests } from '../testing/page_tests';
+import { advance, button, click, settle } from '../testing/render';
+import type { DeviceInfo } from '../frame/records';
+import type { HistoryEntry } from '../shared/history';
 import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
-import type { ViewContext } from './view_context';
+import type { ViewContext } from '../shared/view_context';
 
 const ui = page_tests();
 /** The built pages that are parts of a group page still partly to come. */

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
-import { is_json_object } from '../is_json_object';
-import * as native from '../native_calls';
+import { is_json_object } from '../frame/is_json_object';
+import * as native from '../frame/native_calls';
 import {
   readable_checks,
   readable_crashes,
@@ -8,7 +8,7 @@ import {
   readable_details,
   readable_device,
   type Fields,
-} from '../readable_records';
+} from '../frame/readable_records';
 import type {
   CrashSummary,
   DeepInfo,
@@ -18,7 +18,7 @@ import type {
   JsonObject,
   SecurityCheck,
   StartupItem,
-} from '../records';
+} from '../frame/records';
 
 export interface StartupRecords {
   device: DeviceInfo | null;

@@ -1,8 +1,8 @@
 import { describe, expect, it } from 'vitest';
 import type { BatteryHealth } from '../frame/records';
-import { deep, device, disk, wifi } from './fixtures';
+import { deep, device, disk, wifi } from '../testing/mac_fixtures';
 import { build_insights, disk_speed_tier, signal_bar_value, wifi_signal_class } from './insights';
-import { MAC_WARRANTY_URL, warranty_page_url } from './warranty';
+import { MAC_WARRANTY_URL, warranty_page_url } from '../mac/warranty';
 
 const worn_out: BatteryHealth = {
   health_pct: 64,

@@ -1,7 +1,7 @@
 // The frame's two touches of the stored report list: the newest report at start, and deleting all.
 
-import type { Report } from '../../check/report';
-import { load_reports, REPORTS_KEY } from '../../check/report_store';
+import type { Report } from './report';
+import { load_reports, REPORTS_KEY } from './report_store';
 
 /** The newest saved report when it has what the frame shows of it; null otherwise. */
 export function newest_stored_report(): Report | null {

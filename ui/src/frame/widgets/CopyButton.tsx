@@ -1,7 +1,7 @@
-import { copy_text } from '../../frame/clipboard';
-import { translate } from '../../frame/i18n/translate';
-import { use_brief } from '../../frame/use_brief';
-import { Icon } from '../../frame/widgets';
+import { copy_text } from '../clipboard';
+import { translate } from '../i18n/translate';
+import { use_brief } from '../use_brief';
+import { Icon } from '.';
 
 const COPIED_MS = 1500;
 

@@ -1,6 +1,6 @@
 // The page history: a list of entries that is never empty, and the position of the shown one.
 
-import type { Report } from '../../check/report';
+import type { Report } from './report';
 
 export type Purpose = 'deep' | 'buy' | 'sell';
 

@@ -1,4 +1,4 @@
-import type { CableDevice } from '../records';
+import type { CableDevice } from '../frame/records';
 
 export interface PlugStep {
   /** The ids of this answer, compared against by the next one. */

@@ -1,8 +1,8 @@
 // Small reports for the tests of this folder: a sound Mac that each test spoils where it needs.
 
 import type { BatteryHealth, CrashSummary, SecurityCheck } from '../frame/records';
-import { hardware_details } from '../mac/fixtures';
-import type { Report, ReportDraft } from './report';
+import { hardware_details } from './mac_fixtures';
+import type { Report, ReportDraft } from '../shared/report';
 
 export const battery = (over: Partial<BatteryHealth> = {}): BatteryHealth => ({
   health_pct: 91.4,

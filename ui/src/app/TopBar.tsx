@@ -1,7 +1,7 @@
 import { memo } from 'react';
-import { translate } from '../i18n/translate';
-import { Icon } from '../widgets/Icon';
-import type { IconName } from '../widgets/icon_paths';
+import { translate } from '../frame/i18n/translate';
+import { Icon } from '../frame/widgets/Icon';
+import type { IconName } from '../frame/widgets/icon_paths';
 
 export interface TopBarProps {
   title: string;

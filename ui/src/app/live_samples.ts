@@ -1,4 +1,4 @@
-import type { LiveStats } from '../records';
+import type { LiveStats } from '../frame/records';
 
 /** One point of the live history. */
 export interface LiveSample {

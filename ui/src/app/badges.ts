@@ -1,5 +1,5 @@
-import { LOCK_IDS } from '../../check/result_rows';
-import type { CrashSummary, DeviceInfo, SecurityCheck } from '../records';
+import { LOCK_IDS } from '../check/result_rows';
+import type { CrashSummary, DeviceInfo, SecurityCheck } from '../frame/records';
 
 /** Lock checks whose bad state the security entry counts (Activation Lock has a page of its own). */
 const BADGE_LOCK_IDS = new Set(LOCK_IDS.filter((id) => id !== 'activation_lock'));
