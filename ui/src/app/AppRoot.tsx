@@ -20,7 +20,7 @@ import {
   go_to,
   type HistoryEntry,
 } from '../shared/history';
-import { append_sample, live_sample, type LiveSample } from './live_samples';
+import { append_sample, live_sample } from './live_samples';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
@@ -31,7 +31,7 @@ import { newest_stored_report } from '../shared/stored_reports';
 import { TopBar } from './TopBar';
 import { use_poll } from '../shared/use_poll';
 import { use_startup_records } from './use_startup_records';
-import type { ViewContext } from '../shared/view_context';
+import type { LiveSample, ViewContext } from '../shared/view_context';
 
 const LIVE_EVERY_MS = 2000;
 const PLUG_EVERY_MS = 4000;

@@ -1,4 +1,4 @@
-import { LOCK_IDS } from '../check/result_rows';
+import { LOCK_IDS } from '../shared/check_status_view';
 import type { CrashSummary, DeviceInfo, SecurityCheck } from '../frame/records';
 
 /** Lock checks whose bad state the security entry counts (Activation Lock has a page of its own). */

@@ -1,12 +1,5 @@
 import type { LiveStats } from '../frame/records';
-
-/** One point of the live history. */
-export interface LiveSample {
-  cpu: number;
-  mem: number;
-  down: number;
-  up: number;
-}
+import type { LiveSample } from '../shared/view_context';
 
 /** Five minutes of samples at one every two seconds. */
 export const MAX_SAMPLES = 150;

@@ -9,27 +9,8 @@ import {
   readable_device,
   type Fields,
 } from '../frame/readable_records';
-import type {
-  CrashSummary,
-  DeepInfo,
-  DeviceInfo,
-  HardwareDetails,
-  InstalledApp,
-  JsonObject,
-  SecurityCheck,
-  StartupItem,
-} from '../frame/records';
-
-export interface StartupRecords {
-  device: DeviceInfo | null;
-  checks: SecurityCheck[] | null;
-  deep: DeepInfo | null;
-  details: HardwareDetails | null;
-  win: JsonObject | null;
-  crashes: CrashSummary | null;
-  apps: InstalledApp[] | null;
-  startup: StartupItem[] | null;
-}
+import type { InstalledApp, StartupItem } from '../frame/records';
+import type { StartupKey, StartupRecords } from '../shared/view_context';
 
 const nothing_loaded: StartupRecords = {
   device: null,
@@ -42,7 +23,6 @@ const nothing_loaded: StartupRecords = {
   startup: null,
 };
 
-export type StartupKey = keyof StartupRecords;
 /** A reader gives nothing for an answer that is not the record asked for. */
 type Load = [
   StartupKey,

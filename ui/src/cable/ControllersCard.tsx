@@ -1,19 +1,8 @@
 import { format_number, translate } from '../frame/i18n/translate';
-import { CutText } from '../frame/widgets';
-import { Code128Barcode } from '../frame/widgets/Code128Barcode';
-import { CopyButton } from '../frame/widgets/CopyButton';
-import { LABEL_INDENT } from '../frame/widgets/IdsCard';
+import { CardHead } from '../frame/widgets/CardHead';
+import { IdentifierRow, LABEL_INDENT } from '../frame/widgets/IdentifierRow';
 import { joined } from './cable_card_parts';
 import type { HeadsetController } from './cable_records';
-
-const SERIAL_STYLE = {
-  fontSize: 22,
-  fontFamily: 'ui-monospace, SFMono-Regular, Menlo, Consolas, monospace',
-  letterSpacing: '0.04em',
-  wordBreak: 'break-all',
-  userSelect: 'all',
-  minWidth: 0,
-} as const;
 
 const INDENT = { marginLeft: LABEL_INDENT } as const;
 
@@ -29,31 +18,23 @@ function controller_caption(c: HeadsetController): string {
 export function ControllersCard({ list }: { list: readonly HeadsetController[] }) {
   return (
     <section className="card soft stack" style={{ gap: 14, padding: 16 }}>
-      <div className="cap" style={{ textTransform: 'uppercase', letterSpacing: '0.06em' }}>
-        {translate('vr.controllers')}
-      </div>
+      <CardHead title={translate('vr.controllers')} />
       {list.map((c) => {
         const caption = controller_caption(c);
         return (
-          <div key={c.serial || c.side} className="stack gap8">
-            <div className="row gap12">
-              <CutText
-                className="muted"
-                text={translate(c.side === 'left' ? 'vr.left' : 'vr.right')}
-                style={{ width: 120, flexShrink: 0 }}
-              />
-              <b className="grow" style={SERIAL_STYLE}>
-                {c.serial}
-              </b>
-              {c.serial && <CopyButton text={c.serial} />}
-            </div>
+          <IdentifierRow
+            key={c.serial || c.side}
+            label={translate(c.side === 'left' ? 'vr.left' : 'vr.right')}
+            value={c.serial}
+            size={22}
+            barcode
+          >
             {caption && (
               <div className="cap" style={INDENT}>
                 {caption}
               </div>
             )}
-            {c.serial && <Code128Barcode value={c.serial} indent={LABEL_INDENT} />}
-          </div>
+          </IdentifierRow>
         );
       })}
     </section>

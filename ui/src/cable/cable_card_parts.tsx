@@ -2,17 +2,18 @@
 // card of a device that cannot be read, and the readings below the identifiers.
 
 import type { ReactNode } from 'react';
+import { GOOD_BATTERY_PCT } from '../frame/battery_grade';
 import { format_number, translate } from '../frame/i18n/translate';
 import { CircularGauge, Icon } from '../frame/widgets';
 import { CableDetailRow } from './CableDetailRow';
 
-/** The colour of a battery health: neutral when unknown, the accent from 80 %, else the warning colour. */
+/** The colour of a battery health: neutral when unknown, the accent when good, else the warning colour. */
 export const health_color = (health: number | null): string =>
-  health === null ? 'var(--line)' : health >= 80 ? 'var(--accent)' : 'var(--warn)';
+  health === null ? 'var(--line)' : health >= GOOD_BATTERY_PCT ? 'var(--accent)' : 'var(--warn)';
 
 /** The text colour of the health line: muted when unknown, as the gauge is. */
 const line_color = (health: number | null): string =>
-  health === null ? 'var(--muted)' : health >= 80 ? 'var(--accent)' : 'var(--warn)';
+  health === null ? 'var(--muted)' : health >= GOOD_BATTERY_PCT ? 'var(--accent)' : 'var(--warn)';
 
 export interface DeviceHeadProps {
   /** The battery health in percent, or null when the device does not give it. */

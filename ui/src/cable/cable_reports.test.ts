@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import { battery_grade_from_health } from '../frame/battery_grade';
 import { build_android_report, build_ios_report, cable_stock_entries, too_little_read } from './cable_reports';
 import { readable_android_device, readable_ios_device } from './cable_records';
 import { android_record, ios_record, quest_record, unread_android, unread_ios } from './fixtures';
@@ -7,19 +6,6 @@ import { android_record, ios_record, quest_record, unread_android, unread_ios } 
 const now = new Date('2025-06-01T10:00:00Z');
 const ios = (over: Record<string, unknown> = {}) => readable_ios_device(ios_record(over));
 const android = (over: Record<string, unknown> = {}) => readable_android_device(android_record(over));
-
-describe('battery_grade_from_health', () => {
-  it.each([
-    [100, 'good'],
-    [80, 'good'],
-    [79.9, 'worn'],
-    [70, 'worn'],
-    [69.9, 'replace'],
-    [0, 'replace'],
-  ])('%s gives %s', (health, grade) => {
-    expect(battery_grade_from_health(health)).toBe(grade);
-  });
-});
 
 describe('build_ios_report', () => {
   it('makes a scored buyer report of a phone, its storage as the one disk', () => {

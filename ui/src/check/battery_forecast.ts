@@ -1,5 +1,6 @@
 // When the battery will reach 80 % health, from the first and the last of the checks that read it.
 
+import { GOOD_BATTERY_PCT } from '../frame/battery_grade';
 import { translate, translate_count } from '../frame/i18n/translate';
 
 /** One check's battery reading: its time in milliseconds and the health in percent. */
@@ -13,7 +14,6 @@ const DAY_MS = 86_400_000;
 const MIN_SPAN_DAYS = 14;
 /** A slower change, in points per day, counts as none. */
 const STABLE_SLOPE = -0.001;
-const WORN_PCT = 80;
 
 export function battery_forecast(points: readonly ForecastPoint[]): string {
   const first = points[0];
@@ -26,7 +26,7 @@ export function battery_forecast(points: readonly ForecastPoint[]): string {
   }
   const slope = (last.v - first.v) / span;
   if (slope >= STABLE_SLOPE) return translate('hist.fcStable');
-  if (last.v <= WORN_PCT) return translate('hist.fcBelow');
-  const m = Math.round((last.v - WORN_PCT) / -slope / 30);
+  if (last.v <= GOOD_BATTERY_PCT) return translate('hist.fcBelow');
+  const m = Math.round((last.v - GOOD_BATTERY_PCT) / -slope / 30);
   return translate_count('hist.fcMonths', m, { m });
 }

@@ -3,7 +3,7 @@ import { set_language } from '../frame/i18n/translate';
 import type { CrashSummary, SecurityCheck } from '../frame/records';
 import { battery, check, crashes, report } from '../testing/report_fixtures';
 import type { Report, TestOutcome } from '../shared/report';
-import { build_result_rows, check_status_view, type ResultRow } from './result_rows';
+import { build_result_rows, type ResultRow } from './result_rows';
 
 beforeEach(() => set_language('en'));
 afterEach(() => set_language('vi'));
@@ -16,32 +16,6 @@ const tried = (tone: string, icon: string, text: string) =>
   ({ src: 'try', tone, icon, text }) as Partial<ResultRow>;
 const device_with = (over: Partial<Report['device']>) => ({ ...report().device, ...over });
 const details_with = (over: Partial<Report['details']>) => ({ ...report().details, ...over });
-
-describe('check_status_view', () => {
-  it.each([
-    ['mdm', 'not_detected', 'MDM / DEP', 'na', 'na', 'Not detected'],
-    ['mdm', 'detected', 'MDM / DEP', 'warn', 'warn', 'Detected'],
-    ['mdm', 'warn', 'MDM / DEP', 'err', 'err', 'Enrollment blocked'],
-    ['filevault', 'on', 'FileVault', 'ok', 'check', 'On'],
-    ['firewall', 'off', 'Firewall', 'warn', 'warn', 'Off'],
-    ['sip', 'needs_admin', 'SIP', 'na', 'info', 'Needs admin rights'],
-    ['gatekeeper', 'unknown', 'Gatekeeper', 'na', 'na', "Couldn't read"],
-    ['autoupdate', 'sometimes', 'Automatic security updates', 'na', 'na', "Couldn't read"],
-    ['activation_lock', 'detected', 'Activation Lock', 'warn', 'warn', 'On'],
-    ['activation_lock', 'not_detected', 'Activation Lock', 'na', 'na', 'Not detected'],
-  ])('%s %s reads %s: %s %s %s', (id, status, label, tone, icon, text) => {
-    const view = check_status_view(check(id, status as SecurityCheck['status']), true);
-    expect(view).toEqual({ label, tone, icon, text });
-  });
-
-  it('speaks the current language', () => {
-    set_language('vi');
-    expect(check_status_view(check('sip', 'unknown'), true)).toMatchObject({
-      label: 'SIP',
-      text: 'Chưa đọc được',
-    });
-  });
-});
 
 describe('build_result_rows', () => {
   it('lists a sound Mac: locks, then battery, storage, crashes and tests in answer order', () => {

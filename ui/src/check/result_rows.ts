@@ -1,54 +1,12 @@
-// Display lines of findings: a security check's label, tone, icon and status text, and the
-// three groups of rows that sum up a report.
+// Display lines of findings: the three groups of rows that sum up a report.
 
 import { format_number, translate } from '../frame/i18n/translate';
-import type { BatteryHealth, CrashSummary, HardwareDetails, SecurityCheck } from '../frame/records';
+import type { BatteryHealth, CrashSummary, HardwareDetails } from '../frame/records';
 import { has_own } from '../frame/has_own';
 import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
+import { check_status_view, LOCK_IDS, type StatusLook } from '../shared/check_status_view';
 import { is_phone_report, type Report } from '../shared/report';
-
-export interface CheckStatusView {
-  label: string;
-  tone: Tone;
-  icon: IconName;
-  text: string;
-}
-
-type StatusLook = readonly [tone: Tone, icon: IconName, text_key: string];
-
-const UNKNOWN: StatusLook = ['na', 'na', 'st.unknown'];
-
-const CHECK_STATUS_TABLE: Readonly<Record<string, StatusLook>> = {
-  not_detected: ['na', 'na', 'st.notDetected'],
-  detected: ['warn', 'warn', 'st.detected'],
-  on: ['ok', 'check', 'st.on'],
-  off: ['warn', 'warn', 'st.off'],
-  needs_admin: ['na', 'info', 'st.needsAdmin'],
-  warn: ['err', 'err', 'st.mdmBypass'],
-  unknown: UNKNOWN,
-};
-
-/** The checks that count as locks, in the order other views list them. */
-export const LOCK_IDS: readonly string[] = [
-  'activation_lock',
-  'mdm',
-  'sip',
-  'entra_ad',
-  'bitlocker',
-];
-
-/**
- * `_mac` tells whether the device is a Mac. Only checks of other platforms would look different,
- * and no command of this build reports them, so every check takes its look from the table.
- */
-export function check_status_view(check: SecurityCheck, _mac: boolean): CheckStatusView {
-  const [tone, icon, key] = has_own(CHECK_STATUS_TABLE, check.status)
-    ? CHECK_STATUS_TABLE[check.status]!
-    : UNKNOWN;
-  const text_key = check.id === 'activation_lock' && check.status === 'detected' ? 'st.alOn' : key;
-  return { label: translate(`check.${check.id}`), tone, icon, text: translate(text_key) };
-}
 
 export interface ResultRow {
   /** The check id, "battery", "disk", "crashes" or the test id. */

@@ -2,7 +2,7 @@
 // the system's own settings for anything to change.
 
 import { useEffect, useState, type ReactNode } from 'react';
-import { check_status_view } from '../check/result_rows';
+import { check_status_view } from '../shared/check_status_view';
 import { translate } from '../frame/i18n/translate';
 import { open_url } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';

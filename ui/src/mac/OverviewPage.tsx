@@ -19,9 +19,8 @@ import {
   overview_eyebrow,
   processor_tile,
   storage_tile,
-  type TileTone,
 } from './overview_tiles';
-import { OverviewTile } from '../frame/widgets/OverviewTile';
+import { OverviewTile, type TileTone } from '../frame/widgets/OverviewTile';
 import { TopAppsTile } from './TopAppsTile';
 
 type OverviewProps = Pick<

@@ -1,4 +1,4 @@
-import { check_status_view } from '../check/result_rows';
+import { check_status_view } from '../shared/check_status_view';
 import { translate } from '../frame/i18n/translate';
 import type { SecurityCheck } from '../frame/records';
 import { Icon } from '../frame/widgets';

@@ -1,8 +1,7 @@
 import { beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import { battery as battery_health, check, checks, crashes } from '../testing/report_fixtures';
-import type { StartupKey } from '../app/use_startup_records';
-import type { ViewContext } from '../shared/view_context';
+import type { StartupKey, ViewContext } from '../shared/view_context';
 import type { BatteryGrade, FanReadings, HardwareDetails, LiveStats } from '../frame/records';
 import { deep, device, disk, hardware_details } from '../testing/mac_fixtures';
 import {

@@ -15,10 +15,8 @@ import type {
 } from '../frame/records';
 import type { ViewContext } from '../shared/view_context';
 import { format_bytes, iso_seconds, relative_age } from '../frame/widgets';
+import type { TileTone } from '../frame/widgets/OverviewTile';
 import { find_check } from './security_view';
-
-/** `na`: a reading that could not be made, neither good nor bad news. */
-export type TileTone = 'ok' | 'warn' | 'err' | 'na';
 
 /** The texts of one tile; the status line shows only with both a tone and a status. */
 export interface TileFacts {

@@ -2,7 +2,6 @@ import { describe, expect, it } from 'vitest';
 import type { BatteryHealth } from '../frame/records';
 import { deep, device, disk, wifi } from '../testing/mac_fixtures';
 import { build_insights, disk_speed_tier, signal_bar_value, wifi_signal_class } from './insights';
-import { MAC_WARRANTY_URL, warranty_page_url } from '../mac/warranty';
 
 const worn_out: BatteryHealth = {
   health_pct: 64,
@@ -114,20 +113,5 @@ describe('disk_speed_tier', () => {
     [7000, 'nvme4'],
   ])('of %s MB/s is %s', (read, want) => {
     expect(disk_speed_tier(read)).toBe(want);
-  });
-});
-
-describe('warranty_page_url', () => {
-  it.each([
-    ['Apple', true, MAC_WARRANTY_URL],
-    [null, true, MAC_WARRANTY_URL],
-    ['Dell Inc.', true, MAC_WARRANTY_URL],
-    ['Apple', false, undefined],
-  ])('of vendor %s with the Mac flag %s', (vendor, mac, want) => {
-    expect(warranty_page_url(vendor, mac)).toBe(want);
-  });
-
-  it('is an https address', () => {
-    expect(new URL(MAC_WARRANTY_URL).protocol).toBe('https:');
   });
 });

@@ -1,8 +1,39 @@
-import type { LiveStats, StorageScan } from '../frame/records';
+import type {
+  CrashSummary,
+  DeepInfo,
+  DeviceInfo,
+  HardwareDetails,
+  InstalledApp,
+  JsonObject,
+  LiveStats,
+  SecurityCheck,
+  StartupItem,
+  StorageScan,
+} from '../frame/records';
 import type { Purpose } from './history';
-import type { LiveSample } from '../app/live_samples';
 import type { Report } from './report';
-import type { StartupKey, StartupRecords } from '../app/use_startup_records';
+
+/** The records read at start and on every refresh, each null until its first answer is in. */
+export interface StartupRecords {
+  device: DeviceInfo | null;
+  checks: SecurityCheck[] | null;
+  deep: DeepInfo | null;
+  details: HardwareDetails | null;
+  win: JsonObject | null;
+  crashes: CrashSummary | null;
+  apps: InstalledApp[] | null;
+  startup: StartupItem[] | null;
+}
+
+export type StartupKey = keyof StartupRecords;
+
+/** One point of the live history. */
+export interface LiveSample {
+  cpu: number;
+  mem: number;
+  down: number;
+  up: number;
+}
 
 /** What the root hands to every page, each field as a property of the same name. */
 export interface ViewContext extends StartupRecords {

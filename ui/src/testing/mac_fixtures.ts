@@ -1,4 +1,4 @@
-// Small inspection records for the tests of this folder: each test lays over what it needs.
+// Small inspection records for the page tests: each test lays over what it needs.
 
 import type { DeepInfo, DetailSection, DeviceInfo, DiskEntry, HardwareDetails, InstalledApp, WifiInfo } from '../frame/records';
 

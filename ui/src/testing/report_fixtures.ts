@@ -1,4 +1,4 @@
-// Small reports for the tests of this folder: a sound Mac that each test spoils where it needs.
+// Small reports for the page tests: a sound Mac that each test spoils where it needs.
 
 import type { BatteryHealth, CrashSummary, SecurityCheck } from '../frame/records';
 import { hardware_details } from './mac_fixtures';

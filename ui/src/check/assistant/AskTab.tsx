@@ -2,7 +2,7 @@ import { useRef, useState } from 'react';
 import { format_date_time, translate } from '../../frame/i18n/translate';
 import type { Report } from '../../shared/report';
 import { headline_text } from '../../shared/score';
-import { FIELD } from '../share/ShareCard';
+import { FIELD } from '../../frame/widgets/field';
 import { ask_about_report, assistant_error_key, type ChatTurn } from './assistant_calls';
 import { Thinking } from './Thinking';
 

@@ -3,7 +3,7 @@ import { has_own } from '../../frame/has_own';
 import { translate } from '../../frame/i18n/translate';
 import { Icon, type IconName } from '../../frame/widgets';
 import type { Report } from '../../shared/report';
-import { FIELD } from '../share/ShareCard';
+import { FIELD } from '../../frame/widgets/field';
 import {
   assistant_error_key,
   compare_listing,

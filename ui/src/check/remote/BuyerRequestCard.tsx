@@ -13,7 +13,8 @@ import {
 } from '../service/remote_requests';
 import { is_https_url } from '../service/web_service';
 import { QrImage } from '../share/QrImage';
-import { COPIED_MS, FIELD } from '../share/ShareCard';
+import { FIELD } from '../../frame/widgets/field';
+import { COPIED_MS } from '../share/ShareCard';
 import { CREATE_ERRORS, remote_error_text } from './remote_error_text';
 
 /** The requests the card shows and follows: the newest of the stored list. */

@@ -2,7 +2,7 @@ import { useState } from 'react';
 import { format_date_time, translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
 import { get_remote_request, type RemoteRequestStatus } from '../service/remote_requests';
-import { FIELD } from '../share/ShareCard';
+import { FIELD } from '../../frame/widgets/field';
 import { LOOKUP_ERRORS, remote_error_text } from './remote_error_text';
 
 export interface SellerLookupCardProps {

@@ -4,6 +4,7 @@ import { format_date_time, translate } from '../../frame/i18n/translate';
 import { use_brief } from '../../frame/use_brief';
 import { open_url, share_airdrop } from '../../frame/native_calls';
 import { GluedText, Icon } from '../../frame/widgets';
+import { FIELD } from '../../frame/widgets/field';
 import { readable_report } from '../readable_report';
 import type { Report } from '../../shared/report';
 import type { SaveOutcome } from '../../shared/report_store';
@@ -148,15 +149,3 @@ export function ShareCard({ report, onShared }: ShareCardProps) {
 }
 
 const CHANNEL_BUTTON = { minHeight: 34, height: 34, padding: '0 8px', fontSize: 13, whiteSpace: 'nowrap' } as const;
-
-/** A plain text field in the theme's colours. */
-export const FIELD = {
-  width: '100%',
-  padding: '8px 10px',
-  border: '1px solid var(--line-2)',
-  borderRadius: 10,
-  background: 'var(--surface)',
-  color: 'var(--ink)',
-  font: 'inherit',
-  fontSize: 13,
-} as const;

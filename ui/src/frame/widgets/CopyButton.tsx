@@ -1,7 +1,7 @@
 import { copy_text } from '../clipboard';
 import { translate } from '../i18n/translate';
 import { use_brief } from '../use_brief';
-import { Icon } from '.';
+import { Icon } from './Icon';
 
 const COPIED_MS = 1500;
 

@@ -1,7 +1,7 @@
 import { translate } from '../i18n/translate';
 import type { DeviceIds } from '../records';
-import { Code128Barcode } from './Code128Barcode';
-import { CopyButton } from './CopyButton';
+import { CardHead } from './CardHead';
+import { IdentifierRow } from './IdentifierRow';
 
 interface IdRow {
   label: string;
@@ -21,45 +21,15 @@ export function id_rows(ids: DeviceIds): IdRow[] {
   ].filter((row) => row.value !== '');
 }
 
-/** Below the label column: its 120 px and the row's 12 px gap. */
-export const LABEL_INDENT = 132;
-
-/** The face that identifiers are shown in, so look-alike characters stay apart. */
-export const MONO_FONT = 'ui-monospace, Menlo, monospace';
-
-const TITLE_STYLE = { textTransform: 'uppercase', letterSpacing: '0.06em' } as const;
-const VALUE_STYLE = {
-  fontFamily: MONO_FONT,
-  fontSize: 26,
-  fontWeight: 700,
-  letterSpacing: '0.04em',
-  wordBreak: 'break-all',
-  userSelect: 'all',
-  minWidth: 0,
-} as const;
-
 /** A device's identifiers in large type, each with a copy button, the serial and IMEIs with barcodes. */
 export function IdsCard({ ids }: { ids: DeviceIds }) {
   const rows = id_rows(ids);
   if (rows.length === 0) return null;
   return (
     <section className="card soft stack gap12">
-      <div className="cap" style={TITLE_STYLE}>
-        {translate('stk.idsTitle')}
-      </div>
+      <CardHead title={translate('stk.idsTitle')} />
       {rows.map((row, i) => (
-        <div key={i} className="stack gap8">
-          <div className="row gap12">
-            <span className="muted" style={{ width: 120, flexShrink: 0 }}>
-              {row.label}
-            </span>
-            <span className="grow" style={VALUE_STYLE}>
-              {row.value}
-            </span>
-            <CopyButton text={row.value} />
-          </div>
-          {row.barcode && <Code128Barcode value={row.value} indent={LABEL_INDENT} />}
-        </div>
+        <IdentifierRow key={i} label={row.label} value={row.value} size={26} barcode={row.barcode} />
       ))}
     </section>
   );

@@ -1,6 +1,10 @@
 import type { ReactNode } from 'react';
-import { GluedText, Icon, type IconName } from '.';
-import type { TileTone } from '../../mac/overview_tiles';
+import { GluedText } from './GluedText';
+import { Icon } from './Icon';
+import type { IconName } from './icon_paths';
+
+/** `na`: a reading that could not be made, neither good nor bad news. */
+export type TileTone = 'ok' | 'warn' | 'err' | 'na';
 
 export interface OverviewTileProps {
   icon: IconName;

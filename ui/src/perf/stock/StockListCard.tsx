@@ -1,9 +1,9 @@
 import { useState } from 'react';
-import { FIELD } from '../../check/share/ShareCard';
+import { FIELD } from '../../frame/widgets/field';
 import { translate } from '../../frame/i18n/translate';
 import * as native from '../../frame/native_calls';
 import { Icon } from '../../frame/widgets';
-import { MONO_FONT } from '../../frame/widgets/IdsCard';
+import { MONO_FONT } from '../../frame/widgets/IdentifierRow';
 import { local_minute, stock_csv_document } from './stock_csv';
 import { clear_stock, remove_stock_entry, stock_entry_matches, type StockEntry } from './stock_store';
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'react';
-import { check_status_view } from '../../check/result_rows';
+import { check_status_view } from '../../shared/check_status_view';
 import { format_number, translate } from '../../frame/i18n/translate';
 import { is_json_object } from '../../frame/is_json_object';
 import * as native from '../../frame/native_calls';
