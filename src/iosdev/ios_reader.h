@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "devicelink/usbmuxd/usbmuxd.h"
 #include "iosdev/ios_device.h"
 

@@ -1,7 +1,7 @@
 #include "lib/app_commands.h"
 
 #include "androiddev/android_device.h"
-#include "androiddev/cable_peek.h"
+#include "cable/cable_peek.h"
 #include "bench/benchmark.h"
 #include "crashes/system_crashes.h"
 #include "deep/deep_info.h"

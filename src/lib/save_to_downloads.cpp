@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "lib/environment.h"
+#include "util/environment.h"
 #include "util/path.h"
 #include "util/utf8.h"
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "lib/environment.h"
+#include "util/environment.h"
 #include "platform/uncached_io.h"
 
 namespace pralix::platform {

@@ -13,7 +13,7 @@
 #include "usb/usb_volume.h"
 #include "util/folder.h"
 #include "util/path.h"
-#include "util/replace_file.h"
+#include "platform/replace_file.h"
 #include "util/strings.h"
 #include "util/unique_fd.h"
 #include "util/utf8.h"

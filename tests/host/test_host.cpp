@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 #include "host/canned_answers.h"
 #include "lib/app_commands.h"
 #include "lib/bridge.h"

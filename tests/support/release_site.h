@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/updater.h"
+#include "update/updater.h"
 #include "support/https_server.h"
 #include "support/minisign_tool.h"
 #include "support/temp_dir.h"

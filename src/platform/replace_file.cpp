@@ -1,4 +1,4 @@
-#include "util/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <signal.h>

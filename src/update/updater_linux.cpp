@@ -13,7 +13,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/updater.h"
+#include "update/updater.h"
 #include "update/archive.h"
 #include "update/minisign.h"
 #include "update/semver.h"
@@ -291,14 +291,6 @@ std::optional<UpdateError> Updater::download_and_install(std::uint64_t rid,
   std::lock_guard lock(mutex_);
   pending_.erase(rid);
   return std::nullopt;
-}
-
-const std::string& running_executable() {
-  static const std::string path = [] {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).string();
-  }();
-  return path;
 }
 
 std::optional<UpdateError> replace_executable(const std::string& target,

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/updater.h"
+#include "update/updater.h"
 #include "support/process_readings.h"
 #include "support/release_site.h"
 #include "support/tar_builder.h"

@@ -1,4 +1,4 @@
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 
 #include <fstream>
 #include <stdexcept>

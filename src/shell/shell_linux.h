@@ -14,7 +14,7 @@
 
 #include "lib/bridge.h"
 #include "platform/main_thread.h"
-#include "platform/shell.h"
+#include "lib/shell.h"
 
 namespace pralix {
 

@@ -1,8 +1,8 @@
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "device/management_hosts.h"
+#include "inspect/management_hosts.h"
 #include "support/temp_dir.h"
 #include "util/strings.h"
 

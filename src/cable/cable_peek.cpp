@@ -1,4 +1,4 @@
-#include "androiddev/cable_peek.h"
+#include "cable/cable_peek.h"
 
 #include <system_error>
 
