@@ -26,9 +26,9 @@
 #include "bench/cpu_work.h"
 #include "bench/worker_run.h"
 #include "inspect/inspect_settings.h"
+#include "platform/uncached_io.h"
 #include "usb/usb_verify.h"
 #include "util/json_writer.h"
-#include "platform/uncached_io.h"
 #include "util/speed_test_file.h"
 
 namespace {

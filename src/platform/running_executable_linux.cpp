@@ -1,7 +1,7 @@
-#include "platform/running_executable.h"
-
 #include <filesystem>
 #include <system_error>
+
+#include "platform/running_executable.h"
 
 namespace pralix {
 

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "util/environment.h"
 #include "platform/uncached_io.h"
+#include "util/environment.h"
 
 namespace pralix::platform {
 

@@ -2,6 +2,8 @@
 
 namespace pralix {
 
-std::thread start_thread(std::function<void()> body) { return std::thread(std::move(body)); }
+std::thread start_thread(std::function<void()> body) {
+  return std::thread(std::move(body));
+}
 
 }  // namespace pralix
