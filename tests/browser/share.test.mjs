@@ -125,12 +125,14 @@ describe('the web service', () => {
     await main.getByRole('button', { name: 'Create code' }).click();
     await main.getByText('Code for the seller · MacBook Air M2').waitFor();
     await main.getByText('Waiting for the seller').waitFor();
-    assert.deepEqual(
-      requests.map((r) => [r.method, r.path, r.body]),
+    // The card shows the created request at once; its first status poll may land just after.
+    await waitForValue(
+      () => requests.map((r) => [r.method, r.path, r.body]),
       [
         ['POST', '/api/req', { note: ' MacBook Air M2 ', lang: 'en' }],
         ['GET', '/api/req/K7Q2XM?t=tok%2Fen%2B1', null],
       ],
+      'the request and its first status poll',
     );
     const kept = await stored(page, 'pralix.reqs.v1');
     assert.deepEqual([kept.length, kept[0].code, kept[0].note], [1, 'K7Q2XM', 'MacBook Air M2']);
@@ -141,7 +143,9 @@ describe('the web service', () => {
     assert.equal(await code.inputValue(), 'K7Q2XM');
     await code.press('Enter');
     await main.getByText('Request found').waitFor();
-    assert.deepEqual(requests.at(-1).path, '/api/req/K7Q2XM');
+    // The buyer's card polls every 10 s, so a status poll may come after the lookup.
+    const lookups = requests.filter((r) => !r.path.includes('?t='));
+    assert.deepEqual(lookups.at(-1).path, '/api/req/K7Q2XM');
     const startCheck = main.getByRole('button', { name: 'Start the check' });
     await waitForValue(() => startCheck.isEnabled(), true, 'starts once the device is read');
     await startCheck.click();
