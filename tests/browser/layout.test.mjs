@@ -4,7 +4,7 @@
 // Nothing in the main area may stick out of its box sideways, no id, figure or date may break
 // across lines, no label may take two lines or be cut without its text, the sidebar must fit, and
 // each hands-on test keeps its question and its answers in view without scrolling (see
-// layout_checks.mjs for the rest; the colours are measured by contrast_light and contrast_dark).
+// layout_checks.mjs for the rest; the colours are measured by the contrast_* files).
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 

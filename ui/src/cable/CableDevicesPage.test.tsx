@@ -1,7 +1,6 @@
 import { act } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
 import type { Report } from '../check/report';
-import { load_reports } from '../check/report_store';
 import { add_stock_entries, load_stock } from '../perf/stock/stock_store';
 import { device_ids } from '../perf/fixtures';
 import { page_tests } from '../testing/page_tests';
@@ -17,7 +16,7 @@ let opened: Report[];
 let navigated: string[];
 
 async function show(vr = false): Promise<HTMLElement> {
-  const { host } = ui.show(<CableDevicesPage open={(r) => opened.push(r)} nav={(p) => navigated.push(p)} vr={vr} />);
+  const { host } = ui.show(<CableDevicesPage finish={(r) => opened.push(r)} nav={(p) => navigated.push(p)} vr={vr} />);
   await settle();
   return host;
 }
@@ -78,7 +77,7 @@ describe('phones page', () => {
     expect(host.querySelector('p.cap')?.textContent).toContain('Read-only: Pralix installs nothing');
   });
 
-  it('turns a device into a stored report and opens it', async () => {
+  it('turns a device into a report and hands it on to be stored and shown', async () => {
     const host = await show();
     const [iosButton, androidButton] = [...host.querySelectorAll('button.btn.primary')];
     // A report's id is the time in milliseconds: the two clicks are a moment apart, as a user's are.
@@ -91,7 +90,6 @@ describe('phones page', () => {
       ['ios', 'iPhone 14 Pro', 'buy'],
       ['android', 'Galaxy S24 Ultra (SM-S928B)', 'buy'],
     ]);
-    expect(load_reports().map((r) => r.device.platform)).toEqual(['android', 'ios']);
   });
 
   it('reads again on request, showing the reading state and dropping an earlier reading’s answers', async () => {

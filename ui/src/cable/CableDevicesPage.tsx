@@ -1,6 +1,4 @@
 import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
-import type { Report } from '../check/report';
-import { save_report } from '../check/report_store';
 import { translate } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
@@ -13,7 +11,7 @@ import { build_android_report, build_ios_report, cable_stock_entries } from './c
 import { readable_android_device, readable_ios_device, type AndroidDevice, type IosDevice } from './cable_records';
 import { IosDeviceCard } from './IosDeviceCard';
 
-export interface CableDevicesPageProps extends Pick<ViewContext, 'open' | 'nav'> {
+export interface CableDevicesPageProps extends Pick<ViewContext, 'finish' | 'nav'> {
   /** The headsets page: Meta Quest headsets only, and no iPhone reading. */
   vr?: boolean;
 }
@@ -33,7 +31,7 @@ const shown_android = (list: readonly AndroidDevice[], vr: boolean) =>
   list.filter((d) => d.status !== 'no_adb' && (!vr || d.vr !== null || d.status !== 'ok'));
 
 /** The phones, tablets and headsets plugged in by cable, read when the page opens and on request. */
-export function CableDevicesPage({ open, nav, vr = false }: CableDevicesPageProps) {
+export function CableDevicesPage({ finish, nav, vr = false }: CableDevicesPageProps) {
   const [ios, setIos] = useState<IosDevice[] | null>(null);
   const [android, setAndroid] = useState<AndroidDevice[] | null>(null);
   const [stock, setStock] = useState(load_stock);
@@ -75,11 +73,6 @@ export function CableDevicesPage({ open, nav, vr = false }: CableDevicesPageProp
   const shownAndroid = shown_android(android ?? [], vr);
   const loaded = ios !== null && android !== null;
 
-  const report = (built: Report) => {
-    save_report(built);
-    open(built);
-  };
-
   return (
     <div className="stack gap16">
       <PageHeader
@@ -112,10 +105,10 @@ export function CableDevicesPage({ open, nav, vr = false }: CableDevicesPageProp
         </div>
       )}
       {shownIos.map((d) => (
-        <IosDeviceCard key={d.udid} d={d} onReport={() => report(build_ios_report(d))} />
+        <IosDeviceCard key={d.udid} d={d} onReport={() => finish(build_ios_report(d))} />
       ))}
       {shownAndroid.map((d) => (
-        <AndroidDeviceCard key={d.serial} d={d} onReport={() => report(build_android_report(d))} />
+        <AndroidDeviceCard key={d.serial} d={d} onReport={() => finish(build_android_report(d))} />
       ))}
       {stock.length > 0 && (
         <SoftNote>

@@ -1,4 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
+import { ios_record } from '../../cable/fixtures';
 import { report } from '../../check/fixtures';
 import { load_reports, REPORTS_KEY } from '../../check/report_store';
 import type { Report } from '../../check/report';
@@ -277,6 +278,19 @@ describe('guided check', () => {
     click(button(host, 'Back'));
     await settle();
     expect([title(host), bridge.count('run_benchmarks'), JSON.parse(localStorage.getItem(REPORTS_KEY)!).length]).toEqual(['Device check', 2, 1]);
+  });
+});
+
+describe('a phone read by cable', () => {
+  it('makes a report that is stored, becomes the newest and shows its result', async () => {
+    bridge.answer('ios_devices', [ios_record()]).answer('android_devices', []);
+    const host = await start();
+    click(button(host, 'Check phones & iPads'));
+    await settle();
+    click(button(host, 'Create report'));
+    expect(load_reports().map((r) => [r.device.platform, r.purpose])).toEqual([['ios', 'buy']]);
+    expect(title(host)).toBe('Check result');
+    expect(host.querySelector('.brand a')!.textContent).toMatch(/^Last report: today · /);
   });
 });
 

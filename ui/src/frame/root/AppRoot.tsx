@@ -109,7 +109,7 @@ export function AppRoot() {
   const back = useCallback(() => setHistory(go_back), []);
   const forward = useCallback(() => setHistory(go_forward), []);
   const open_settings = useCallback(() => nav('settings'), [nav]);
-  const finish_check = (report: Report) => {
+  const finish_report = (report: Report) => {
     const { dropped } = save_report(report);
     setLast(report);
     go({ page: 'result', report, dropped });
@@ -142,6 +142,7 @@ export function AppRoot() {
     mobile,
     nav,
     open,
+    finish: finish_report,
     // A check that answers no buyer's request carries no request code at all.
     start: (purpose, reqCode) =>
       go(reqCode === undefined ? { page: 'test', purpose } : { page: 'test', purpose, reqCode }),
@@ -174,7 +175,7 @@ export function AppRoot() {
           onSettings={open_settings}
         />
         <main className="content" key={`${settings.lang}-${history.index}`}>
-          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_check, go })}
+          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_report, go })}
         </main>
       </div>
       {notice && (

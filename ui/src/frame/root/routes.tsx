@@ -86,8 +86,8 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   thermal: () => <ThermalTest.Page />,
   stock: (view) => <Stock.Page device={view.device} checks={view.checks} />,
   // Keyed apart, so moving between the two pages reads the devices afresh.
-  iosdev: (view) => <CableDevices.Page key="iosdev" open={view.open} nav={view.nav} />,
-  vrdev: (view) => <CableDevices.Page key="vrdev" open={view.open} nav={view.nav} vr />,
+  iosdev: (view) => <CableDevices.Page key="iosdev" finish={view.finish} nav={view.nav} />,
+  vrdev: (view) => <CableDevices.Page key="vrdev" finish={view.finish} nav={view.nav} vr />,
   remote: (view) => <RemoteCheck.Page {...view} />,
   assistant: (view) => <Assistant.Page {...view} />,
 };

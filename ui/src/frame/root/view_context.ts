@@ -18,5 +18,7 @@ export interface ViewContext extends StartupRecords {
   mobile: boolean;
   nav: (page: string) => void;
   open: (report: Report) => void;
+  /** Stores a new report, makes it the newest and shows its result. */
+  finish: (report: Report) => void;
   start: (purpose: Purpose, reqCode?: string) => void;
 }

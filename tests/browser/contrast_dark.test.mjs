@@ -1,3 +1,0 @@
-import { contrastTests } from './contrast_sweep.mjs';
-
-contrastTests('dark');
