@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets the disk routine and the processor workers beside reference measurements:
-#   disk: three rounds of the routine with 512 MiB, then fio writing and reading the same path
-#         with the same transfer shape; the medians must be within 10% of fio's;
+#   disk: three rounds of the routine with 512 MiB and of fio writing and reading the same path
+#         with the same transfer shape, the order alternating; the medians must be within 10%
+#         of fio's;
 #   processor: three rounds of the worker run and of a bare loop of the work unit on every
 #         online processor for 10 s each; the medians of units per processor second must be
 #         within 3%;
@@ -45,16 +46,23 @@ within() { python3 -c "import sys; a,b,p=map(float,sys.argv[1:]); sys.exit(abs(a
 
 echo "folder: $folder ($fstype, $(df -h --output=source "$folder" | tail -1))"
 pw=() pr=() fw=() fr=()
-for round in 1 2 3; do
-  rm -f "$path"
+common=(--name=compare --filename="$path" --bs=8M --size=512M --direct=1 --ioengine=psync
+  --iodepth=1)
+run_routine() {
   read -r w r < <("$probe" disk "$path" 512)
   pw+=("$w") pr+=("$r")
-  common=(--name=compare --filename="$path" --bs=8M --size=512M --direct=1 --ioengine=psync
-    --iodepth=1)
+  rm -f "$path"
+}
+run_fio() {
   fw+=("$(fio_mbs write "${common[@]}" --rw=write --end_fsync=1)")
   fr+=("$(fio_mbs read "${common[@]}" --rw=read)")
   rm -f "$path"
-  echo "round $round: Pralix write $w read $r MB/s; fio write ${fw[-1]} read ${fr[-1]} MB/s"
+}
+for round in 1 2 3; do
+  # The order alternates, as in the processor rounds below.
+  rm -f "$path"
+  if [ "$round" -eq 2 ]; then run_fio; run_routine; else run_routine; run_fio; fi
+  echo "round $round: Pralix write ${pw[-1]} read ${pr[-1]} MB/s; fio write ${fw[-1]} read ${fr[-1]} MB/s"
 done
 
 n=$(nproc)

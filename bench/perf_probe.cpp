@@ -25,7 +25,8 @@
 #include "bench/benchmark.h"
 #include "bench/cpu_work.h"
 #include "bench/worker_run.h"
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
+#include "platform/uncached_io.h"
 #include "usb/usb_verify.h"
 #include "util/json_writer.h"
 #include "util/speed_test_file.h"
@@ -63,7 +64,7 @@ int usage() {
 }
 
 int disk(const std::string& path, std::uint32_t mib) {
-  const auto rates = speed_test_file(path, mib);
+  const auto rates = speed_test_file(platform::kSystemFileCache, path, mib);
   if (!rates) {
     std::fputs("the disk routine answered nothing\n", stderr);
     return 1;

@@ -40,4 +40,4 @@ add_custom_command(OUTPUT ${embedded_cpp}
   COMMENT "Embedding the front end")
 
 add_library(pralix_embedded STATIC ${embedded_cpp} ${CMAKE_SOURCE_DIR}/src/lib/embedded_app_context.cpp)
-target_link_libraries(pralix_embedded PUBLIC pralix_core)
+target_link_libraries(pralix_embedded PUBLIC pralix_lib)

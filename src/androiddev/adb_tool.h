@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 
 namespace pralix {
 

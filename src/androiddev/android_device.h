@@ -10,8 +10,8 @@
 
 #include "androiddev/android_battery.h"
 #include "androiddev/headset_controllers.h"
-#include "device/inspect_env.h"
 #include "device/machine_ids.h"
+#include "inspect/inspect_env.h"
 
 namespace pralix {
 

@@ -89,7 +89,7 @@ BenchmarkResult run_benchmark_suite(const BenchmarkPlan& plan) {
 
   const std::string file_name = "pralix-speed-" + std::to_string(getpid()) + ".tmp";
   const std::string path = join_path(plan.temp_folder, file_name);
-  if (const auto disk = speed_test_file(path, plan.disk_mib)) {
+  if (const auto disk = speed_test_file(platform::kSystemFileCache, path, plan.disk_mib)) {
     result.disk_write_mbs = disk->write_mbs;
     result.disk_read_mbs = disk->read_mbs;
   }

@@ -36,10 +36,6 @@ void bench_worker(std::uint64_t seed, std::shared_ptr<WorkerShared> shared) {
   keep_value(acc);
 }
 
-std::thread start_thread(std::function<void()> body) {
-  return std::thread(std::move(body));
-}
-
 std::optional<std::vector<std::uint64_t>> run_workers(const WorkerRunPlan& plan) {
   auto shared = std::make_shared<WorkerShared>(plan.workers, plan.slots, plan.slot_length);
   std::vector<std::thread> threads;

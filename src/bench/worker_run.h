@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "util/start_thread.h"
+
 namespace pralix {
 
 // Completed work units per worker and per slot. Each worker's row starts on its own cache line,
@@ -52,10 +54,6 @@ struct WorkerShared {
 // unit and charges each completed unit to the slot of elapsed time in which it completed, until
 // it sees the stop flag between units. Units completed after the last slot are not counted.
 void bench_worker(std::uint64_t seed, std::shared_ptr<WorkerShared> shared);
-
-// Starts one thread; throws std::system_error when it cannot.
-using StartThread = std::function<std::thread(std::function<void()>)>;
-std::thread start_thread(std::function<void()> body);
 
 struct WorkerRunPlan {
   std::size_t workers = 1;

@@ -11,7 +11,7 @@
 #include "deep/port_info.h"
 #include "deep/power_info.h"
 #include "deep/wifi_info.h"
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "util/json_writer.h"
 
 namespace pralix {

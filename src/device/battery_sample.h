@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "util/json_writer.h"
 
 namespace pralix {

@@ -115,17 +115,16 @@ std::optional<BatteryHealth> parse_battery_health(std::string_view text) {
 
 std::optional<float> parse_os_reported_pct(std::string_view report) {
   constexpr std::string_view kLabel = "Maximum Capacity:";
-  while (true) {
-    const size_t end = report.find('\n');
-    const std::string_view line = trim(report.substr(0, end));
-    if (line.starts_with(kLabel)) {
-      std::string_view value = trim(line.substr(kLabel.size()));
-      while (value.ends_with('%')) value.remove_suffix(1);
-      if (const auto pct = parse_f32(value)) return pct;
-    }
-    if (end == std::string_view::npos) return std::nullopt;
-    report.remove_prefix(end + 1);
-  }
+  std::optional<float> pct;
+  for_each_line(report, [&](std::string_view raw) {
+    const std::string_view line = trim(raw);
+    if (!line.starts_with(kLabel)) return true;
+    std::string_view value = trim(line.substr(kLabel.size()));
+    while (value.ends_with('%')) value.remove_suffix(1);
+    pct = parse_f32(value);
+    return !pct;
+  });
+  return pct;
 }
 
 DeviceInfo read_device_info(const InspectEnv& env) {

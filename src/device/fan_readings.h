@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "device/inspect_env.h"
 #include "device/smc_block.h"
+#include "inspect/inspect_env.h"
 #include "util/json_writer.h"
 
 namespace pralix {

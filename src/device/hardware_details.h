@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "device/detail_rows.h"
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "util/json_writer.h"
 
 namespace pralix {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "device/bundle_probes.h"
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "util/json_writer.h"
 
 namespace pralix {

@@ -21,24 +21,14 @@ std::string upper(std::string_view address) {
   return out;
 }
 
-// Calls `on_line` with each line, trimmed, until it answers true; answers whether one did.
-template <class F>
-bool find_line(std::string_view text, F on_line) {
-  while (true) {
-    const size_t end = text.find('\n');
-    if (on_line(trim(text.substr(0, end)))) return true;
-    if (end == std::string_view::npos) return false;
-    text.remove_prefix(end + 1);
-  }
-}
-
 // The rest of the first trimmed line that begins with `label`, trimmed.
 std::optional<std::string_view> first_labelled(std::string_view text, std::string_view label) {
   std::optional<std::string_view> value;
-  find_line(text, [&](std::string_view line) {
-    if (!line.starts_with(label)) return false;
+  for_each_line(text, [&](std::string_view raw) {
+    const std::string_view line = trim(raw);
+    if (!line.starts_with(label)) return true;
     value = trim(line.substr(label.size()));
-    return true;
+    return false;
   });
   return value;
 }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "util/json_writer.h"
 
 namespace pralix {

@@ -19,6 +19,10 @@ const char* usbmuxd_result_text(UsbmuxdResultKind kind) {
 
 }  // namespace
 
+DeviceLinkError unexpected(std::string text) {
+  return {DeviceLinkError::Kind::UnexpectedResponse, std::move(text)};
+}
+
 std::string device_link_error_text(const DeviceLinkError& error) {
   using Kind = DeviceLinkError::Kind;
   switch (error.kind) {

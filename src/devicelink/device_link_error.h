@@ -2,8 +2,8 @@
 
 #include <optional>
 #include <string>
-#include <utility>
-#include <variant>
+
+#include "util/result.h"
 
 namespace pralix::devicelink {
 
@@ -45,31 +45,16 @@ struct DeviceLinkError {
   friend bool operator==(const DeviceLinkError&, const DeviceLinkError&) = default;
 };
 
+// An UnexpectedResponse failure: what the device's reply lacked or held wrongly.
+DeviceLinkError unexpected(std::string text);
+
 // The error's display text: "device socket io failed", "unexpected response from device: …" and
 // so on, one per kind.
 std::string device_link_error_text(const DeviceLinkError& error);
 
 // What a device-link operation gives: its value or the error it failed with.
 template <class T>
-class [[nodiscard]] LinkResult {
- public:
-  LinkResult(T value) : v_(std::move(value)) {}
-  LinkResult(DeviceLinkError error) : v_(std::move(error)) {}
-
-  bool ok() const { return v_.index() == 0; }
-  explicit operator bool() const { return ok(); }
-  T& value() { return std::get<0>(v_); }
-  const T& value() const { return std::get<0>(v_); }
-  T& operator*() { return value(); }
-  const T& operator*() const { return value(); }
-  T* operator->() { return &value(); }
-  const T* operator->() const { return &value(); }
-  DeviceLinkError& error() { return std::get<1>(v_); }
-  const DeviceLinkError& error() const { return std::get<1>(v_); }
-
- private:
-  std::variant<T, DeviceLinkError> v_;
-};
+using LinkResult = Result<T, DeviceLinkError>;
 
 // What an operation that answers nothing gives: nothing, or the error it failed with.
 using LinkStatus = std::optional<DeviceLinkError>;

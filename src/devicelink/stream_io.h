@@ -51,6 +51,19 @@ class ExchangeDeadline {
 // the deadline closed it.
 DeviceLinkError stream_failure(std::error_code error, const ExchangeDeadline& deadline);
 
+// Takes one exchange step (a coroutine answering its stream error) under a deadline on `socket`:
+// the step's failure, or none. The deadline is gone when this answers, so the caller may then
+// close or drop the stream.
+template <class Step>
+asio::awaitable<LinkStatus> with_deadline(Socket& socket, Step step) {
+  LinkStatus failure;
+  {
+    ExchangeDeadline deadline(socket);
+    if (const std::error_code error = co_await step()) failure = stream_failure(error, deadline);
+  }
+  co_return failure;
+}
+
 template <class Stream>
 asio::awaitable<std::error_code> write_all(Stream& stream, std::span<const std::uint8_t> bytes) {
   std::error_code error;

@@ -7,6 +7,7 @@
 #include "devicelink/services/diagnostics_relay.h"
 #include "devicelink/services/lockdown.h"
 #include "iosdev/ios_model_name.h"
+#include "iosdev/ios_udids.h"
 #include "util/mask_serial.h"
 #include "util/strings.h"
 
@@ -106,7 +107,7 @@ asio::awaitable<std::vector<IosDevice>> ios_list_devices(UsbmuxdAddress address)
 
 nlohmann::json read_ios_devices(const InspectEnv& env) {
   nlohmann::json list = nlohmann::json::array();
-  for (const IosDevice& d : run_to_completion(ios_list_devices(env.usbmuxd))) {
+  for (const IosDevice& d : run_to_completion(ios_list_devices(usbmuxd_address(env)))) {
     list.push_back(ios_device_to_value(d));
   }
   return list;

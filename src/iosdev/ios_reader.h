@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "device/inspect_env.h"
 #include "devicelink/usbmuxd/usbmuxd.h"
+#include "inspect/inspect_env.h"
 #include "iosdev/ios_device.h"
 
 namespace pralix {

@@ -14,6 +14,10 @@ std::vector<std::string> usb_udids(const std::vector<devicelink::UsbmuxdDevice>&
   return udids;
 }
 
+devicelink::UsbmuxdAddress usbmuxd_address(const InspectEnv& env) {
+  return {devicelink::UsbmuxdAddress::UnixSocket{env.usbmuxd_socket}};
+}
+
 asio::awaitable<std::vector<std::string>> ios_list_udids(devicelink::UsbmuxdAddress address) {
   auto connection = co_await devicelink::open_usbmuxd_socket(std::move(address), 0);
   if (!connection) co_return std::vector<std::string>{};

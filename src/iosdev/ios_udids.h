@@ -5,8 +5,12 @@
 #include <vector>
 
 #include "devicelink/usbmuxd/usbmuxd.h"
+#include "inspect/inspect_env.h"
 
 namespace pralix {
+
+// The daemon that the environment names.
+devicelink::UsbmuxdAddress usbmuxd_address(const InspectEnv& env);
 
 // The UDIDs of the devices that the daemon reaches over USB, in its order; a UDID listed again
 // directly after itself counts once.

@@ -1,8 +1,8 @@
 #include "lib/app_commands.h"
 
 #include "androiddev/android_device.h"
-#include "androiddev/cable_peek.h"
 #include "bench/benchmark.h"
+#include "cable/cable_peek.h"
 #include "crashes/system_crashes.h"
 #include "deep/deep_info.h"
 #include "device/battery_sample.h"

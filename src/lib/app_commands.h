@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "lib/dispatch.h"
 #include "live/live_state.h"
 #include "platform/opener.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "lib/environment.h"
+#include "util/environment.h"
 #include "util/path.h"
 
 namespace pralix {

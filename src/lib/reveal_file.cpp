@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "lib/environment.h"
+#include "util/environment.h"
 #include "util/path.h"
 
 namespace pralix {

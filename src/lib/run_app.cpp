@@ -92,12 +92,12 @@ int run_app(const AppParts& parts) {
     return kStartFailedExitCode;
   }
 
-  ShellResult result = parts.run_shell(std::move(setup), std::move(*job.context));
-  if (const auto* error = std::get_if<ShellError>(&result)) {
-    fail("error while running the Pralix application: " + error->text);
+  const ShellResult result = parts.run_shell(std::move(setup), std::move(*job.context));
+  if (!result) {
+    fail("error while running the Pralix application: " + result.error().text);
     return kStartFailedExitCode;
   }
-  return std::get<int>(result);
+  return *result;
 }
 
 }  // namespace pralix

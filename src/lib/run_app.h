@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "lib/app_context.h"
-#include "platform/shell.h"
+#include "lib/shell.h"
 
 namespace pralix {
 

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 
-#include "lib/environment.h"
+#include "util/environment.h"
+#include "util/fd_io.h"
 #include "util/path.h"
 #include "util/utf8.h"
 
@@ -20,26 +21,6 @@ std::optional<std::string> base_folder() {
     if (value && is_valid_utf8(*value)) return value;
   }
   return std::nullopt;
-}
-
-bool write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-int create_exclusive(const std::string& path) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
 }
 
 }  // namespace
@@ -65,13 +46,14 @@ std::optional<std::string> write_new_file(const std::string& folder, std::string
   for (std::uint64_t n = 1;; ++n) {
     const std::string candidate = join_path(folder, numbered_name(file_name, n));
     if (taken(candidate)) continue;
-    const int fd = create_exclusive(candidate);
-    if (fd < 0) {
+    UniqueFd fd =
+        open_retrying(candidate, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (!fd) {
       if (errno == EEXIST) continue;  // appeared since the search, or a link: never reused
       return std::nullopt;
     }
-    const bool written = write_all(fd, content);
-    if (close(fd) != 0 || !written) {
+    const bool written = write_all(fd.get(), content);
+    if (!fd.close() || !written) {
       unlink(candidate.c_str());
       return std::nullopt;
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "lib/bridge.h"
-#include "platform/updater.h"
+#include "update/updater.h"
 
 namespace pralix {
 

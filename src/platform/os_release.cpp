@@ -27,14 +27,12 @@ std::string unquote(std::string_view value) {
 
 OsReading parse_os_release(std::string_view text) {
   std::map<std::string, std::string, std::less<>> values;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = trim(text.substr(0, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+  for_each_line(text, [&](std::string_view raw) {
+    const std::string_view line = trim(raw);
     const size_t eq = line.find('=');
-    if (line.starts_with('#') || eq == std::string_view::npos) continue;
+    if (line.starts_with('#') || eq == std::string_view::npos) return;
     values[std::string(line.substr(0, eq))] = unquote(line.substr(eq + 1));
-  }
+  });
   const auto value = [&](std::string_view key) {
     const auto it = values.find(key);
     return it == values.end() ? std::string() : it->second;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "util/strings.h"
+
 namespace pralix::platform::procfs {
 namespace {
 
@@ -43,17 +45,6 @@ class Words {
  private:
   std::string_view rest_;
 };
-
-// Calls `on_line` for each line until it answers false.
-template <class F>
-void for_each_line(std::string_view text, F on_line) {
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    const std::string_view line = text.substr(0, end);
-    if (!on_line(line) || end == std::string_view::npos) return;
-    text.remove_prefix(end + 1);
-  }
-}
 
 // The value of a "key<TAB>: value" line of /proc/cpuinfo when the line has that key.
 std::optional<std::string_view> cpuinfo_value(std::string_view line, std::string_view key) {

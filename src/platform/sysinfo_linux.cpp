@@ -18,6 +18,7 @@
 #include "platform/os_release.h"
 #include "platform/procfs.h"
 #include "platform/sysinfo.h"
+#include "util/fd_io.h"
 
 namespace pralix::platform {
 namespace {
@@ -28,27 +29,13 @@ using Clock = std::chrono::steady_clock;
 class FileReader {
  public:
   std::optional<std::string_view> read(int dir_fd, const char* path) {
-    const int fd = ::openat(dir_fd, path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    size_t size = 0;
-    bool ok = true;
-    for (;;) {
-      if (size == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-      const ssize_t n = ::read(fd, buffer_.data() + size, buffer_.size() - size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        ok = n == 0;
-        break;
-      }
-      size += static_cast<size_t>(n);
-    }
-    ::close(fd);
-    if (!ok) return std::nullopt;
-    return std::string_view(buffer_.data(), size);
+    const UniqueFd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC));
+    if (!fd || !read_all(fd.get(), buffer_)) return std::nullopt;
+    return std::string_view(buffer_);
   }
 
  private:
-  std::string buffer_ = std::string(4096, '\0');
+  std::string buffer_;
 };
 
 // What a process's next usage figure is measured against. A pid is only the same process while

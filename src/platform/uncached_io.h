@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "util/speed_test_file.h"
+
 namespace pralix::platform {
 
 // Reading and writing a file past the system's file cache, for drive speed tests. Every call
@@ -34,5 +36,11 @@ bool flush_to_medium(int fd);
 
 // The system's temporary folder: TMPDIR when it is set and not empty, else the system's own.
 std::string temporary_folder();
+
+// The operations above, for the drive speed test.
+inline constexpr FileCacheOps kSystemFileCache = {.bypass_file_cache = &bypass_file_cache,
+                                                  .flush_to_medium = &flush_to_medium,
+                                                  .drop_file_cache = &drop_file_cache,
+                                                  .keep_out_of_cache = &keep_out_of_cache};
 
 }  // namespace pralix::platform

@@ -3,8 +3,8 @@
 
 #include <cerrno>
 
-#include "lib/environment.h"
 #include "platform/uncached_io.h"
+#include "util/environment.h"
 
 namespace pralix::platform {
 

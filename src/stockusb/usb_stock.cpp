@@ -9,13 +9,13 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/replace_file.h"
 #include "stockusb/stock_csv.h"
 #include "usb/usb_volume.h"
+#include "util/fd_io.h"
 #include "util/folder.h"
 #include "util/path.h"
-#include "util/replace_file.h"
 #include "util/strings.h"
-#include "util/unique_fd.h"
 #include "util/utf8.h"
 
 namespace pralix {
@@ -101,14 +101,8 @@ std::optional<std::string> read_existing(const std::string& path) {
   struct stat status;
   if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
   std::string text;
-  char chunk[65536];
-  for (;;) {
-    const ssize_t n = read(fd.get(), chunk, sizeof(chunk));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) return text;
-    text.append(chunk, static_cast<std::size_t>(n));
-  }
+  if (!read_all(fd.get(), text)) return std::nullopt;
+  return text;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "storage/storage_scan_record.h"
 #include "storage/storage_walk.h"
 

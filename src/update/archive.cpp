@@ -206,8 +206,8 @@ class TarWalk {
   Step entry_done() {
     if (kind_ != Kind::Attributes) return std::nullopt;
     auto path = pax_path(attributes_);
-    if (const UpdateError* error = failure(path)) return *error;
-    auto& name = std::get<0>(path);
+    if (!path) return path.error();
+    auto& name = *path;
     if (name && !is_contained_name(*name)) return bad_archive("an entry's name leaves its folder");
     if (!global_attributes_) pax_name_ = std::move(name);
     return std::nullopt;

@@ -44,8 +44,8 @@ Outcome<ReleaseManifest> parse_manifest(std::string_view text) {
   auto take = [&](const char* name, bool required) {
     if (error) return std::optional<std::string>();
     auto value = text_field(raw, name, required);
-    if (const UpdateError* e = failure(value)) error = *e;
-    return error ? std::optional<std::string>() : std::get<0>(std::move(value));
+    if (!value) error = value.error();
+    return error ? std::optional<std::string>() : std::move(*value);
   };
   auto version = take("version", true);
   auto notes = take("notes", false);

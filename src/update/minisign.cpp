@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "util/base64.h"
+#include "util/strings.h"
 
 namespace pralix {
 namespace {
@@ -26,14 +27,10 @@ void init_sodium() {
 
 std::vector<std::string_view> lines_of(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
+  for_each_line(text, [&](std::string_view line) {
     if (line.ends_with('\r')) line.remove_suffix(1);
     lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
+  });
   return lines;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <variant>
+
+#include "util/result.h"
 
 namespace pralix {
 
@@ -12,11 +13,6 @@ struct UpdateError {
 
 // A step's value, or why it failed.
 template <class T>
-using Outcome = std::variant<T, UpdateError>;
-
-template <class T>
-const UpdateError* failure(const Outcome<T>& outcome) {
-  return std::get_if<UpdateError>(&outcome);
-}
+using Outcome = Result<T, UpdateError>;
 
 }  // namespace pralix

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "bench/worker_run.h"
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "usb/usb_verify_status.h"
 #include "usb/verify_block.h"
 #include "util/fd_io.h"
+#include "util/start_thread.h"
 
 namespace pralix {
 

@@ -1,7 +1,9 @@
 #include "util/fd_io.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace pralix {
@@ -39,6 +41,37 @@ bool write_all(int fd, std::span<const std::uint8_t> bytes) {
   return put_all(bytes, [fd](std::span<const std::uint8_t> rest, std::uint64_t) {
     return write(fd, rest.data(), rest.size());
   });
+}
+
+bool write_all(int fd, std::string_view text) {
+  return write_all(fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+}
+
+bool read_all(int fd, std::string& out) {
+  constexpr std::size_t kFirstRoom = 4096;
+  out.resize(std::max(out.capacity(), kFirstRoom));
+  std::size_t size = 0;
+  for (;;) {
+    if (size == out.size()) out.resize(out.size() * 2);
+    const ssize_t n = read(fd, out.data() + size, out.size() - size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      out.clear();
+      return false;
+    }
+    if (n == 0) break;
+    size += static_cast<std::size_t>(n);
+  }
+  out.resize(size);
+  return true;
+}
+
+UniqueFd open_retrying(const std::string& path, int flags, unsigned mode) {
+  int fd;
+  do {
+    fd = open(path.c_str(), flags, mode);
+  } while (fd < 0 && errno == EINTR);
+  return UniqueFd(fd);
 }
 
 bool read_full(int fd, std::span<std::uint8_t> out) {

@@ -5,16 +5,12 @@
 namespace pralix {
 
 std::optional<std::string> find_profiler_value(std::string_view text, std::string_view key) {
-  size_t start = 0;
-  while (start <= text.size()) {
-    const size_t end = text.find('\n', start);
-    if (const auto value = value_after_key(trim(text.substr(start, end - start)), key)) {
-      return std::string(*value);
-    }
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return std::nullopt;
+  std::optional<std::string> found;
+  for_each_line(text, [&](std::string_view line) {
+    if (const auto value = value_after_key(trim(line), key)) found = std::string(*value);
+    return !found;
+  });
+  return found;
 }
 
 std::optional<std::string_view> value_after_key(std::string_view piece, std::string_view key) {

@@ -29,20 +29,16 @@ constexpr auto kPollInterval = std::chrono::milliseconds(150);
 constexpr int kReadsPerTurn = 16;
 
 struct Pipe {
-  int read = -1;
-  int write = -1;
+  UniqueFd read;
+  UniqueFd write;
 };
 
 bool open_pipe(Pipe& p) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return false;
-  p = {fds[0], fds[1]};
+  p.read.reset(fds[0]);
+  p.write.reset(fds[1]);
   return true;
-}
-
-void close_fd(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
 }
 
 std::vector<std::string> child_environment(
@@ -217,7 +213,7 @@ pid_t start_child(const std::string& path, const SpawnRequest& request, const Pi
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   }
   const auto connect = [&](Stream mode, const Pipe& pipe, int fd) {
-    if (mode == Stream::Capture) posix_spawn_file_actions_adddup2(&actions, pipe.write, fd);
+    if (mode == Stream::Capture) posix_spawn_file_actions_adddup2(&actions, pipe.write.get(), fd);
     if (mode == Stream::Null)
       posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
   };
@@ -279,22 +275,16 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
   Pipe out, err;
   if ((request.out == Stream::Capture && !open_pipe(out)) ||
       (request.err == Stream::Capture && !open_pipe(err))) {
-    close_fd(out.read);
-    close_fd(out.write);
     return result;
   }
   const pid_t pid = start_child(*path, request, out, err);
-  close_fd(out.write);
-  close_fd(err.write);
-  if (pid < 0) {
-    close_fd(out.read);
-    close_fd(err.read);
-    return result;
-  }
+  out.write.reset();
+  err.write.reset();
+  if (pid < 0) return result;
   result.started = true;
   Child child(pid);
-  CapturedStream output{.fd = UniqueFd(out.read), .keep = true};
-  CapturedStream errors{.fd = UniqueFd(err.read)};
+  CapturedStream output{.fd = std::move(out.read), .keep = true};
+  CapturedStream errors{.fd = std::move(err.read)};
   for (const CapturedStream* stream : {&output, &errors}) {
     if (stream->fd) fcntl(stream->fd.get(), F_SETFL, O_NONBLOCK);
   }

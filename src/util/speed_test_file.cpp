@@ -8,7 +8,6 @@
 #include <cmath>
 #include <memory>
 
-#include "platform/uncached_io.h"
 #include "util/fd_io.h"
 #include "util/unique_fd.h"
 
@@ -72,7 +71,8 @@ void fill_test_pattern(std::span<std::uint8_t> out) {
   }
 }
 
-std::optional<DiskTiming> time_file_write_read(const std::string& path, std::uint32_t size_mib) {
+std::optional<DiskTiming> time_file_write_read(const FileCacheOps& cache, const std::string& path,
+                                               std::uint32_t size_mib) {
   const auto bytes = speed_test_bytes(size_mib);
   if (!bytes) return std::nullopt;
 
@@ -93,22 +93,22 @@ std::optional<DiskTiming> time_file_write_read(const std::string& path, std::uin
   const CreatedFile cleanup(path, created);
 
   DiskTiming timing;
-  const bool uncached = platform::bypass_file_cache(out.get());
+  const bool uncached = cache.bypass_file_cache(out.get());
   const auto write_start = Clock::now();
   while (timing.bytes_written < *bytes) {
     if (!write_all(out.get(), {chunk, kSpeedChunkBytes})) return std::nullopt;
     timing.bytes_written += kSpeedChunkBytes;
   }
-  if (!platform::flush_to_medium(out.get())) return std::nullopt;
+  if (!cache.flush_to_medium(out.get())) return std::nullopt;
   timing.write_secs = seconds_since(write_start);
-  if (!uncached) platform::drop_file_cache(out.get());
+  if (!uncached) cache.drop_file_cache(out.get());
   out.reset();
 
   UniqueFd in(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!in) return std::nullopt;
   struct stat reopened;
   if (fstat(in.get(), &reopened) != 0 || !cleanup.is(reopened)) return std::nullopt;
-  platform::keep_out_of_cache(in.get());
+  cache.keep_out_of_cache(in.get());
   const auto read_start = Clock::now();
   while (timing.bytes_read < *bytes) {
     const ssize_t n = read(in.get(), chunk, kSpeedChunkBytes);
@@ -120,8 +120,9 @@ std::optional<DiskTiming> time_file_write_read(const std::string& path, std::uin
   return timing;
 }
 
-std::optional<DiskRates> speed_test_file(const std::string& path, std::uint32_t size_mib) {
-  const auto timing = time_file_write_read(path, size_mib);
+std::optional<DiskRates> speed_test_file(const FileCacheOps& cache, const std::string& path,
+                                         std::uint32_t size_mib) {
+  const auto timing = time_file_write_read(cache, path, size_mib);
   if (!timing) return std::nullopt;
   return rates_of(*timing);
 }

@@ -113,12 +113,8 @@ std::vector<std::string_view> split_words(std::string_view text) {
 
 std::vector<std::string_view> split_lines(std::string_view text) {
   std::vector<std::string_view> lines;
-  while (true) {
-    const size_t end = text.find('\n');
-    lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) return lines;
-    text.remove_prefix(end + 1);
-  }
+  for_each_line(text, [&](std::string_view line) { lines.push_back(line); });
+  return lines;
 }
 
 std::string_view take_line(std::string_view& text) {

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace pralix {
@@ -12,7 +13,25 @@ std::string_view trim(std::string_view text);
 // The words of `text` between runs of Unicode white space, without empty ones.
 std::vector<std::string_view> split_words(std::string_view text);
 
-// The pieces of `text` between line feeds; a text without one is one line.
+// Calls `on_line` with each piece of `text` between line feeds, in order: a text without one is
+// one line (an empty text one empty line), and a last line feed is followed by an empty line.
+// A callback that answers a bool stops the walk by answering false.
+template <class OnLine>
+void for_each_line(std::string_view text, OnLine&& on_line) {
+  for (;;) {
+    const std::size_t end = text.find('\n');
+    const std::string_view line = text.substr(0, end);
+    if constexpr (std::is_same_v<std::invoke_result_t<OnLine&, std::string_view>, bool>) {
+      if (!on_line(line)) return;
+    } else {
+      on_line(line);
+    }
+    if (end == std::string_view::npos) return;
+    text.remove_prefix(end + 1);
+  }
+}
+
+// The lines of `for_each_line`.
 std::vector<std::string_view> split_lines(std::string_view text);
 
 // Takes the first line off `text`, its line feed with it, and answers it without the line feed:

@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 #include "support/fake_adb.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"

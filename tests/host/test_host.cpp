@@ -20,8 +20,8 @@
 #include <memory>
 #include <optional>
 
-#include "device/inspect_settings.h"
 #include "host/canned_answers.h"
+#include "inspect/inspect_settings.h"
 #include "lib/app_commands.h"
 #include "lib/bridge.h"
 #include "lib/bridge_key.h"

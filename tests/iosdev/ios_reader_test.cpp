@@ -16,7 +16,7 @@ using testing::UsbmuxdStandIn;
 // The `ios_devices` command's answer with the daemon at `socket`.
 std::string ios_devices(const std::string& socket) {
   AppState state;
-  state.inspect.usbmuxd = {devicelink::UsbmuxdAddress::UnixSocket{socket}};
+  state.inspect.usbmuxd_socket = socket;
   return testing::call_command(build_command_table(state), "ios_devices");
 }
 

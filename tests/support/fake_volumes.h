@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 #include "support/temp_dir.h"
 
 namespace pralix::testing {

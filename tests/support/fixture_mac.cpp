@@ -3,7 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 #include "lib/app_commands.h"
 #include "support/dispatch_call.h"
 

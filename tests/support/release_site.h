@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/updater.h"
 #include "support/https_server.h"
 #include "support/minisign_tool.h"
 #include "support/temp_dir.h"
+#include "update/updater.h"
 
 namespace pralix::testing {
 

@@ -48,8 +48,8 @@ TEST(ReleaseArchive, TakesTheOneExecutableBesideFoldersAndAttributes) {
   };
   for (const auto& c : cases) {
     const auto program = program_of_release_archive(bytes_of(testing::gzip_of(tar_of(c.entries))));
-    ASSERT_FALSE(failure(program)) << c.label << ": " << failure(program)->text;
-    EXPECT_EQ(text_of(std::get<0>(program)), kProgram.data) << c.label;
+    ASSERT_TRUE(program) << c.label << ": " << program.error().text;
+    EXPECT_EQ(text_of(*program), kProgram.data) << c.label;
   }
 }
 
@@ -88,9 +88,9 @@ TEST(ReleaseArchive, RefusesUnsafeOrUnclearContents) {
   };
   for (const auto& c : cases) {
     const auto program = program_of_release_archive(bytes_of(testing::gzip_of(tar_of(c.entries))));
-    ASSERT_TRUE(failure(program)) << c.label;
-    EXPECT_NE(failure(program)->text.find(c.why), std::string::npos)
-        << c.label << ": " << failure(program)->text;
+    ASSERT_FALSE(program) << c.label;
+    EXPECT_NE(program.error().text.find(c.why), std::string::npos)
+        << c.label << ": " << program.error().text;
   }
 }
 
@@ -119,9 +119,9 @@ TEST(ReleaseArchive, RefusesBrokenTarAndGzip) {
   };
   for (const auto& c : cases) {
     const auto program = program_of_release_archive(bytes_of(c.archive));
-    ASSERT_TRUE(failure(program)) << c.label;
-    EXPECT_NE(failure(program)->text.find(c.why), std::string::npos)
-        << c.label << ": " << failure(program)->text;
+    ASSERT_FALSE(program) << c.label;
+    EXPECT_NE(program.error().text.find(c.why), std::string::npos)
+        << c.label << ": " << program.error().text;
   }
 }
 
@@ -143,13 +143,13 @@ TEST(ReleaseArchive, StopsUnpackingAtTheLimit) {
   for (const auto& c : cases) {
     const auto unpacked = program_of_release_archive(bytes_of(c.archive), c.limit);
     if (!c.refused) {
-      ASSERT_FALSE(failure(unpacked)) << c.label << ": " << failure(unpacked)->text;
-      EXPECT_EQ(text_of(std::get<0>(unpacked)), program) << c.label;
+      ASSERT_TRUE(unpacked) << c.label << ": " << unpacked.error().text;
+      EXPECT_EQ(text_of(*unpacked), program) << c.label;
       continue;
     }
-    ASSERT_TRUE(failure(unpacked)) << c.label;
-    EXPECT_NE(failure(unpacked)->text.find("more than the largest program"), std::string::npos)
-        << c.label << ": " << failure(unpacked)->text;
+    ASSERT_FALSE(unpacked) << c.label;
+    EXPECT_NE(unpacked.error().text.find("more than the largest program"), std::string::npos)
+        << c.label << ": " << unpacked.error().text;
   }
 }
 

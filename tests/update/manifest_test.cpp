@@ -17,8 +17,8 @@ constexpr std::string_view kManifest = R"({
 
 TEST(Manifest, ReadsEveryFieldAndWritesTheRecordInOrder) {
   const auto parsed = parse_manifest(kManifest);
-  ASSERT_FALSE(failure(parsed)) << failure(parsed)->text;
-  const ReleaseManifest& m = std::get<ReleaseManifest>(parsed);
+  ASSERT_TRUE(parsed) << parsed.error().text;
+  const ReleaseManifest& m = *parsed;
   EXPECT_EQ(m.version, "0.4.0");
   EXPECT_EQ(m.notes, "Faster checks");
   EXPECT_EQ(m.date, "2025-03-01T10:00:00Z");
@@ -36,8 +36,8 @@ TEST(Manifest, ReadsEveryFieldAndWritesTheRecordInOrder) {
 TEST(Manifest, NotesAndDateMayBeMissing) {
   const auto parsed = parse_manifest(
       R"({"version":"1.0.0","notes":null,"url":"HTTPS://u.example/a.tgz","signature":"s"})");
-  ASSERT_FALSE(failure(parsed)) << failure(parsed)->text;
-  const auto record = make_update_record(1, "0.3.3", std::get<ReleaseManifest>(parsed));
+  ASSERT_TRUE(parsed) << parsed.error().text;
+  const auto record = make_update_record(1, "0.3.3", *parsed);
   EXPECT_EQ(record.body, std::nullopt);
   EXPECT_EQ(record.date, std::nullopt);
 }
@@ -63,9 +63,9 @@ TEST(Manifest, RefusesMissingMistypedAndUnsafeFields) {
   };
   for (const auto& c : cases) {
     const auto parsed = parse_manifest(c.text);
-    ASSERT_TRUE(failure(parsed)) << c.text;
-    EXPECT_NE(failure(parsed)->text.find(c.why), std::string::npos)
-        << c.text << " -> " << failure(parsed)->text;
+    ASSERT_FALSE(parsed) << c.text;
+    EXPECT_NE(parsed.error().text.find(c.why), std::string::npos)
+        << c.text << " -> " << parsed.error().text;
   }
 }
 

@@ -55,8 +55,8 @@ class Minisign : public ::testing::Test {
         data_file_(dir_.write("archive", std::string(100000, 'p') + "end").string()),
         data_(testing::read_file(data_file_)) {
     const auto key = parse_updater_public_key(keys_.setting);
-    EXPECT_FALSE(failure(key));
-    if (!failure(key)) key_ = std::get<0>(key);
+    EXPECT_TRUE(key);
+    if (key) key_ = *key;
   }
 
   std::string sign(const testing::MinisignKeys& keys, MinisignForm form) {
@@ -124,20 +124,20 @@ TEST_F(Minisign, RefusesWhatTheKeyDidNotSign) {
 
 TEST_F(Minisign, ReadsPublicKeysInBothForms) {
   const auto from_file = parse_minisign_public_key(keys_.public_text);
-  ASSERT_FALSE(failure(from_file));
-  EXPECT_EQ(std::get<0>(from_file).key, key_.key);
-  EXPECT_EQ(std::get<0>(from_file).key_id, key_.key_id);
+  ASSERT_TRUE(from_file);
+  EXPECT_EQ(from_file->key, key_.key);
+  EXPECT_EQ(from_file->key_id, key_.key_id);
   // The key line alone, with Windows line ends, is the same key.
   const auto bare = parse_minisign_public_key(lines_of(keys_.public_text)[1] + "\r\n");
-  ASSERT_FALSE(failure(bare));
-  EXPECT_EQ(std::get<0>(bare).key, key_.key);
+  ASSERT_TRUE(bare);
+  EXPECT_EQ(bare->key, key_.key);
 
   // The key the program is built with is a minisign key.
-  EXPECT_FALSE(failure(parse_updater_public_key(PRALIX_UPDATER_PUBLIC_KEY)));
+  EXPECT_TRUE(parse_updater_public_key(PRALIX_UPDATER_PUBLIC_KEY));
 
   for (const char* bad : {"", "not base64!", "aGVsbG8=" /* "hello" */,
                           "dW50cnVzdGVkIGNvbW1lbnQ6IHgK" /* a comment alone */}) {
-    EXPECT_TRUE(failure(parse_updater_public_key(bad))) << bad;
+    EXPECT_FALSE(parse_updater_public_key(bad)) << bad;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "platform/uncached_io.h"
 #include "support/file_size_limit.h"
 #include "support/immutable_folder.h"
 #include "support/temp_dir.h"
@@ -75,7 +76,8 @@ TEST(SpeedTestFile, WritesAndReadsWholeChunksAndLeavesNoFile) {
     std::uint64_t chunks;
   };
   for (const Case c : {Case{1, 1}, Case{256, 32}, Case{512, 64}}) {
-    const auto timing = time_file_write_read((dir.path() / "speed.tmp").string(), c.mib);
+    const auto timing = time_file_write_read(platform::kSystemFileCache,
+                                             (dir.path() / "speed.tmp").string(), c.mib);
     ASSERT_TRUE(timing) << c.mib << " MiB";
     EXPECT_EQ(timing->bytes_written, c.chunks * kSpeedChunkBytes) << c.mib;
     EXPECT_EQ(timing->bytes_read, c.chunks * kSpeedChunkBytes) << c.mib;
@@ -83,7 +85,8 @@ TEST(SpeedTestFile, WritesAndReadsWholeChunksAndLeavesNoFile) {
     EXPECT_GT(timing->read_secs, 0) << c.mib;
     EXPECT_TRUE(is_empty_folder(dir.path())) << "test file left behind after " << c.mib;
   }
-  const auto rates = speed_test_file((dir.path() / "speed.tmp").string(), 8);
+  const auto rates =
+      speed_test_file(platform::kSystemFileCache, (dir.path() / "speed.tmp").string(), 8);
   ASSERT_TRUE(rates);
   EXPECT_EQ(rates->write_mbs, std::round(rates->write_mbs));
   EXPECT_GT(rates->read_mbs, 0);
@@ -100,10 +103,12 @@ TEST(SpeedTestFile, AnswersNothingWhereNoFileCanBeMade) {
 
   for (const fs::path& path : {dir.path() / "absent" / "speed.tmp",
                                dir.path() / "plain" / "speed.tmp", locked / "speed.tmp"}) {
-    EXPECT_FALSE(time_file_write_read(path.string(), 8)) << path;
+    EXPECT_FALSE(time_file_write_read(platform::kSystemFileCache, path.string(), 8)) << path;
   }
   EXPECT_TRUE(is_empty_folder(locked));
-  EXPECT_FALSE(time_file_write_read((dir.path() / "speed.tmp").string(), 0)) << "size refused";
+  EXPECT_FALSE(
+      time_file_write_read(platform::kSystemFileCache, (dir.path() / "speed.tmp").string(), 0))
+      << "size refused";
   EXPECT_FALSE(fs::exists(dir.path() / "speed.tmp"));
 }
 
@@ -126,7 +131,7 @@ TEST(SpeedTestFile, LeavesATakenNameAndWhatItLeadsToAlone) {
     const auto before = fs::symlink_status(at).type();
     const std::string content_before = read_file(at);
 
-    EXPECT_FALSE(time_file_write_read(at.string(), 8)) << c.name;
+    EXPECT_FALSE(time_file_write_read(platform::kSystemFileCache, at.string(), 8)) << c.name;
     ASSERT_EQ(fs::symlink_status(at).type(), before) << c.name << " was removed or replaced";
     EXPECT_EQ(read_file(at), content_before) << c.name;
     EXPECT_EQ(read_file(target), "precious") << c.name;
@@ -141,7 +146,8 @@ TEST(SpeedTestFile, WriteFailureMidwayAnswersNothingAndLeavesNoFile) {
     // Files of this process may not grow past 12 MiB: the second chunk fails.
     const testing::FileSizeLimit limit(12 * kMiB);
     ASSERT_EQ(limit.error(), "") << "cannot limit the file size";
-    timing = time_file_write_read((dir.path() / "speed.tmp").string(), 16);
+    timing =
+        time_file_write_read(platform::kSystemFileCache, (dir.path() / "speed.tmp").string(), 16);
   }
   EXPECT_FALSE(timing);
   EXPECT_TRUE(is_empty_folder(dir.path()));

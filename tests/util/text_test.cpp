@@ -78,6 +78,15 @@ TEST(Text, LinesReplacementsAndAsciiLowering) {
             "deviceenrollment.apple.com \xC3\x89\xFF");
 }
 
+TEST(Text, ForEachLineStopsWhereTheCallbackSaysSo) {
+  std::vector<std::string_view> seen;
+  for_each_line("a\nstop\nc", [&](std::string_view line) {
+    seen.push_back(line);
+    return line != "stop";
+  });
+  EXPECT_EQ(seen, (std::vector<std::string_view>{"a", "stop"}));
+}
+
 TEST(Text, TakeLineReadsOneLineAtATime) {
   std::string_view text = "a\r\n\nb";
   EXPECT_EQ(take_line(text), "a\r");

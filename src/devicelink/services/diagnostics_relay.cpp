@@ -6,10 +6,6 @@
 namespace pralix::devicelink {
 namespace {
 
-DeviceLinkError unexpected(const char* text) {
-  return {DeviceLinkError::Kind::UnexpectedResponse, text};
-}
-
 asio::awaitable<LinkResult<plist::Dictionary>> relay_request(DeviceConnection& relay,
                                                              const plist::Dictionary& request) {
   if (auto failure = co_await lockdown_send_plist(relay, request)) co_return *failure;

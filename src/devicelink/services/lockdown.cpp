@@ -1,5 +1,6 @@
 #include "devicelink/services/lockdown.h"
 
+#include "devicelink/reply_dictionary.h"
 #include "devicelink/sni/tls_upgrade.h"
 #include "plist/codec.h"
 #include "util/utf8.h"
@@ -8,10 +9,6 @@ namespace pralix::devicelink {
 namespace {
 
 using Kind = DeviceLinkError::Kind;
-
-DeviceLinkError unexpected(const char* text) {
-  return {Kind::UnexpectedResponse, text};
-}
 
 const DeviceLinkError kNoStream{Kind::NoEstablishedConnection, ""};
 
@@ -85,14 +82,9 @@ asio::awaitable<LinkResult<plist::Dictionary>> lockdown_read_reply(DeviceConnect
   if (!connection.has_stream()) co_return kNoStream;
   auto body = co_await connection.read_framed(kMaxLockdownMessage);
   if (!body) co_return body.error();
-  try {
-    plist::Value value = plist::read_plist(*body);
-    auto* dictionary = value.get_if<plist::Dictionary>();
-    if (!dictionary) co_return DeviceLinkError{Kind::PropertyList, "reply is no dictionary"};
-    co_return reply_outcome(std::move(*dictionary));
-  } catch (const plist::Error& e) {
-    co_return DeviceLinkError{Kind::PropertyList, e.what()};
-  }
+  auto reply = reply_dictionary(*body);
+  if (!reply) co_return reply.error();
+  co_return reply_outcome(std::move(*reply));
 }
 
 asio::awaitable<LinkResult<plist::Value>> lockdown_get_value(DeviceConnection& connection,

@@ -82,14 +82,13 @@ asio::awaitable<LinkStatus> lockdown_tls_upgrade(DeviceConnection& connection,
   install_device_verifier(session->stream.native_handle(), &session->device_certificate);
   SSL_set_tlsext_host_name(session->stream.native_handle(), "Device");
 
-  LinkStatus failure;
-  {
-    ExchangeDeadline deadline(session->stream.next_layer());
-    std::error_code error;
-    co_await session->stream.async_handshake(asio::ssl::stream_base::client,
-                                             asio::redirect_error(asio::use_awaitable, error));
-    if (error) failure = stream_failure(error, deadline);
-  }
+  LinkStatus failure = co_await with_deadline(
+      session->stream.next_layer(), [&]() -> asio::awaitable<std::error_code> {
+        std::error_code error;
+        co_await session->stream.async_handshake(asio::ssl::stream_base::client,
+                                                 asio::redirect_error(asio::use_awaitable, error));
+        co_return error;
+      });
   ERR_clear_error();
   if (failure) {
     if (failure->detail == "early eof") failure->detail = "tls handshake eof";

@@ -4,6 +4,7 @@
 #include <asio/this_coro.hpp>
 #include <sstream>
 
+#include "devicelink/reply_dictionary.h"
 #include "plist/codec.h"
 
 namespace pralix::devicelink {
@@ -22,10 +23,6 @@ std::uint32_t get_le32(const std::uint8_t* p) {
          std::uint32_t(p[3]) << 24;
 }
 
-DeviceLinkError unexpected(const char* text) {
-  return {DeviceLinkError::Kind::UnexpectedResponse, text};
-}
-
 void close_quietly(Socket& socket) {
   std::error_code ignored;
   socket.close(ignored);
@@ -41,7 +38,7 @@ asio::awaitable<LinkResult<plist::Dictionary>> exchange(UsbmuxdConnection& conne
 }  // namespace
 
 UsbmuxdAddress default_usbmuxd_address() {
-  return {UsbmuxdAddress::UnixSocket{"/var/run/usbmuxd"}};
+  return {UsbmuxdAddress::UnixSocket{std::string(kSystemUsbmuxdSocket)}};
 }
 
 std::string debug_quoted(std::string_view text) {
@@ -95,14 +92,13 @@ asio::awaitable<LinkResult<UsbmuxdConnection>> open_usbmuxd_socket(UsbmuxdAddres
     co_return DeviceLinkError{DeviceLinkError::Kind::Socket, e.what()};
   }
   UsbmuxdConnection connection{Socket(executor), tag};
-  std::optional<DeviceLinkError> failure;
-  {
-    ExchangeDeadline deadline(connection.stream);
-    std::error_code error;
-    co_await connection.stream.async_connect(endpoint,
-                                             asio::redirect_error(asio::use_awaitable, error));
-    if (error) failure = stream_failure(error, deadline);
-  }
+  auto failure =
+      co_await with_deadline(connection.stream, [&]() -> asio::awaitable<std::error_code> {
+        std::error_code error;
+        co_await connection.stream.async_connect(endpoint,
+                                                 asio::redirect_error(asio::use_awaitable, error));
+        co_return error;
+      });
   if (failure) co_return std::move(*failure);
   co_return connection;
 }
@@ -110,49 +106,42 @@ asio::awaitable<LinkResult<UsbmuxdConnection>> open_usbmuxd_socket(UsbmuxdAddres
 asio::awaitable<LinkStatus> write_usbmux_packet(UsbmuxdConnection& connection,
                                                 const plist::Dictionary& request) {
   const SecureBytes bytes = encode_usbmux_packet(usbmux_packet_new(request, connection.tag));
-  LinkStatus failure;
-  {
-    ExchangeDeadline deadline(connection.stream);
-    if (const auto error = co_await write_all(connection.stream, bytes)) {
-      failure = stream_failure(error, deadline);
-    }
-  }
+  const LinkStatus failure = co_await with_deadline(
+      connection.stream, [&] { return write_all(connection.stream, std::span(bytes)); });
   if (failure) close_quietly(connection.stream);
   co_return failure;
 }
 
 asio::awaitable<LinkResult<plist::Dictionary>> read_usbmux_packet(UsbmuxdConnection& connection) {
   SecureBytes body;
-  std::optional<DeviceLinkError> failure;
-  {
-    ExchangeDeadline deadline(connection.stream);
-    std::uint8_t header[kHeaderSize];
-    std::error_code error = co_await read_exact(connection.stream, std::span(header));
-    // Version, message and tag of a reply are not examined.
-    const std::uint32_t length = error ? 0 : get_le32(header);
-    if (!error && length < kHeaderSize) {
-      failure = DeviceLinkError{DeviceLinkError::Kind::PropertyList,
-                                "packet length " + std::to_string(length) + " below its header"};
-    } else if (!error && length - kHeaderSize > kMaxUsbmuxBody) {
-      failure = DeviceLinkError{
-          DeviceLinkError::Kind::PropertyList,
-          "packet body of " + std::to_string(length - kHeaderSize) + " bytes is too long"};
-    } else if (!error) {
-      error = co_await read_message_body(connection.stream, length - kHeaderSize, body);
-    }
-    if (error) failure = stream_failure(error, deadline);
-  }
+  LinkStatus bad_length;
+  LinkStatus failure =
+      co_await with_deadline(connection.stream, [&]() -> asio::awaitable<std::error_code> {
+        std::uint8_t header[kHeaderSize];
+        if (auto error = co_await read_exact(connection.stream, std::span(header))) {
+          co_return error;
+        }
+        // Version, message and tag of a reply are not examined.
+        const std::uint32_t length = get_le32(header);
+        if (length < kHeaderSize) {
+          bad_length =
+              DeviceLinkError{DeviceLinkError::Kind::PropertyList,
+                              "packet length " + std::to_string(length) + " below its header"};
+        } else if (length - kHeaderSize > kMaxUsbmuxBody) {
+          bad_length = DeviceLinkError{
+              DeviceLinkError::Kind::PropertyList,
+              "packet body of " + std::to_string(length - kHeaderSize) + " bytes is too long"};
+        } else {
+          co_return co_await read_message_body(connection.stream, length - kHeaderSize, body);
+        }
+        co_return std::error_code();
+      });
+  if (!failure) failure = std::move(bad_length);
   if (failure) {
     close_quietly(connection.stream);
     co_return std::move(*failure);
   }
-  try {
-    plist::Value value = plist::read_plist(body);
-    if (auto* dictionary = value.get_if<plist::Dictionary>()) co_return std::move(*dictionary);
-    co_return DeviceLinkError{DeviceLinkError::Kind::PropertyList, "reply is no dictionary"};
-  } catch (const plist::Error& e) {
-    co_return DeviceLinkError{DeviceLinkError::Kind::PropertyList, e.what()};
-  }
+  co_return reply_dictionary(body);
 }
 
 asio::awaitable<LinkResult<std::vector<UsbmuxdDevice>>> usbmuxd_list_devices(

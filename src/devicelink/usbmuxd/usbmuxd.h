@@ -11,6 +11,7 @@
 #include "devicelink/device_link_error.h"
 #include "devicelink/pairing_record.h"
 #include "devicelink/usbmuxd/des.h"
+#include "devicelink/usbmuxd/system_socket.h"
 #include "plist/value.h"
 
 namespace pralix::devicelink {

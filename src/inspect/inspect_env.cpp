@@ -1,10 +1,10 @@
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 
 #include <cstdlib>
 
-#include "device/management_hosts.h"
-#include "lib/environment.h"
-#include "platform/updater.h"
+#include "inspect/management_hosts.h"
+#include "platform/running_executable.h"
+#include "util/environment.h"
 #include "util/path.h"
 #include "util/tool_runner.h"
 

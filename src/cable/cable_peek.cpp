@@ -1,4 +1,4 @@
-#include "androiddev/cable_peek.h"
+#include "cable/cable_peek.h"
 
 #include <system_error>
 
@@ -56,7 +56,7 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
 nlohmann::json peek_cable_devices(const InspectEnv& env) {
   std::vector<std::string> udids;
   try {
-    udids = devicelink::run_to_completion(ios_list_udids(env.usbmuxd));
+    udids = devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env)));
   } catch (const std::system_error&) {
     // The private run-time could not be built: no iOS part.
   }

@@ -1,4 +1,4 @@
-#include "platform/shell_linux.h"
+#include "shell/shell_linux.h"
 
 namespace pralix {
 namespace {

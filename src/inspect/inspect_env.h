@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "devicelink/usbmuxd/usbmuxd.h"
+#include "devicelink/usbmuxd/system_socket.h"
 #include "platform/smc.h"
 #include "platform/sysinfo.h"
 #include "util/spawn.h"
@@ -52,8 +52,9 @@ struct InspectEnv {
   std::optional<std::string> home;
   // The time limit of each tool run that reads the installed applications.
   std::uint64_t apps_limit_secs = 40;
-  // Where the USB multiplexing daemon listens: the system's socket in the shipped program.
-  devicelink::UsbmuxdAddress usbmuxd = devicelink::default_usbmuxd_address();
+  // The Unix socket where the USB multiplexing daemon listens: the system's in the shipped
+  // program; an empty path reaches no daemon.
+  std::string usbmuxd_socket = std::string(devicelink::kSystemUsbmuxdSocket);
   // Opens the system management controller for the fan readings; none reads no controller.
   std::function<std::unique_ptr<platform::SmcConnection>()> open_smc;
   // The running program's own path as the readers name it; none when it cannot be read.

@@ -2,12 +2,12 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "lib/app_commands.h"
 #include "lib/app_context.h"
 #include "lib/dispatch.h"
+#include "util/result.h"
 
 namespace pralix {
 
@@ -24,7 +24,7 @@ struct ShellError {
 };
 
 // The event loop's exit code, or why the shell could not be built or started.
-using ShellResult = std::variant<int, ShellError>;
+using ShellResult = Result<int, ShellError>;
 
 // Creates the event loop and the window from the context, loads the embedded page and runs the
 // loop on the calling (main) thread until the user quits.

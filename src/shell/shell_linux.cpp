@@ -1,4 +1,4 @@
-#include "platform/shell_linux.h"
+#include "shell/shell_linux.h"
 
 #include <glib-unix.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "platform/hardware_gl.h"
-#include "platform/updater.h"
+#include "platform/running_executable.h"
 
 namespace pralix {
 namespace {

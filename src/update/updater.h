@@ -66,10 +66,6 @@ class Updater {
   std::mutex install_mutex_;  // one download and install at a time
 };
 
-// The path of this process's executable, read at the first call: call it at start-up, before an
-// update can replace the file (afterwards the process's own link names the replaced one).
-const std::string& running_executable();
-
 // Writes the program to a new file beside the target, with the target's permission bits, and
 // renames it over the target; the target is untouched on any failure.
 std::optional<UpdateError> replace_executable(const std::string& target,

@@ -1,8 +1,8 @@
-#include "androiddev/cable_peek.h"
+#include "cable/cable_peek.h"
 
 #include <gtest/gtest.h>
 
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 #include "support/fake_adb.h"
 #include "support/temp_dir.h"
 

@@ -13,10 +13,11 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/updater.h"
 #include "update/archive.h"
 #include "update/minisign.h"
 #include "update/semver.h"
+#include "update/updater.h"
+#include "util/fd_io.h"
 
 namespace pralix {
 namespace {
@@ -178,12 +179,12 @@ CheckedManifest fetch_manifest(const std::string& endpoint, GTlsDatabase* tls_da
     return UpdateError{what + ": the server answered HTTP " + std::to_string(get.status())};
   }
   auto body = get.read(kMaxManifestSize, nullptr);
-  if (const UpdateError* error = failure(body)) return *error;
-  const auto& bytes = std::get<0>(body);
+  if (!body) return body.error();
+  const auto& bytes = *body;
   auto manifest =
       parse_manifest(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-  if (const UpdateError* error = failure(manifest)) return *error;
-  return std::get<0>(std::move(manifest));
+  if (!manifest) return manifest.error();
+  return std::move(*manifest);
 }
 
 Outcome<std::vector<std::uint8_t>> download_archive(const std::string& url,
@@ -203,7 +204,7 @@ Outcome<std::vector<std::uint8_t>> download_archive(const std::string& url,
   on_event(started_event(length));
   auto archive =
       get.read(kMaxArchiveSize, [&](std::size_t chunk) { on_event(progress_event(chunk)); });
-  if (!failure(archive)) on_event(finished_event());
+  if (archive) on_event(finished_event());
   return archive;
 }
 
@@ -215,22 +216,12 @@ Outcome<std::vector<std::uint8_t>> signed_program(const ReleaseManifest& release
                                                   const UpdateEventSink& on_event) {
   const auto archive = download_archive(release.url, options.tls_database,
                                         Clock::now() + options.download_deadline, on_event);
-  if (const UpdateError* error = failure(archive)) return *error;
-  const auto& bytes = std::get<0>(archive);
+  if (!archive) return archive.error();
+  const auto& bytes = *archive;
   if (auto error = verify_minisign(key, release.signature, bytes)) {
     return UpdateError{"the update was refused: " + error->text};
   }
   return program_of_release_archive(bytes);
-}
-
-bool write_all(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t wrote = ::write(fd, bytes.data(), bytes.size());
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    bytes = bytes.subspan(std::size_t(wrote));
-  }
-  return true;
 }
 
 }  // namespace
@@ -281,24 +272,16 @@ std::optional<UpdateError> Updater::download_and_install(std::uint64_t rid,
     return UpdateError{"the installed program's location is unknown"};
   }
   const auto key = parse_updater_public_key(options_.public_key);
-  if (const UpdateError* error = failure(key)) return *error;
+  if (!key) return key.error();
 
-  const auto program = signed_program(release, std::get<0>(key), options_, on_event);
-  if (const UpdateError* error = failure(program)) return *error;
-  if (auto error = replace_executable(options_.install_target, std::get<0>(program))) {
+  const auto program = signed_program(release, *key, options_, on_event);
+  if (!program) return program.error();
+  if (auto error = replace_executable(options_.install_target, *program)) {
     return error;
   }
   std::lock_guard lock(mutex_);
   pending_.erase(rid);
   return std::nullopt;
-}
-
-const std::string& running_executable() {
-  static const std::string path = [] {
-    std::error_code error;
-    return std::filesystem::read_symlink("/proc/self/exe", error).string();
-  }();
-  return path;
 }
 
 std::optional<UpdateError> replace_executable(const std::string& target,
@@ -312,14 +295,15 @@ std::optional<UpdateError> replace_executable(const std::string& target,
   std::string temporary =
       (target_path.parent_path() / ("." + target_path.filename().string() + ".update-XXXXXX"))
           .string();
-  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return system_error("the update cannot be written in " + folder);
+  UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (!fd) return system_error("the update cannot be written in " + folder);
 
   std::optional<UpdateError> error;
-  if (!write_all(fd, program) || ::fchmod(fd, installed.st_mode & 07777) != 0 || ::fsync(fd) != 0) {
+  if (!write_all(fd.get(), program) || ::fchmod(fd.get(), installed.st_mode & 07777) != 0 ||
+      ::fsync(fd.get()) != 0) {
     error = system_error("the update cannot be written in " + folder);
   }
-  if (::close(fd) != 0 && !error) error = system_error("the update cannot be written in " + folder);
+  if (!fd.close() && !error) error = system_error("the update cannot be written in " + folder);
   if (!error && ::rename(temporary.c_str(), target.c_str()) != 0) {
     error = system_error("the installed program " + target + " cannot be replaced");
   }
@@ -328,11 +312,10 @@ std::optional<UpdateError> replace_executable(const std::string& target,
     return error;
   }
   // The rename itself is durable once the folder is on disk.
-  if (const int dir =
-          ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  if (const UniqueFd dir(
+          ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      dir) {
+    ::fsync(dir.get());
   }
   return std::nullopt;
 }

@@ -1,4 +1,4 @@
-#include "lib/environment.h"
+#include "util/environment.h"
 
 #include <stdlib.h>
 

@@ -1,7 +1,8 @@
 #include <jsc/jsc.h>
 
 #include "lib/updater_facilities.h"
-#include "platform/shell_linux.h"
+#include "platform/running_executable.h"
+#include "shell/shell_linux.h"
 #include "util/json_writer.h"
 
 namespace pralix {

@@ -1,4 +1,4 @@
-#include "util/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -72,8 +72,7 @@ void flush_folder(const std::filesystem::path& folder) {
 }
 
 bool write_and_flush(int fd, std::string_view content) {
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(content.data());
-  return write_all(fd, {bytes, content.size()}) && platform::flush_to_medium(fd);
+  return write_all(fd, content) && platform::flush_to_medium(fd);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 
 #include <gtest/gtest.h>
 
-#include "device/management_hosts.h"
+#include "inspect/management_hosts.h"
 #include "support/temp_dir.h"
 #include "util/strings.h"
 
@@ -44,7 +44,7 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
   EXPECT_EQ(env.management_hosts, std::vector<std::string>{"gdmf.apple.com"});
   EXPECT_EQ(env.update_limit_secs, 2u);
   EXPECT_EQ(env.home, "/Users/pralix");
-  EXPECT_EQ(devicelink::debug_text(env.usbmuxd), "UnixSocket(\"/tmp/standin/usbmuxd.sock\")");
+  EXPECT_EQ(env.usbmuxd_socket, "/tmp/standin/usbmuxd.sock");
   EXPECT_EQ(inspect_env_from_settings(json{{"home", nullptr}}).home, std::nullopt);
 
   const InspectEnv booted = inspect_env_from_settings(json{{"boot_time_secs", 1717900000}});
@@ -62,8 +62,8 @@ TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
   EXPECT_EQ(env.update_limit_secs, 60u);
   EXPECT_EQ(env.home, mac_inspect_env().home);
   // The shipped program's daemon, but never the system's from a settings file.
-  EXPECT_EQ(devicelink::debug_text(mac_inspect_env().usbmuxd), "UnixSocket(\"/var/run/usbmuxd\")");
-  EXPECT_EQ(devicelink::debug_text(env.usbmuxd), "UnixSocket(\"\")");
+  EXPECT_EQ(mac_inspect_env().usbmuxd_socket, "/var/run/usbmuxd");
+  EXPECT_EQ(env.usbmuxd_socket, "");
 }
 
 // The bridge lookup sees no variable of this process and no installed tool unless the settings

@@ -1,4 +1,4 @@
-#include "device/inspect_settings.h"
+#include "inspect/inspect_settings.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -101,8 +101,7 @@ InspectEnv inspect_env_from_settings(const json& settings) {
     }
     if (settings.contains("home")) env.home = optional_text(settings, "home");
     read_adb_lookup(settings, env);
-    env.usbmuxd = {devicelink::UsbmuxdAddress::UnixSocket{
-        member_or<std::string>(settings, "usbmuxd_socket", "")}};
+    env.usbmuxd_socket = member_or<std::string>(settings, "usbmuxd_socket", "");
     return env;
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("inspection settings: ") + e.what());

@@ -1,4 +1,4 @@
-#include "device/management_hosts.h"
+#include "inspect/management_hosts.h"
 
 #include "util/strings.h"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "lib/bridge.h"
+#include "lib/shell.h"
 #include "platform/main_thread.h"
-#include "platform/shell.h"
 
 namespace pralix {
 

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "platform/updater.h"
 #include "support/process_readings.h"
 #include "support/release_site.h"
 #include "support/tar_builder.h"
 #include "support/without_file_override.h"
 #include "update/archive.h"
+#include "update/updater.h"
 #include "util/spawn.h"
 
 namespace pralix {

@@ -1,6 +1,6 @@
 // The real window under Xvfb: a shell with the embedded front end, driven from this process.
 
-#include "platform/shell_linux.h"
+#include "shell/shell_linux.h"
 
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>

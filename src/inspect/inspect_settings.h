@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 
 namespace pralix {
 

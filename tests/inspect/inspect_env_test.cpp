@@ -1,4 +1,4 @@
-#include "device/inspect_env.h"
+#include "inspect/inspect_env.h"
 
 #include <gtest/gtest.h>
 

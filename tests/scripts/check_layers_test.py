@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The layer check on small trees of its own: an upward include, a circle, and a clean tree."""
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+CHECK = Path(__file__).resolve().parent.parent.parent / "scripts" / "check-layers"
+
+
+def check(files):
+    with tempfile.TemporaryDirectory() as root:
+        for name, text in files.items():
+            path = Path(root) / "src" / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text, encoding="utf-8")
+        done = subprocess.run([sys.executable, str(CHECK), "--root", root, "src"],
+                              capture_output=True, text=True)
+        return done.returncode, done.stderr
+
+
+class CheckLayers(unittest.TestCase):
+    def test_a_clean_tree_passes(self):
+        code, errors = check({
+            "util/a.h": "",
+            "platform/b.cpp": '#include "util/a.h"\n',
+            "device/c.cpp": '#include "platform/b.h"\n#include "stress/d.h"\n',
+            "stress/d.h": '#include "util/a.h"\n',
+            "main.cpp": '#include "device/c.h"\n',
+        })
+        self.assertEqual((code, errors), (0, ""))
+
+    def test_an_include_of_a_higher_layer_is_named_with_its_line(self):
+        code, errors = check({"util/a.cpp": '#include <string>\n#include "lib/run_app.h"\n',
+                              "lib/run_app.h": ""})
+        self.assertEqual(code, 1)
+        self.assertIn("src/util/a.cpp:2: uses lib/run_app.h, but util may not use lib", errors)
+
+    def test_a_circle_within_one_layer_is_named(self):
+        code, errors = check({"device/a.h": "", "device/a.cpp": '#include "deep/b.h"\n',
+                              "deep/b.h": '#include "device/a.h"\n'})
+        self.assertEqual(code, 1)
+        self.assertIn("folders use each other in a circle: deep -> device (src/deep/b.h:1), "
+                      "device -> deep (src/device/a.cpp:1)", errors)
+
+    def test_a_folder_without_a_layer_is_named(self):
+        code, errors = check({"gadgets/a.cpp": '#include "util/b.h"\n', "util/b.h": ""})
+        self.assertEqual(code, 1)
+        self.assertIn("src/gadgets/a.cpp:1: folder 'gadgets' has no layer", errors)
+
+
+if __name__ == "__main__":
+    unittest.main()
