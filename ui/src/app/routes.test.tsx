@@ -7,7 +7,7 @@ import { entry_title, fetch_pages, main_content, selected_entry } from './routes
 import type { ViewContext } from '../shared/view_context';
 
 const ui = page_tests();
-/** The built pages that are parts of a group page still partly to come. */
+/** The parts of a group page that have buttons of their own. */
 const BUILT_PARTS = '#part-usb, #part-thermal';
 // The records of a Mac whose readings are all still loading, but for its crash summary.
 const crashes = { days: 90, ok: true, since_ms: null, system: 0, power: null, hw: null, app: 0, recent: [], top_apps: [] };
@@ -76,9 +76,9 @@ describe('routing', () => {
     const host = await show({ page });
     expect(selected_entry({ page })).toBe(selected);
     expect(outline(host)).toEqual(expected);
-    // Nothing of a page still to come pretends to work: only fold buttons, and those of the pages built.
-    const pending = [...host.querySelectorAll('button:not([aria-expanded])')].filter((b) => !b.closest(BUILT_PARTS));
-    if (!WITH_BUTTONS.has(selected) && !WITH_BUTTONS.has(page)) expect(pending).toHaveLength(0);
+    // A page without buttons of its own shows none but its folds and those of its parts that have them.
+    const stray = [...host.querySelectorAll('button:not([aria-expanded])')].filter((b) => !b.closest(BUILT_PARTS));
+    if (!WITH_BUTTONS.has(selected) && !WITH_BUTTONS.has(page)) expect(stray).toHaveLength(0);
   });
 
   it.each([
