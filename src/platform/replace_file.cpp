@@ -67,7 +67,7 @@ void remove_leftovers(const std::filesystem::path& path) {
 
 // Puts the folder's new entry onto the medium too; a folder that cannot be flushed is left so.
 void flush_folder(const std::filesystem::path& folder) {
-  UniqueFd fd(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const UniqueFd fd = open_retrying(folder.string(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd) platform::flush_to_medium(fd.get());
 }
 
@@ -83,7 +83,7 @@ bool replace_file(const std::string& path, std::string_view content) {
   UniqueFd fd;
   for (int attempt = 0; attempt < 100 && !fd; ++attempt) {
     temporary = sibling_name(path);
-    fd.reset(open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    fd = open_retrying(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (!fd && errno != EEXIST) return false;
   }
   if (!fd) return false;

@@ -68,7 +68,7 @@ bool is_eligible(const Candidate& candidate, const fs::path& volume) {
 bool is_writable(const fs::path& volume) {
   const std::string probe = (volume / kProbeName).string();
   for (const std::string& name : {probe, probe + "-" + std::to_string(getpid())}) {
-    UniqueFd fd(open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd fd = open_retrying(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (!fd && errno == EEXIST) continue;
     if (!fd) return false;
     struct stat made;

@@ -83,7 +83,7 @@ std::optional<DiskTiming> time_file_write_read(const FileCacheOps& cache, const 
   const auto address = reinterpret_cast<std::uintptr_t>(buffer.get());
   std::uint8_t* const chunk = buffer.get() + (kAlignment - address % kAlignment) % kAlignment;
 
-  UniqueFd out(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  UniqueFd out = open_retrying(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (!out) return std::nullopt;
   struct stat created;
   if (fstat(out.get(), &created) != 0) {
@@ -104,7 +104,7 @@ std::optional<DiskTiming> time_file_write_read(const FileCacheOps& cache, const 
   if (!uncached) cache.drop_file_cache(out.get());
   out.reset();
 
-  UniqueFd in(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  const UniqueFd in = open_retrying(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (!in) return std::nullopt;
   struct stat reopened;
   if (fstat(in.get(), &reopened) != 0 || !cleanup.is(reopened)) return std::nullopt;
