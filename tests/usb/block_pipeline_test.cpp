@@ -17,12 +17,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Counts the transfers that run at once, and lets a transfer wait until others have finished.
+// Counts the transfers that run at once, and lets a transfer wait until others have begun or
+// finished.
 class Drive {
  public:
-  void begin() {
+  void begin(std::uint64_t index) {
     std::lock_guard lock(mutex_);
     most_at_once_ = std::max(most_at_once_, ++running_);
+    begun_.push_back(index);
+    changed_.notify_all();
   }
   void end(std::uint64_t index) {
     {
@@ -36,13 +39,9 @@ class Drive {
     finished_.push_back(index);
     changed_.notify_all();
   }
-  // Waits (at most 30 s) until block `index` has finished.
-  bool wait_finished(std::uint64_t index) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 30s, [&] {
-      return std::find(finished_.begin(), finished_.end(), index) != finished_.end();
-    });
-  }
+  // Wait (at most 30 s) until block `index` has begun or finished.
+  bool wait_begun(std::uint64_t index) { return wait_for(begun_, index); }
+  bool wait_finished(std::uint64_t index) { return wait_for(finished_, index); }
   int running() {
     std::lock_guard lock(mutex_);
     return running_;
@@ -57,10 +56,17 @@ class Drive {
   }
 
  private:
+  bool wait_for(const std::vector<std::uint64_t>& seen, std::uint64_t index) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(
+        lock, 30s, [&] { return std::find(seen.begin(), seen.end(), index) != seen.end(); });
+  }
+
   std::mutex mutex_;
   std::condition_variable changed_;
   int running_ = 0;
   int most_at_once_ = 0;
+  std::vector<std::uint64_t> begun_;
   std::vector<std::uint64_t> finished_;
 };
 
@@ -70,13 +76,14 @@ TEST(BlockPipeline, BlocksFinishingOutOfOrderAreTakenInOrder) {
   BlockPipeline pipeline(4, 8);
   Drive drive;
   Taken taken;
-  // Block 0 comes back only after block 3 has, and blocks 1 and 4 are bad.
+  // Block 3 begins while block 0 is running, block 0 comes back only after block 3 has, and
+  // blocks 1 and 4 are bad.
   const auto end = pipeline.run(
       0, 6,
       [&](std::uint64_t l, std::span<std::uint8_t> buffer) {
-        drive.begin();
+        drive.begin(l);
         EXPECT_EQ(buffer.size(), kVerifyBlockBytes);
-        const bool waited = l != 0 || drive.wait_finished(3);
+        const bool waited = (l != 3 || drive.wait_begun(0)) && (l != 0 || drive.wait_finished(3));
         drive.end(l);
         return waited && l != 1 && l != 4;
       },
@@ -148,7 +155,7 @@ TEST(BlockPipeline, AStopTakesNothingMoreAndWaitsForWhatIsInFlight) {
     const auto end = pipeline.run(
         0, 100,
         [&](std::uint64_t l, std::span<std::uint8_t>) {
-          drive.begin();
+          drive.begin(l);
           highest = std::max<std::uint64_t>(highest, l);
           // A later block that started is still running when block 2 is taken.
           if (l == 3) taking.wait_finished(2);
@@ -175,7 +182,7 @@ TEST(BlockPipeline, ATransferThatThrowsEndsTheRunWithItsErrorOnceAllHaveFinished
   EXPECT_THROW(pipeline.run(
                    0, 8,
                    [&](std::uint64_t l, std::span<std::uint8_t>) -> bool {
-                     drive.begin();
+                     drive.begin(l);
                      drive.end(l);
                      if (l == 1) throw std::runtime_error("drive gone");
                      return true;
