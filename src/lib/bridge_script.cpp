@@ -39,8 +39,15 @@ constexpr std::string_view kBridge = R"js((() => {
 })();
 )js";
 
+// A value JSON cannot hold goes as an empty text, which the host refuses as malformed.
 constexpr std::string_view kMessageHandler = R"js(((handler) => ({
-    post: (message) => handler.postMessage(message),
+    post: (message) => {
+      let text = '';
+      try {
+        text = JSON.stringify(message) ?? '';
+      } catch {}
+      return handler.postMessage(text).then((answer) => JSON.parse(answer));
+    },
     listen: () => {},
   }))(window.webkit.messageHandlers.pralix))js";
 

@@ -7,8 +7,9 @@ namespace pralix {
 
 // How the page's bridge object reaches its host.
 enum class BridgeTransport {
-  // The web view's script message handler "pralix", whose reply is {ok, value} or {ok, error};
-  // channel messages arrive as calls of window.__PRALIX__.__deliver(id, message).
+  // The web view's script message handler "pralix", which takes the message's JSON text and
+  // answers the JSON text of {ok, value} or {ok, error}; channel messages arrive as calls of
+  // window.__PRALIX__.__deliver(id, message).
   MessageHandler,
   // HTTP on the page's own origin: POST /__pralix/invoke answers 200 with the JSON value or
   // another status with the error text; POST /__pralix/channel streams one JSON line

@@ -1,5 +1,6 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -19,19 +20,39 @@
 #include "platform/procfs.h"
 #include "platform/sysinfo.h"
 #include "util/fd_io.h"
+#include "util/unique_fd.h"
 
 namespace pralix::platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Reads small /proc files into one reused buffer, with one open and as few reads as it takes.
+// Reads small /proc files into one reused buffer.
 class FileReader {
  public:
+  // The whole file, with one open and as few reads as it takes.
   std::optional<std::string_view> read(int dir_fd, const char* path) {
     const UniqueFd fd(::openat(dir_fd, path, O_RDONLY | O_CLOEXEC));
     if (!fd || !read_all(fd.get(), buffer_)) return std::nullopt;
     return std::string_view(buffer_);
+  }
+
+  // A record that the system writes in one piece for each read from its start, as a process's
+  // stat file: one read gives all of it whenever the buffer has room to spare, so a read that
+  // fills the buffer is made again with a larger one.
+  std::optional<std::string_view> read_record(int fd) {
+    constexpr std::size_t kFirstRoom = 4096;
+    buffer_.resize(std::max(buffer_.capacity(), kFirstRoom));
+    for (;;) {
+      const ssize_t n = ::pread(fd, buffer_.data(), buffer_.size(), 0);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;  // the process is gone
+      if (static_cast<std::size_t>(n) < buffer_.size()) {
+        buffer_.resize(static_cast<std::size_t>(n));
+        return std::string_view(buffer_);
+      }
+      buffer_.resize(buffer_.size() * 2);
+    }
   }
 
  private:
@@ -39,12 +60,23 @@ class FileReader {
 };
 
 // What a process's next usage figure is measured against. A pid is only the same process while
-// its start time stays the same.
+// its start time stays the same. Its stat file stays open between refreshes, which spares the
+// sampler an open and a close for each process every time; the file then belongs to that process
+// alone, and reading it fails once the process is gone, even when its pid is taken again.
 struct ProcessBaseline {
   int pid;
   std::uint64_t start_time;
   std::uint64_t cpu_ticks;
+  UniqueFd stat;
 };
+
+// How many stat files the sampler keeps open: a quarter of what the process may open, so that
+// a machine with many processes leaves the rest of the program its files.
+std::size_t kept_files_limit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
+  return static_cast<std::size_t>(limit.rlim_cur / 4);
+}
 
 std::optional<int> pid_of(const char* name) {
   int pid = 0;
@@ -85,7 +117,6 @@ class LinuxSampler final : public Sampler {
     processes_read_ = true;
     last_ = now;
     table_.clear();
-    next_baselines_.clear();
     if (DIR* proc = ::opendir("/proc")) {
       while (const dirent* entry = ::readdir(proc)) {
         read_process(::dirfd(proc), entry->d_name, elapsed);
@@ -95,6 +126,7 @@ class LinuxSampler final : public Sampler {
     std::sort(next_baselines_.begin(), next_baselines_.end(),
               [](const auto& a, const auto& b) { return a.pid < b.pid; });
     baselines_.swap(next_baselines_);
+    next_baselines_.clear();  // closes the files of the processes that ended
     return table_;
   }
 
@@ -116,27 +148,42 @@ class LinuxSampler final : public Sampler {
   void read_process(int proc_fd, const char* name, double elapsed) {
     const auto pid = pid_of(name);
     if (!pid) return;
-    char path[32];
-    char* end = std::to_chars(path, path + sizeof(path) - 6, *pid).ptr;
-    std::char_traits<char>::copy(end, "/stat", 6);
-    const auto text = files_.read(proc_fd, path);
-    if (!text) return;  // the process ended meanwhile
+    ProcessBaseline* before = baseline_of(*pid);
+    UniqueFd stat_file = before ? std::move(before->stat) : UniqueFd();
+    std::optional<std::string_view> text;
+    if (stat_file) text = files_.read_record(stat_file.get());
+    if (!text) {
+      // First seen, never kept open, or a new process under an old pid.
+      char path[32];
+      char* end = std::to_chars(path, path + sizeof(path) - 6, *pid).ptr;
+      std::char_traits<char>::copy(end, "/stat", 6);
+      stat_file.reset(::openat(proc_fd, path, O_RDONLY | O_CLOEXEC));
+      if (!stat_file) return;  // the process ended meanwhile
+      text = files_.read_record(stat_file.get());
+      if (!text) return;
+    }
     const auto stat = procfs::parse_process_stat(*text);
     if (!stat) return;
-    next_baselines_.push_back({*pid, stat->start_time, stat->cpu_ticks});
-    table_.push_back({*pid, std::string(stat->name), usage_pct(*pid, *stat, elapsed),
+    if (next_baselines_.size() >= kept_files_limit_) stat_file.reset();
+    table_.push_back({*pid, std::string(stat->name), usage_pct(before, *stat, elapsed),
                       stat->rss_pages * page_size_});
+    next_baselines_.push_back({*pid, stat->start_time, stat->cpu_ticks, std::move(stat_file)});
   }
 
-  float usage_pct(int pid, const procfs::ProcessStat& stat, double elapsed) const {
-    if (elapsed <= 0) return 0;
+  ProcessBaseline* baseline_of(int pid) {
     const auto it = std::lower_bound(baselines_.begin(), baselines_.end(), pid,
                                      [](const ProcessBaseline& b, int p) { return b.pid < p; });
-    if (it == baselines_.end() || it->pid != pid || it->start_time != stat.start_time ||
-        stat.cpu_ticks < it->cpu_ticks) {
+    return it != baselines_.end() && it->pid == pid ? &*it : nullptr;
+  }
+
+  float usage_pct(const ProcessBaseline* before, const procfs::ProcessStat& stat,
+                  double elapsed) const {
+    if (elapsed <= 0 || !before || before->start_time != stat.start_time ||
+        stat.cpu_ticks < before->cpu_ticks) {
       return 0;
     }
-    const double seconds = static_cast<double>(stat.cpu_ticks - it->cpu_ticks) / ticks_per_second_;
+    const double seconds =
+        static_cast<double>(stat.cpu_ticks - before->cpu_ticks) / ticks_per_second_;
     return static_cast<float>(seconds / elapsed * 100.0);
   }
 
@@ -147,6 +194,7 @@ class LinuxSampler final : public Sampler {
   std::vector<ProcessBaseline> next_baselines_;
   bool processes_read_ = false;
   Clock::time_point last_;
+  const std::size_t kept_files_limit_ = kept_files_limit();
   const double ticks_per_second_ = static_cast<double>(::sysconf(_SC_CLK_TCK));
   const std::uint64_t page_size_ = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 };

@@ -8,9 +8,10 @@
 namespace pralix {
 namespace {
 
-// Answers one script message on the main thread, as the object {ok, value} or {ok, error} that
-// the page's bridge object turns into a resolved or rejected promise. Once the shell is gone, a
-// late answer is dropped: its page no longer exists.
+// Answers one script message on the main thread with the JSON text of {ok, value} or
+// {ok, error}, which the page's bridge object parses and turns into a resolved or rejected
+// promise. Text both ways keeps this process from building the page's values as script objects
+// of its own. Once the shell is gone, a late answer is dropped: its page no longer exists.
 class ScriptReply : public ReplyChannel {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context, std::weak_ptr<bool> alive)
@@ -25,25 +26,21 @@ class ScriptReply : public ReplyChannel {
     });
   }
 
-  void resolve(std::string json_text) override { answer(true, std::move(json_text)); }
-  void reject(std::string error_text) override { answer(false, std::move(error_text)); }
+  void resolve(std::string json_text) override {
+    answer("{\"ok\":true,\"value\":" + json_text + "}");
+  }
+  void reject(std::string error_text) override {
+    answer("{\"ok\":false,\"error\":" + to_json(error_text) + "}");
+  }
 
  private:
-  void answer(bool ok, std::string text) {
+  void answer(std::string envelope) {
     platform::queue_on_main_thread(
-        [reply = reply_, context = context_, alive = alive_, ok, text = std::move(text)] {
+        [reply = reply_, context = context_, alive = alive_, envelope = std::move(envelope)] {
           if (!alive.lock()) return;
-          JSCValue* envelope = jsc_value_new_object(context, nullptr, nullptr);
-          JSCValue* flag = jsc_value_new_boolean(context, ok);
-          jsc_value_object_set_property(envelope, "ok", flag);
-          g_object_unref(flag);
-          JSCValue* payload = ok ? jsc_value_new_from_json(context, text.c_str())
-                                 : jsc_value_new_string(context, text.c_str());
-          jsc_context_clear_exception(context);
-          jsc_value_object_set_property(envelope, ok ? "value" : "error", payload);
-          g_object_unref(payload);
-          webkit_script_message_reply_return_value(reply, envelope);
-          g_object_unref(envelope);
+          JSCValue* text = jsc_value_new_string(context, envelope.c_str());
+          webkit_script_message_reply_return_value(reply, text);
+          g_object_unref(text);
         });
   }
 
@@ -65,7 +62,8 @@ std::optional<std::string> window_label_error(const AppContext& context,
 
 gboolean LinuxShell::on_script_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), alive_);
-  gchar* text = jsc_value_to_json(message, 0);  // none for a value JSON cannot hold
+  // Anything but a text is malformed, as an empty text is.
+  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
   accept_bridge_message({context_, *setup_.commands, facilities_}, setup_.bridge_key,
                         shows_own_origin(), text ? std::string_view(text) : std::string_view(),
                         Reply(std::move(channel)));

@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
+#include <vector>
 
 #include "platform/sysinfo.h"
 
@@ -62,6 +65,49 @@ TEST(LinuxSampler, DropsEndedProcesses) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(find_pid(sampler->refresh_processes(), child), nullptr);
+}
+
+std::size_t open_files() {
+  std::size_t count = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    ++count;
+  }
+  return count;
+}
+
+// However many processes there are, the sampler keeps at most a quarter of the files this
+// process may open, and still reads every process each time.
+TEST(LinuxSampler, KeepsAtMostAQuarterOfItsFileLimitOpen) {
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &before), 0);
+  rlimit low = before;
+  low.rlim_cur = 64;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<pid_t> children;
+  for (int i = 0; i < 40; ++i) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::pause();
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  const std::size_t files_before = open_files();
+  {
+    auto sampler = make_sampler();
+    for (int refresh = 0; refresh < 2; ++refresh) {
+      const auto& table = sampler->refresh_processes();
+      for (const pid_t child : children) EXPECT_NE(find_pid(table, child), nullptr) << refresh;
+      EXPECT_LE(open_files(), files_before + 64 / 4) << refresh;
+    }
+  }
+  EXPECT_EQ(open_files(), files_before);  // a sampler that is gone keeps nothing open
+  for (const pid_t child : children) {
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+  }
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &before), 0);
 }
 
 TEST(LinuxSampler, ReadsProcessorsMemoryAndInterfaces) {

@@ -114,10 +114,13 @@ class ShellWindow : public ::testing::Test {
   PageResult page(const std::string& body) { return run_in_page(view(), body); }
   std::string uri() const { return webkit_web_view_get_uri(view()); }
 
-  // Posts straight to the message handler, as a page without the bridge object could.
+  // Posts straight to the message handler, as a page without the bridge object could, and reads
+  // the answer's JSON text.
   PageResult post(const std::string& key, const std::string& command) {
-    return page("return await window.webkit.messageHandlers.pralix.postMessage(" +
-                json{{"key", key}, {"cmd", command}, {"args", json::object()}}.dump() + ")");
+    const std::string message =
+        json{{"key", key}, {"cmd", command}, {"args", json::object()}}.dump();
+    return page("return JSON.parse(await window.webkit.messageHandlers.pralix.postMessage(" +
+                json(message).dump() + "))");
   }
 
   fs::path root_;
@@ -230,7 +233,7 @@ TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
 }
 
 // A message nested too deeply or too large is refused before it is taken apart, whatever its
-// key, and the window goes on answering.
+// key, as is one that is not a text; the window goes on answering.
 TEST_F(ShellWindow, RefusesDeepAndOversizedCallsAndGoesOnAnswering) {
   const PageResult refused = page("const key = " + json(key_).dump() + ";" + R"(
     let deep = 1;
@@ -240,14 +243,20 @@ TEST_F(ShellWindow, RefusesDeepAndOversizedCallsAndGoesOnAnswering) {
     for (const message of [{ key, cmd: 'live_stats', args: deep },
                            { key: 'wrong', cmd: 'live_stats', args: deep },
                            { key, cmd: 'live_stats', args: { large } }]) {
-      answers.push(await window.webkit.messageHandlers.pralix.postMessage(message));
+      const text = JSON.stringify(message);
+      answers.push(JSON.parse(await window.webkit.messageHandlers.pralix.postMessage(text)));
     }
+    // The handler takes the message's text only: the message itself is no call.
+    answers.push(JSON.parse(await window.webkit.messageHandlers.pralix.postMessage(
+      { key, cmd: 'plugin:app|version', args: {} })));
     return answers;)");
   ASSERT_TRUE(refused.ok) << refused.error;
   const json deep = {{"ok", false}, {"error", "Refused: the bridge call is nested too deeply"}};
-  EXPECT_EQ(
-      refused.value,
-      (json{deep, deep, {{"ok", false}, {"error", "Refused: the bridge call is too large"}}}));
+  EXPECT_EQ(refused.value,
+            (json{deep,
+                  deep,
+                  {{"ok", false}, {"error", "Refused: the bridge call is too large"}},
+                  {{"ok", false}, {"error", "Refused: the bridge call is malformed"}}}));
   EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
 }
 
