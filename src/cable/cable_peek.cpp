@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "androiddev/adb_list.h"
+#include "androiddev/adb_server.h"
 #include "androiddev/adb_tool.h"
 #include "devicelink/run.h"
 #include "iosdev/ios_udids.h"
@@ -26,6 +27,21 @@ CableAdbEntry cable_entry(std::string serial, const std::vector<std::string_view
     entry.headset = true;
   }
   return entry;
+}
+
+// The bridge's long device list as `adb devices -l` prints it. A running server is asked
+// itself, which spares a process every poll; without one the tool runs, and starts it.
+std::string adb_long_list(const InspectEnv& env, const std::string& adb) {
+  if (env.adb_server_port) {
+    try {
+      AdbServerList listed =
+          devicelink::run_to_completion(adb_server_devices(*env.adb_server_port));
+      if (listed.reached) return "List of devices attached\n" + listed.lines;
+    } catch (const std::system_error&) {
+      // The private run-time could not be built: the tool is asked instead.
+    }
+  }
+  return run_adb(env, adb, {"devices", "-l"}, env.adb_list_limit_secs).text;
 }
 
 }  // namespace
@@ -61,9 +77,7 @@ nlohmann::json peek_cable_devices(const InspectEnv& env) {
     // The private run-time could not be built: no iOS part.
   }
   std::vector<CableAdbEntry> entries;
-  if (const auto adb = find_adb_file(env)) {
-    entries = parse_cable_adb(run_adb(env, *adb, {"devices", "-l"}, env.adb_list_limit_secs).text);
-  }
+  if (const auto adb = find_adb_file(env)) entries = parse_cable_adb(adb_long_list(env, *adb));
   return cable_devices_to_value(udids, entries);
 }
 

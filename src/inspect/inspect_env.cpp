@@ -5,6 +5,7 @@
 #include "inspect/management_hosts.h"
 #include "platform/running_executable.h"
 #include "util/environment.h"
+#include "util/numbers.h"
 #include "util/path.h"
 #include "util/tool_runner.h"
 
@@ -96,7 +97,22 @@ InspectEnv mac_inspect_env() {
           .executable = running_executable().empty()
                             ? std::nullopt
                             : std::optional<std::string>(running_executable()),
-          .adb_variables = adb_lookup_variables()};
+          .adb_variables = adb_lookup_variables(),
+          .adb_server_port = adb_server_port([](const char* name) -> std::optional<std::string> {
+            const char* value = std::getenv(name);
+            return value ? std::optional<std::string>(value) : std::nullopt;
+          })};
+}
+
+std::optional<std::uint16_t> adb_server_port(
+    const std::function<std::optional<std::string>(const char* name)>& variable) {
+  constexpr std::uint16_t kDefaultPort = 5037;
+  if (variable("ADB_SERVER_SOCKET") || variable("ANDROID_ADB_SERVER_ADDRESS")) return std::nullopt;
+  const auto text = variable("ANDROID_ADB_SERVER_PORT");
+  if (!text) return kDefaultPort;
+  const auto port = parse_u32(*text);
+  if (!port || *port == 0 || *port > 65535) return std::nullopt;
+  return static_cast<std::uint16_t>(*port);
 }
 
 std::shared_ptr<platform::SystemFacts> fixed_system_facts(SystemSnapshot snapshot) {

@@ -63,6 +63,9 @@ struct InspectEnv {
   // PATH, ANDROID_HOME, ANDROID_SDK_ROOT, LOCALAPPDATA), each as set, possibly empty; a name left
   // out is unset. The bare name "adb" is looked up along this PATH only.
   std::map<std::string, std::string, std::less<>> adb_variables;
+  // The local port of the bridge tool's server, which plug detection asks for the device list
+  // before it runs the tool; none asks only the tool.
+  std::optional<std::uint16_t> adb_server_port;
   // The time limits of one adb run: a device list or the version probe, and one query of a
   // device.
   std::uint64_t adb_list_limit_secs = 10;
@@ -91,6 +94,13 @@ struct InspectEnv {
 
 // The shipped program's environment.
 InspectEnv mac_inspect_env();
+
+// The port where the bridge tool finds its server, from the environment as `variable` reads it:
+// ANDROID_ADB_SERVER_PORT (1 to 65535, in decimal), else 5037. None when that variable holds
+// anything else, and when ADB_SERVER_SOCKET or ANDROID_ADB_SERVER_ADDRESS send the tool to a
+// server elsewhere: then only the tool knows where to ask.
+std::optional<std::uint16_t> adb_server_port(
+    const std::function<std::optional<std::string>(const char* name)>& variable);
 
 // Every fact that the system-information reader gives, fixed: what tests and the test host pin.
 struct SystemSnapshot {

@@ -60,11 +60,19 @@ std::uint64_t seconds(const json& value, const char* key) {
 }
 
 // The Android bridge lookup and its limits. The lookup sees only what the settings give it: the
-// variables they list, and the tool's fixed install paths only where a file root places them.
+// variables they list, the tool's fixed install paths only where a file root places them, and
+// the tool's server only at a port they name.
 void read_adb_lookup(const json& settings, InspectEnv& env) {
   env.adb_variables = member_or(settings, "adb_environment", decltype(env.adb_variables){});
   for (const std::string_view fixed : kAdbInstallPaths) {
     if (env.file(fixed) == fixed) env.file_roots.emplace(fixed, "");
+  }
+  env.adb_server_port.reset();
+  if (const auto port = settings.find("adb_server_port"); port != settings.end()) {
+    if (!port->is_number_unsigned() || *port == 0 || *port > 65535) {
+      throw std::runtime_error("adb_server_port is no port");
+    }
+    env.adb_server_port = port->get<std::uint16_t>();
   }
   if (const auto limit = settings.find("adb_list_limit_secs"); limit != settings.end()) {
     env.adb_list_limit_secs = seconds(*limit, "adb_list_limit_secs");

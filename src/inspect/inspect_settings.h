@@ -30,6 +30,9 @@ namespace pralix {
 //                  the variables the Android bridge lookup sees; unlike the other members, one
 //                  left out is unset, and the tool's fixed install paths count as absent unless
 //                  "file_roots" place them, so no settings file leads to this machine's adb
+//   "adb_server_port": the local port of the bridge tool's server that plug detection asks;
+//                  left out, it asks the tool only, so no settings file leads to this machine's
+//                  server
 //   "adb_list_limit_secs", "adb_query_limit_secs": the time limits of one adb run
 //   "usbmuxd_socket": the path of the USB multiplexing daemon's socket; left out, there is no
 //                  daemon (an empty path), so no settings file leads to the system's daemon

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inspect/inspect_settings.h"
+#include "support/adb_server_standin.h"
 #include "support/fake_adb.h"
 #include "support/temp_dir.h"
 
@@ -109,6 +110,40 @@ TEST(CablePeek, TheSearchPathsToolIsRunWithoutAVersionProbe) {
             R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
   EXPECT_EQ(adb.runs(),
             (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
+}
+
+// A running server is asked for the list and no tool runs; where none listens the tool runs,
+// as it does when the environment sends the tool to a server elsewhere.
+TEST(CablePeek, ARunningServerIsAskedInsteadOfTheTool) {
+  testing::TempDir dir;
+  testing::FakeAdb adb(dir.path() / "bin/adb");
+  adb.long_devices("R5CX12ABCDE device usb:1-1 model:SM_S928B\n");
+  const std::string quest = "2G0YC1ZF8B0456          device usb:1-3 model:Quest_3 device:eureka\n";
+  testing::AdbServerStandIn server(
+      {{testing::adb_server_reply("OKAY", quest)}, {testing::adb_server_reply("FAIL", "no")}});
+  json settings = {{"adb_environment", {{"PATH", dir / "bin"}}},
+                   {"adb_server_port", server.port()}};
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(),
+            R"([{"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3"}])");
+  // A server that refuses lists nothing, as the tool would print nothing.
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(), "[]");
+  EXPECT_EQ(adb.runs(), (std::vector<std::vector<std::string>>{}));
+
+  settings["adb_server_port"] = testing::AdbServerStandIn({}).port();  // nothing listens there
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(),
+            R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
+  settings.erase("adb_server_port");
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(),
+            R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
+  EXPECT_EQ(adb.runs(),
+            (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
+
+  // Without a tool no server is asked.
+  testing::AdbServerStandIn unasked({{testing::adb_server_reply("OKAY", quest)}});
+  EXPECT_EQ(
+      peek_cable_devices(inspect_env_from_settings({{"adb_server_port", unasked.port()}})).dump(),
+      "[]");
+  EXPECT_TRUE(unasked.requests().empty());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "support/fake_tools.h"
 #include "support/scoped_env.h"
 
@@ -72,6 +76,33 @@ TEST(InspectEnv, RunsTheStandInProgram) {
   EXPECT_EQ(env.run_tool("/usr/libexec/ApplicationFirewall/socketfilterfw", {"--getglobalstate"}),
             "Firewall is enabled. (State = 1)\n");
   EXPECT_EQ(env.run_tool("socketfilterfw", {"--getglobalstate"}), std::nullopt);
+}
+
+// The server's port as the tool itself would find it; none where only the tool knows.
+TEST(InspectEnv, TheBridgeServersPortIsTheOneTheToolUses) {
+  struct Case {
+    std::map<std::string, std::string> variables;
+    std::optional<std::uint16_t> port;
+  };
+  const Case cases[] = {
+      {{}, 5037},
+      {{{"ANDROID_ADB_SERVER_PORT", "41234"}}, 41234},
+      {{{"ANDROID_ADB_SERVER_PORT", "65535"}}, 65535},
+      {{{"ANDROID_ADB_SERVER_PORT", "0"}}, std::nullopt},
+      {{{"ANDROID_ADB_SERVER_PORT", "65536"}}, std::nullopt},
+      {{{"ANDROID_ADB_SERVER_PORT", ""}}, std::nullopt},
+      {{{"ANDROID_ADB_SERVER_PORT", "50 37"}}, std::nullopt},
+      {{{"ADB_SERVER_SOCKET", "tcp:192.168.1.5:5037"}}, std::nullopt},
+      {{{"ANDROID_ADB_SERVER_ADDRESS", "10.0.0.2"}, {"ANDROID_ADB_SERVER_PORT", "5037"}},
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto port = adb_server_port([&](const char* name) -> std::optional<std::string> {
+      const auto it = c.variables.find(name);
+      return it == c.variables.end() ? std::nullopt : std::optional(it->second);
+    });
+    EXPECT_EQ(port, c.port) << ::testing::PrintToString(c.variables);
+  }
 }
 
 }  // namespace

@@ -74,13 +74,16 @@ TEST(InspectSettings, TheAdbLookupSeesOnlyWhatTheSettingsGive) {
   for (const std::string_view fixed : kAdbInstallPaths) EXPECT_EQ(bare.file(fixed), "") << fixed;
   EXPECT_EQ(bare.adb_list_limit_secs, 10u);
   EXPECT_EQ(bare.adb_query_limit_secs, 30u);
+  EXPECT_EQ(bare.adb_server_port, std::nullopt);
 
   const InspectEnv given = inspect_env_from_settings(json::parse(R"({
     "adb_environment": {"HOME": "/Users/pralix", "PATH": ""},
     "file_roots": {"/usr/local": "/tmp/local"},
+    "adb_server_port": 41234,
     "adb_list_limit_secs": 1,
     "adb_query_limit_secs": 2
   })"));
+  EXPECT_EQ(given.adb_server_port, 41234);
   EXPECT_EQ(given.adb_variables,
             (decltype(given.adb_variables){{"HOME", "/Users/pralix"}, {"PATH", ""}}));
   EXPECT_EQ(given.file("/usr/local/bin/adb"), "/tmp/local/bin/adb");
@@ -115,6 +118,9 @@ TEST(InspectSettings, MalformedFilesAreRefused) {
       R"({"update_limit_secs": -1})",
       R"({"adb_environment": {"PATH": 7}})",
       R"({"adb_query_limit_secs": 2.5})",
+      R"({"adb_server_port": 0})",
+      R"({"adb_server_port": 65536})",
+      R"({"adb_server_port": "5037"})",
       "{not json",
   };
   for (const char* text : malformed) {
