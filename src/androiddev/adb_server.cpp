@@ -5,6 +5,7 @@
 #include <span>
 
 #include "devicelink/stream_io.h"
+#include "util/secure_bytes.h"
 
 namespace pralix {
 namespace {
@@ -51,23 +52,20 @@ asio::awaitable<AdbServerList> adb_server_devices(std::uint16_t port) {
   AdbServerList answer{.reached = connected};
   if (!connected) co_return answer;
 
-  const std::string request = *adb_host_request("host:devices-l");
-  const auto bytes =
-      std::span(reinterpret_cast<const std::uint8_t*>(request.data()), request.size());
-  if (!co_await step(socket, [&] { return devicelink::write_all(socket, bytes); })) {
+  const SecureBytes request = secure_bytes(*adb_host_request("host:devices-l"));
+  if (!co_await step(socket, [&] { return devicelink::write_all(socket, std::span(request)); })) {
     co_return answer;
   }
-  std::string head(8, '\0');  // the status, then the length of the text
-  const auto head_bytes = std::span(reinterpret_cast<std::uint8_t*>(head.data()), head.size());
-  if (!co_await step(socket, [&] { return devicelink::read_exact(socket, head_bytes); })) {
+  std::uint8_t head[8];  // the status, then the length of the text
+  if (!co_await step(socket, [&] { return devicelink::read_exact(socket, std::span(head)); })) {
     co_return answer;
   }
-  const auto length = adb_host_length(std::string_view(head).substr(4));
-  if (!head.starts_with("OKAY") || !length) co_return answer;
-  std::string lines(*length, '\0');
-  const auto line_bytes = std::span(reinterpret_cast<std::uint8_t*>(lines.data()), lines.size());
-  if (co_await step(socket, [&] { return devicelink::read_exact(socket, line_bytes); })) {
-    answer.lines = std::move(lines);
+  const std::string_view head_text = as_text(head);
+  const auto length = adb_host_length(head_text.substr(4));
+  if (!head_text.starts_with("OKAY") || !length) co_return answer;
+  SecureBytes lines(*length);
+  if (co_await step(socket, [&] { return devicelink::read_exact(socket, std::span(lines)); })) {
+    answer.lines = as_text(lines);
   }
   co_return answer;
 }

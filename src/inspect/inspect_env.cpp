@@ -1,7 +1,5 @@
 #include "inspect/inspect_env.h"
 
-#include <cstdlib>
-
 #include "inspect/management_hosts.h"
 #include "platform/running_executable.h"
 #include "util/environment.h"
@@ -35,7 +33,7 @@ bool is_within(std::string_view path, std::string_view folder) {
 std::map<std::string, std::string, std::less<>> adb_lookup_variables() {
   std::map<std::string, std::string, std::less<>> variables;
   for (const char* name : {"HOME", "PATH", "ANDROID_HOME", "ANDROID_SDK_ROOT", "LOCALAPPDATA"}) {
-    if (const char* value = std::getenv(name)) variables.emplace(name, value);
+    if (auto value = env_value(name)) variables.emplace(name, std::move(*value));
   }
   return variables;
 }
@@ -98,10 +96,7 @@ InspectEnv mac_inspect_env() {
                             ? std::nullopt
                             : std::optional<std::string>(running_executable()),
           .adb_variables = adb_lookup_variables(),
-          .adb_server_port = adb_server_port([](const char* name) -> std::optional<std::string> {
-            const char* value = std::getenv(name);
-            return value ? std::optional<std::string>(value) : std::nullopt;
-          })};
+          .adb_server_port = adb_server_port(&env_value)};
 }
 
 std::optional<std::uint16_t> adb_server_port(
