@@ -7,6 +7,7 @@ import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
 import { check_status_view, LOCK_IDS, type StatusLook } from '../shared/check_status_view';
 import { is_phone_report, type Report } from '../shared/report';
+import { status_not_read } from '../shared/unread_readings';
 
 export interface ResultRow {
   /** The check id, "battery", "disk", "crashes" or the test id. */
@@ -25,8 +26,6 @@ export interface ResultGroups {
   hw: ResultRow[];
   notChecked: ResultRow[];
 }
-
-const NOT_READ = new Set(['unknown', 'needs_admin']);
 
 function battery_row(battery: BatteryHealth): ResultRow {
   let sub = `${format_number(battery.health_pct)}% ${translate('bat.realHealth')}`;
@@ -128,7 +127,7 @@ export function build_result_rows(report: Report): ResultGroups {
     if (!LOCK_IDS.includes(check.id)) continue;
     const { label, tone, icon, text } = check_status_view(check, mac);
     const row: ResultRow = { key: check.id, name: label, src: 'auto', tone, icon, text };
-    (NOT_READ.has(check.status) ? groups.notChecked : groups.lock).push(row);
+    (status_not_read(check.status) ? groups.notChecked : groups.lock).push(row);
   }
 
   const battery = report.device.battery;

@@ -3,6 +3,7 @@
 
 import { FALLBACK_DETAILS, type Report } from '../shared/report';
 import { deduction_line, score_report } from '../shared/score';
+import { unread_readings, type Reading } from '../shared/unread_readings';
 import { detail_row_text, format_number, translate, translate_count } from '../frame/i18n/translate';
 import type {
   DeepInfo,
@@ -16,7 +17,6 @@ import type {
 import type { ViewContext } from '../shared/view_context';
 import { format_bytes, iso_seconds, relative_age } from '../frame/widgets';
 import type { TileTone } from '../frame/widgets/OverviewTile';
-import { find_check } from './security_view';
 
 /** The texts of one tile; the status line shows only with both a tone and a status. */
 export interface TileFacts {
@@ -238,28 +238,16 @@ export function verdict_tone(score: number, checks: readonly SecurityCheck[]): k
 
 type HeadlineView = Pick<ViewContext, 'device' | 'details' | 'checks' | 'win' | 'failed'>;
 
-/** Statuses that say a check was tried but not read. */
-const UNREAD_STATUSES: ReadonlySet<string> = new Set(['unknown', 'needs_admin']);
-
-const unread_check = (checks: readonly SecurityCheck[], id: string): boolean => {
-  const status = find_check(checks, id)?.status;
-  return status === undefined || UNREAD_STATUSES.has(status);
-};
-
 /**
- * The readings that the headline's score rests on and that were not read, as the keys of their
- * names in order: SIP, company management (the Entra check only where the list holds one) and
- * the disk's health. The battery and the drivers never count: a missing battery may be none.
+ * The unread readings the overview's score rests on, with the keys of their names, in its order.
+ * It reads no crash log and no Activation Lock; the battery and the drivers never count, as a
+ * missing battery may be none.
  */
-export function unread_readings(details: HardwareDetails, checks: readonly SecurityCheck[]): string[] {
-  const entra = find_check(checks, 'entra_ad');
-  const unread: [string, boolean][] = [
-    ['check.sip', unread_check(checks, 'sip')],
-    ['check.mdm', unread_check(checks, 'mdm') || (entra !== undefined && UNREAD_STATUSES.has(entra.status))],
-    ['flow.auto.disk', details.disk_health === 'unknown'],
-  ];
-  return unread.filter(([, not_read]) => not_read).map(([key]) => key);
-}
+const OVERVIEW_READINGS: readonly (readonly [Reading, string])[] = [
+  ['sip', 'check.sip'],
+  ['mdm', 'check.mdm'],
+  ['disk', 'flow.auto.disk'],
+];
 
 /**
  * The current readings scored as a check for the owner would score them, without storing. A
@@ -277,7 +265,8 @@ export function headline({ device, details, checks, win, failed }: HeadlineView)
     const lines = deductions.slice(0, 3).map((d) => `• ${deduction_line(d)}`);
     return { tone, text: translate(VERDICT_TEXTS[tone]), lines, muted: false };
   }
-  const unread = unread_readings(sheet, checks);
+  const unread_now = new Set(unread_readings({ details: sheet, checks }));
+  const unread = OVERVIEW_READINGS.filter(([reading]) => unread_now.has(reading)).map(([, key]) => key);
   if (unread.length === 0) {
     return { tone: 'ok', text: translate('ov.hlGood'), lines: [translate('ov3.allGood')], muted: true };
   }

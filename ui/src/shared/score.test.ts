@@ -4,6 +4,7 @@ import type { CrashSummary, SecurityCheck } from '../frame/records';
 import { battery, check, checks, crashes, draft } from '../testing/report_fixtures';
 import type { Deduction, Grade, Purpose, ReportDraft, ScoreResult } from './report';
 import { deduction_line, grade_of, headline_text, score_note_text, score_report } from './score';
+import { unread_readings, type Reading } from './unread_readings';
 
 beforeEach(() => set_language('en'));
 afterEach(() => set_language('vi'));
@@ -269,5 +270,31 @@ describe('headline_text beside the report’s own alerts', () => {
     set_language(lang);
     const result = score_report(draft(over));
     expect(headline_text({ ...draft(over), ...result, alerts: [...result.alerts, ...added] })).toBe(headline);
+  });
+});
+
+describe('the unread readings of a computer report', () => {
+  const without = (id: string): Partial<ReportDraft> => ({ checks: checks().filter((c) => c.id !== id) });
+  type Row = [string, Partial<ReportDraft>, Reading[]];
+  it.each([
+    ['all read', {}, []],
+    ['Activation Lock unknown', sec({ activation_lock: 'unknown' }), ['activation_lock']],
+    ['management needing admin rights', sec({ mdm: 'needs_admin' }), ['mdm']],
+    ['no SIP check', without('sip'), ['sip']],
+    ['a status word no view knows', sec({ sip: 'garbled' as SecurityCheck['status'] }), ['sip']],
+    ['the disk health unknown', disk('unknown'), ['disk']],
+    ['an unreadable crash log', crash({ ok: false }), ['crashes']],
+    ['no crash summary', { crashes: null }, ['crashes']],
+    ['a report from before crash logs', { crashes: undefined }, ['crashes']],
+    ['no checks at all', { checks: [] }, ['activation_lock', 'mdm', 'sip']],
+    ['the directory join unread, management read', { checks: [...checks(), check('entra_ad', 'unknown')] }, ['mdm']],
+    ['management unread, the directory join read', { checks: [...checks({ mdm: 'unknown' }), check('entra_ad', 'detected')] }, ['mdm']],
+    [
+      'everything unread',
+      { ...sec({ activation_lock: 'unknown', mdm: 'unknown', sip: 'unknown' }), ...disk('unknown'), crashes: null },
+      ['activation_lock', 'mdm', 'sip', 'disk', 'crashes'],
+    ],
+  ] as Row[])('%s', (_, over, unread) => {
+    expect(unread_readings(draft(over))).toEqual(unread);
   });
 });

@@ -3,13 +3,8 @@
 
 import { first_lower, first_upper } from '../frame/i18n/text_case';
 import { translate } from '../frame/i18n/translate';
-import type { SecurityCheck } from '../frame/records';
 import { is_phone_report, type Deduction, type Grade, type Report, type ReportDraft, type ScoreResult } from './report';
-
-/** The status of the first check with this id, if any. */
-function status_of(checks: SecurityCheck[], id: string): string | undefined {
-  return checks.find((c) => c.id === id)?.status;
-}
+import { status_of } from './unread_readings';
 
 export function grade_of(score: number): Grade {
   if (score >= 90) return 'A';
