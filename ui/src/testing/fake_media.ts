@@ -101,7 +101,8 @@ export function fake_stream(): MediaStream & { track: FakeTrack } {
 interface Request {
   constraints: MediaStreamConstraints;
   grant(): MediaStream & { track: FakeTrack };
-  refuse(): void;
+  /** Fails the request with an error of that name; by default the user's refusal. */
+  refuse(name?: string): void;
 }
 
 /** Capture devices whose every request waits until the test grants or refuses it. */
@@ -118,7 +119,7 @@ export class FakeMediaDevices {
           resolve(stream);
           return stream;
         },
-        refuse: () => reject(new DOMException('denied', 'NotAllowedError')),
+        refuse: (name = 'NotAllowedError') => reject(new DOMException('refused', name)),
       });
     });
 

@@ -2,7 +2,7 @@
 
 import { useEffect, useRef, useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
-import { stop_stream } from './media';
+import { capture_failure_key, stop_stream } from './media';
 import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 type Facing = 'environment' | 'user';
@@ -10,14 +10,17 @@ type Facing = 'environment' | 'user';
 export function CameraTest({ done }: { done: Done }) {
   const [facing, setFacing] = useState<Facing>('environment');
   const [stream, setStream] = useState<MediaStream | null>(null);
-  const [failed, setFailed] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
   const [pictured, setPictured] = useState(false);
   const [cameras, setCameras] = useState(0);
   const video = useRef<HTMLVideoElement>(null);
 
   useEffect(() => {
     const media = navigator.mediaDevices;
-    if (typeof media?.getUserMedia !== 'function') return undefined;
+    if (typeof media?.getUserMedia !== 'function') {
+      setFailure(capture_failure_key('camera', null));
+      return undefined;
+    }
     let gone = false;
     let mine: MediaStream | null = null;
     media.getUserMedia({ video: { facingMode: facing }, audio: false }).then(
@@ -26,15 +29,15 @@ export function CameraTest({ done }: { done: Done }) {
         if (gone) return stop_stream(granted);
         mine = granted;
         setStream(granted);
-        setFailed(false);
+        setFailure(null);
         setPictured(true);
         const devices = await media.enumerateDevices().catch(() => []);
         if (!gone) setCameras(devices.filter((d) => d.kind === 'videoinput').length);
       },
-      () => {
+      (error: unknown) => {
         if (gone) return;
         setStream(null);
-        setFailed(true);
+        setFailure(capture_failure_key('camera', error));
       },
     );
     return () => {
@@ -50,8 +53,8 @@ export function CameraTest({ done }: { done: Done }) {
   return (
     <TestBody>
       <TestHeading id="camera" />
-      {failed ? (
-        <div className="card warn">{translate('t.camera.denied')}</div>
+      {failure ? (
+        <div className="card warn">{translate(failure)}</div>
       ) : (
         <>
           {/* At most 560 × 420, less in a low window. */}

@@ -3,20 +3,31 @@
 import { useEffect, useState } from 'react';
 import { translate } from '../../frame/i18n/translate';
 import { Icon } from '../../frame/widgets';
-import { close_audio, HEARD_RMS, mic_level, new_audio_context, read_samples, rms, stop_stream } from './media';
+import {
+  capture_failure_key,
+  close_audio,
+  HEARD_RMS,
+  mic_level,
+  new_audio_context,
+  read_samples,
+  rms,
+  stop_stream,
+} from './media';
 import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 const FFT_SIZE = 1024;
 
 export function MicTest({ done }: { done: Done }) {
-  const [denied, setDenied] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
   const [level, setLevel] = useState(0);
   const [heard, setHeard] = useState(false);
 
   useEffect(() => {
     const media = navigator.mediaDevices;
-    // Without any media devices the test just waits.
-    if (typeof media?.getUserMedia !== 'function') return undefined;
+    if (typeof media?.getUserMedia !== 'function') {
+      setFailure(capture_failure_key('mic', null));
+      return undefined;
+    }
     let gone = false;
     let stream: MediaStream | null = null;
     let context: AudioContext | null = null;
@@ -40,11 +51,11 @@ export function MicTest({ done }: { done: Done }) {
             frame = requestAnimationFrame(tick);
           };
           frame = requestAnimationFrame(tick);
-        } catch {
-          setDenied(true);
+        } catch (error) {
+          setFailure(capture_failure_key('mic', error));
         }
       },
-      () => !gone && setDenied(true),
+      (error: unknown) => !gone && setFailure(capture_failure_key('mic', error)),
     );
     return () => {
       gone = true;
@@ -57,8 +68,8 @@ export function MicTest({ done }: { done: Done }) {
   return (
     <TestBody>
       <TestHeading id="mic" />
-      {denied ? (
-        <div className="card warn">{translate('t.mic.denied')}</div>
+      {failure ? (
+        <div className="card warn">{translate(failure)}</div>
       ) : (
         <div className="stack gap8">
           <div style={{ height: 16, borderRadius: 8, background: 'var(--line)', overflow: 'hidden' }}>

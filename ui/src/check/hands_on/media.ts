@@ -18,6 +18,33 @@ export function stop_stream(stream: MediaStream | null): void {
   stream?.getTracks().forEach((track) => track.stop());
 }
 
+export type CaptureKind = 'mic' | 'camera';
+
+const FAILURE_TEXTS: Readonly<Record<CaptureKind, { missing: string; refused: string; unopened: string }>> = {
+  mic: { missing: 't.mic.none', refused: 't.mic.denied', unopened: 't.mic.busy' },
+  camera: { missing: 't.camera.none', refused: 't.camera.denied', unopened: 't.camera.busy' },
+};
+
+/**
+ * The key of the card that says why a capture request failed, by the error's name: no such
+ * device, no permission, or a device that could not be opened (held by another program, or no
+ * capture at all in this web view).
+ */
+export function capture_failure_key(kind: CaptureKind, error: unknown): string {
+  const name = typeof error === 'object' && error !== null && 'name' in error ? error.name : undefined;
+  const texts = FAILURE_TEXTS[kind];
+  switch (name) {
+    case 'NotFoundError':
+    case 'OverconstrainedError':
+      return texts.missing;
+    case 'NotAllowedError':
+    case 'SecurityError':
+      return texts.refused;
+    default:
+      return texts.unopened;
+  }
+}
+
 export type Side = 'left' | 'right' | 'both';
 
 export const TONES: Readonly<Record<Side, { hz: number; pan: number }>> = {

@@ -150,12 +150,6 @@ describe('microphone test', () => {
     ]);
   });
 
-  it('waits without a card when the web view has no media devices', async () => {
-    remove_media();
-    const host = show(<MicTest done={done} />);
-    await settle();
-    expect([host.querySelector('.card.warn'), status(host), passed(host).disabled]).toEqual([null, 'Waiting for sound…', true]);
-  });
 
   it('releases the microphone, the frame loop and the audio context when it goes away', async () => {
     const { stream } = await granted();
@@ -170,6 +164,51 @@ describe('microphone test', () => {
     const stream = devices.last().grant();
     await settle();
     expect([stream.track.stopped, FakeAudioContext.made]).toEqual([true, []]);
+  });
+});
+
+describe('a microphone or camera that cannot be had', () => {
+  const card = (host: HTMLElement) => host.querySelector('.card.warn')?.textContent;
+  const MIC_BUSY = "Couldn't open the microphone. Close other programs using it, or skip.";
+  const CAMERA_BUSY = "Couldn't open the camera. Close other programs using it, or skip.";
+  const tests = [() => <MicTest done={done} />, () => <CameraTest done={done} />];
+
+  it.each([
+    ['NotFoundError', 'No microphone was found.', 'No camera was found.'],
+    ['OverconstrainedError', 'No microphone was found.', 'No camera was found.'],
+    ['NotAllowedError', 'No mic permission. Allow it in Settings, or skip.', 'No camera permission. Allow it in Settings, or skip.'],
+    ['SecurityError', 'No mic permission. Allow it in Settings, or skip.', 'No camera permission. Allow it in Settings, or skip.'],
+    ['NotReadableError', MIC_BUSY, CAMERA_BUSY],
+    ['AbortError', MIC_BUSY, CAMERA_BUSY],
+  ])('%s reads %j and %j, with Passed disabled', async (name, mic, camera) => {
+    const shown_texts = [];
+    for (const test of tests) {
+      const host = show(test());
+      devices.last().refuse(name);
+      await settle();
+      shown_texts.push([card(host), passed(host).disabled]);
+      unmount();
+    }
+    expect(shown_texts).toEqual([
+      [mic, true],
+      [camera, true],
+    ]);
+  });
+
+  it.each([
+    ['en', MIC_BUSY, CAMERA_BUSY],
+    ['vi', 'Không mở được micro. Hãy đóng các chương trình khác đang dùng micro, hoặc bỏ qua.', 'Không mở được camera. Hãy đóng các chương trình khác đang dùng camera, hoặc bỏ qua.'],
+  ])('without media devices in the web view, says in %s that neither could be opened', async (lang, mic, camera) => {
+    remove_media();
+    set_language(lang as 'en' | 'vi');
+    const shown_texts = [];
+    for (const test of tests) {
+      const host = show(test());
+      await settle();
+      shown_texts.push(card(host));
+      unmount();
+    }
+    expect(shown_texts).toEqual([mic, camera]);
   });
 });
 
