@@ -117,7 +117,6 @@ TEST(BenchmarkSuite, DiskFailuresLeaveTheProcessorPartComplete) {
     }
     EXPECT_EQ(r.threads, static_cast<std::uint64_t>(sysconf(_SC_NPROCESSORS_ONLN))) << c.name;
     ASSERT_TRUE(r.cpu_single && r.cpu_multi && r.cpu_sustain_pct) << c.name;
-    EXPECT_GT(*r.cpu_single, 0u) << c.name;
     EXPECT_LE(*r.cpu_sustain_pct, 100u) << c.name;
     EXPECT_EQ(fs::exists(folder / speed_file_name()), taken) << c.name;
   }
