@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
@@ -74,6 +75,53 @@ double parse_real(std::string_view text) {
     throw Error(ErrorKind::bad_number, "<real> is not a number");
   }
   return v;
+}
+
+// The character that the reference after an "&" names; `text` moves past the reference's ";".
+// A reference may name only what the raw bytes could carry: no NUL, surrogate or code point
+// beyond U+10FFFF.
+char32_t reference(std::string_view& text) {
+  static constexpr std::pair<std::string_view, char> kNamed[] = {
+      {"lt;", '<'}, {"gt;", '>'}, {"amp;", '&'}, {"apos;", '\''}, {"quot;", '"'}};
+  for (const auto& [name, c] : kNamed) {
+    if (text.starts_with(name)) {
+      text.remove_prefix(name.size());
+      return char32_t(c);
+    }
+  }
+  if (!text.starts_with('#')) throw malformed("an & that begins no reference");
+  text.remove_prefix(1);
+  const bool hex = text.starts_with('x');
+  if (hex) text.remove_prefix(1);
+  constexpr std::uint32_t kBeyond = 0x110000;
+  std::uint32_t code = 0;
+  std::size_t digits = 0;
+  for (; digits < text.size() && text[digits] != ';'; ++digits) {
+    const char c = text[digits];
+    const int digit = c >= '0' && c <= '9'                            ? c - '0'
+                      : hex && (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                                      : -1;
+    if (digit < 0) throw malformed("a character reference that is no number");
+    code = std::min(code * (hex ? 16 : 10) + std::uint32_t(digit), kBeyond);
+  }
+  if (digits == 0 || digits == text.size()) throw malformed("a character reference without ;");
+  text.remove_prefix(digits + 1);
+  if (code == 0 || (code >= 0xD800 && code <= 0xDFFF) || code >= kBeyond) {
+    throw Error(ErrorKind::bad_text, "a character reference to no character");
+  }
+  return char32_t(code);
+}
+
+// Appends text as XML gives it, its references read as the characters they name.
+void append_unescaped(std::string_view text, Bytes& out) {
+  for (std::size_t amp; (amp = text.find('&')) != std::string_view::npos;) {
+    out.insert(out.end(), text.begin(), text.begin() + std::ptrdiff_t(amp));
+    text.remove_prefix(amp + 1);
+    std::string character;  // at most four bytes, inside the string itself
+    append_utf8(character, reference(text));
+    out.insert(out.end(), character.begin(), character.end());
+  }
+  out.insert(out.end(), text.begin(), text.end());
 }
 
 // The number of element children of a container; text between them must be white space.
@@ -202,9 +250,10 @@ class XmlReader {
     });
   }
 
-  // `read` of the text of an element that may hold only text. One text node (the usual case) is
-  // read where it stands in the parse buffer; several (a string split by CDATA sections) are
-  // joined in a buffer that is wiped afterwards, since the text may be a key's base64.
+  // `read` of the text of an element that may hold only text. One text node without references
+  // (the usual case) is read where it stands in the parse buffer; otherwise the parts (a string
+  // split by CDATA sections, references read) are joined in a buffer that is wiped afterwards,
+  // since the text may be a key's base64.
   template <class Read>
   auto with_text(pugi::xml_node element, Read read) -> decltype(read(std::string_view())) {
     for (pugi::xml_node child : element.children()) {
@@ -213,7 +262,11 @@ class XmlReader {
     }
     const pugi::xml_node first = element.first_child();
     if (!first) return read(std::string_view());
-    if (!first.next_sibling()) return read(std::string_view(first.value()));
+    if (!first.next_sibling() &&
+        (first.type() == pugi::node_cdata || !std::strchr(first.value(), '&'))) {
+      return read(std::string_view(first.value()));
+    }
+    // A reference takes at least as many bytes as the character it names.
     std::size_t size = 0;
     for (pugi::xml_node child : element.children()) size += std::strlen(child.value());
     budget_.spend(size);
@@ -221,7 +274,11 @@ class XmlReader {
     joined.reserve(size);
     for (pugi::xml_node child : element.children()) {
       const std::string_view part = child.value();
-      joined.insert(joined.end(), part.begin(), part.end());
+      if (child.type() == pugi::node_cdata) {
+        joined.insert(joined.end(), part.begin(), part.end());
+      } else {
+        append_unescaped(part, joined);
+      }
     }
     return read(as_text(joined));
   }
@@ -249,7 +306,9 @@ Value read_xml_plist(std::span<const std::uint8_t> bytes) {
   // As a fragment, so text around the root is kept and can be refused.
   const pugi::xml_parse_result parsed = document.load_buffer_inplace(
       buffer.data(), buffer.size(),
-      pugi::parse_default | pugi::parse_ws_pcdata | pugi::parse_fragment | pugi::parse_doctype,
+      // References are read here, to refuse those that name no character.
+      (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_fragment |
+          pugi::parse_doctype,
       pugi::encoding_utf8);
   if (!parsed) throw malformed(std::string("not XML: ") + parsed.description());
   charge_tree(document, budget);

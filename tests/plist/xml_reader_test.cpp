@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "plist/codec.h"
 #include "plist/refusal.h"
@@ -62,6 +64,51 @@ TEST(PlistXmlReader, KeepsIntegersBeyond64Bits) {
   }
   EXPECT_EQ(read_text("<integer>-0</integer>"), Value(0));
   EXPECT_EQ(read_text("<integer>007</integer>"), Value(7));
+}
+
+TEST(PlistXmlReader, ReadsCharacterReferencesAsTheCharactersTheyName) {
+  struct Case {
+    const char* markup;  // inside <string>
+    std::optional<std::string> text;
+    std::optional<ErrorKind> refusal;
+  };
+  const Case cases[] = {
+      {"&#x1F600;", "\xF0\x9F\x98\x80", std::nullopt},
+      {"&#128512;", "\xF0\x9F\x98\x80", std::nullopt},
+      {"&#x10FFFF;", "\xF4\x8F\xBF\xBF", std::nullopt},
+      {"&#xD7FF;&#xe000;", "\xED\x9F\xBF\xEE\x80\x80", std::nullopt},
+      {"&#65;&#x000042;", "AB", std::nullopt},
+      {"a&lt;b&gt;&amp;&apos;&quot;", "a<b>&'\"", std::nullopt},
+      {"<![CDATA[&#x0;]]>&#x41;", "&#x0;A", std::nullopt},
+      // What the raw bytes could not carry either: NUL, surrogates, beyond U+10FFFF.
+      {"a&#x0;b", std::nullopt, ErrorKind::bad_text},
+      {"&#0;", std::nullopt, ErrorKind::bad_text},
+      {"&#xD800;", std::nullopt, ErrorKind::bad_text},
+      {"&#xdfff;", std::nullopt, ErrorKind::bad_text},
+      {"&#55296;", std::nullopt, ErrorKind::bad_text},
+      {"&#x110000;", std::nullopt, ErrorKind::bad_text},
+      {"&#1114112;", std::nullopt, ErrorKind::bad_text},
+      {"&#x100000041;", std::nullopt, ErrorKind::bad_text},
+      {"&#4294967361;", std::nullopt, ErrorKind::bad_text},
+      // No reference at all.
+      {"&#x;", std::nullopt, ErrorKind::malformed},
+      {"&#12 ", std::nullopt, ErrorKind::malformed},
+      {"&#x4G;", std::nullopt, ErrorKind::malformed},
+      {"&nbsp;", std::nullopt, ErrorKind::malformed},
+      {"a & b", std::nullopt, ErrorKind::malformed},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& list :
+         {std::string("<plist><string>") + c.markup + "</string></plist>",
+          std::string("<plist><dict><key>") + c.markup + "</key><true/></dict></plist>"}) {
+      const auto kind = refusal_kind([&] { read_text(list); });
+      EXPECT_EQ(kind, c.refusal) << list;
+      if (kind || !c.text) continue;
+      const Value v = read_text(list);
+      const Dictionary* d = v.get_if<Dictionary>();
+      EXPECT_EQ(d ? d->entries()[0].key : *v.get_if<std::string>(), *c.text) << list;
+    }
+  }
 }
 
 TEST(PlistXmlReader, RefusesWhatIsNoPropertyList) {
