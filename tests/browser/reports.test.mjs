@@ -50,6 +50,9 @@ const oldReport = {
   deductions: [],
 };
 
+// The early report holds none of the readings a verdict rests on, so it calls none of them fine.
+const EARLY_HEADLINE = "Couldn't be read: Activation Lock, MDM / DEP, SIP, Storage, System errors. No problems found in the rest.";
+
 const storedIds = (page) =>
   page.evaluate((key) => JSON.parse(localStorage.getItem(key) ?? '[]').map((r) => r.id), REPORTS_KEY);
 
@@ -85,7 +88,7 @@ describe('stored reports', () => {
     assert.deepEqual(await reportLines(page), [
       'Ready to sell · 06/03/2025, 10:00 AM\n85/100 · Works well, SIP is off · MacBook Pro (MacBookPro18,3)',
       'Buying used · 05/20/2025, 08:00 AM\n100/100 · Device is in good shape, nothing to flag · iPhone 13',
-      'Quick check · 02/10/2024, 09:00 AM\n100/100 · Device is in good shape, nothing to flag · MacBook Air (MacBookAir10,1)',
+      `Quick check · 02/10/2024, 09:00 AM\n100/100 · ${EARLY_HEADLINE} · MacBook Air (MacBookAir10,1)`,
     ]);
     // The history follows the same reports, oldest saved first.
     assert.equal(await page.locator('#part-history .pghead .cap').textContent(), '3 checks · stored on this device');
@@ -93,7 +96,7 @@ describe('stored reports', () => {
     // The early report opens, and the Mac's software reading is added to it and stored.
     await page.getByRole('button', { name: 'View', exact: true }).nth(2).click();
     await waitForValue(() => page.locator('.topbar .ttl').textContent(), 'Check result');
-    assert.equal(await page.locator('main h1').textContent(), 'Device is in good shape, nothing to flag');
+    assert.equal(await page.locator('main h1').textContent(), EARLY_HEADLINE);
     await waitForValue(() => page.getByText('1 update pending').count(), 1);
     const stored = await page.evaluate((key) => JSON.parse(localStorage.getItem(key)), REPORTS_KEY);
     assert.deepEqual(stored.map((r) => r.id), ['ZR-MAC00001', 'ZR-PHONE001', 'ZR-OLD00001']);

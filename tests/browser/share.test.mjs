@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { m1ProReport, REPORTS_KEY } from './fixture_mac.mjs';
-import { openAppFor, startBrowser, waitForValue } from './support.mjs';
+import { openAppFor, playService, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
 
@@ -22,35 +22,6 @@ const macReport = {
   ...m1ProReport,
   details: { ...m1ProReport.details, sections: [{ id: 'system', rows: [{ key: 'd.serial', value: 'C02Z••••D6T' }] }] },
 };
-
-// The service: every request to an "/api/" path of another origin than the host's is answered by
-// `answer` ({status, body}) and recorded with its method, path and JSON body; everything else
-// that would leave this machine is refused.
-async function playService(page, hostOrigin, answer) {
-  const requests = [];
-  await page.route('**/*', (route) =>
-    new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort('blockedbyclient'),
-  );
-  await page.route(
-    (url) => url.origin !== hostOrigin && url.pathname.startsWith('/api/'),
-    async (route) => {
-      const request = route.request();
-      const cors = {
-        'access-control-allow-origin': '*',
-        'access-control-allow-headers': 'content-type',
-        'access-control-allow-methods': 'GET, POST',
-      };
-      if (request.method() === 'OPTIONS') return route.fulfill({ status: 204, headers: cors });
-      const url = new URL(request.url());
-      const body = request.postData() ? JSON.parse(request.postData()) : null;
-      const call = { method: request.method(), path: url.pathname + url.search, headers: request.headers(), body };
-      requests.push(call);
-      const { status, body: reply } = await answer(call);
-      return route.fulfill({ status, headers: { ...cors, 'content-type': 'application/json' }, body: JSON.stringify(reply) });
-    },
-  );
-  return requests;
-}
 
 function app(t, reports = []) {
   return openAppFor(t, browser, {

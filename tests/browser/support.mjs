@@ -282,6 +282,35 @@ export function navigateInPage(page, id) {
   }, id);
 }
 
+// The service: every request to an "/api/" path of another origin than the host's is answered by
+// `answer` ({status, body}) and recorded with its method, path and JSON body; everything else
+// that would leave this machine is refused.
+export async function playService(page, hostOrigin, answer) {
+  const requests = [];
+  await page.route('**/*', (route) =>
+    new URL(route.request().url()).hostname === '127.0.0.1' ? route.continue() : route.abort('blockedbyclient'),
+  );
+  await page.route(
+    (url) => url.origin !== hostOrigin && url.pathname.startsWith('/api/'),
+    async (route) => {
+      const request = route.request();
+      const cors = {
+        'access-control-allow-origin': '*',
+        'access-control-allow-headers': 'content-type',
+        'access-control-allow-methods': 'GET, POST',
+      };
+      if (request.method() === 'OPTIONS') return route.fulfill({ status: 204, headers: cors });
+      const url = new URL(request.url());
+      const body = request.postData() ? JSON.parse(request.postData()) : null;
+      const call = { method: request.method(), path: url.pathname + url.search, headers: request.headers(), body };
+      requests.push(call);
+      const { status, body: reply } = await answer(call);
+      return route.fulfill({ status, headers: { ...cors, 'content-type': 'application/json' }, body: JSON.stringify(reply) });
+    },
+  );
+  return requests;
+}
+
 // Reads until the value equals `want` (the page renders after its answers arrive), then asserts
 // the last value read, so a failure shows what was there.
 export async function waitForValue(read, want, message, timeoutMs = WAIT_LIMIT_MS) {

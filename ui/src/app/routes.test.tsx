@@ -84,7 +84,7 @@ describe('routing', () => {
   it.each([
     ['a check without a device record', { page: 'test', purpose: 'buy' }, null, 'Buying used', 'deep', []],
     ['a check with one', { page: 'test', purpose: 'sell' }, { platform: 'macos' }, 'Ready to sell', 'deep', ['H2: Reading device info']],
-    ['a result', { page: 'result', report: { id: 'ZR-1' } }, null, 'Check result', 'reports', ['H1: Device is in good shape, nothing to flag']],
+    ['a result', { page: 'result', report: { id: 'ZR-1' } }, null, 'Check result', 'reports', ["H1: Couldn't be read: Activation Lock, MDM / DEP, SIP, Storage, System errors. No problems found in the rest."]],
   ] as [string, HistoryEntry, DeviceInfo | null, string, string, string[]][])(
     '%s is titled %j under %s',
     async (_, entry, device, title, selected, expected) => {

@@ -6,7 +6,7 @@ import { joined } from '../shared/connectivity_text';
 import { readable_report } from './readable_report';
 import type { Report } from '../shared/report';
 import { delete_report, load_reports } from '../shared/report_store';
-import { headline_text } from '../shared/score';
+import { grade_look, headline_text } from '../shared/score';
 
 export interface ReportsPageProps {
   /** Shows a report's result; it gets the report as stored. */
@@ -18,7 +18,7 @@ function ReportLine({ stored, onOpen, onDelete }: { stored: Report; onOpen: () =
   return (
     <div className="it">
       <div
-        className={`grade ${r.grade}`}
+        className={`grade ${grade_look(r).chip}`}
         style={{ width: 36, height: 36, padding: 0, justifyContent: 'center', borderRadius: 10, flexShrink: 0 }}
       >
         <span style={{ fontSize: 17, fontWeight: 800 }}>{r.grade}</span>

@@ -98,8 +98,10 @@ describe('ResultPage of a Mac report', () => {
   it('shows the grade, verdict, warnings and findings', async () => {
     const host = await show(mac_report());
     const gauge = host.querySelector('svg circle:last-child') as SVGElement;
-    expect(gauge.getAttribute('stroke')).toBe('var(--gD)');
+    // Activation Lock was not read: the grade is drawn in the neutral tone, and says why.
+    expect(gauge.getAttribute('stroke')).toBe('var(--muted)');
     expect(texts(host, '.row.gap16 > div:first-child span')).toEqual(['D', '15/100']);
+    expect(text(host.querySelector('.res-unread'))).toBe("Some readings couldn't be made.");
     expect(text(host.querySelector('h1'))).toBe('Needs a closer look: company device with management enrollment blocked');
     expect(texts(host, 'h1 ~ .cap')).toEqual([
       'MacBook Pro · Buying used · 06/01/2025, 12:00 PM',
@@ -111,6 +113,7 @@ describe('ResultPage of a Mac report', () => {
       'Company device (DEP/MDM) with management blocked: reinstalling macOS online may lock it again. ' +
         'If buying, have it removed from Apple Business Manager first.',
       'SIP off + company management signs: management may have been removed illegally. Ask for paperwork.',
+      "Activation Lock couldn't be read: before paying, have the seller turn off Find My and sign out of their Apple Account.",
     ]);
     expect(lists(host)[0]).toEqual([
       '# Locks & security',
@@ -127,6 +130,24 @@ describe('ResultPage of a Mac report', () => {
       'Camera | Skipped',
     ]);
     expect(texts(host, '.list .st.err')).toEqual(['Enrollment blocked', 'Has issues']);
+  });
+
+  it.each([
+    ['every reading made', report(), 'var(--gA)', null, 'Device is in good shape, nothing to flag'],
+    [
+      'the crash log unread',
+      report({ crashes: null }),
+      'var(--muted)',
+      "Some readings couldn't be made.",
+      "Couldn't be read: System errors. No problems found in the rest.",
+    ],
+  ] as const)('with %s draws the grade and the verdict so', async (_, r, stroke, note, headline) => {
+    const host = await show(r);
+    expect([
+      host.querySelector('svg circle:last-child')!.getAttribute('stroke'),
+      text(host.querySelector('.res-unread')),
+      text(host.querySelector('h1')),
+    ]).toEqual([stroke, note, headline]);
   });
 
   it('shows performance, connectivity, advice and the stored software record', async () => {

@@ -7,13 +7,13 @@ import { CircularGauge, GluedText, Icon } from '../frame/widgets';
 import { joined } from '../shared/connectivity_text';
 import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
 import { readable_report } from './readable_report';
-import type { Report } from '../shared/report';
+import { is_phone_report, type Report } from '../shared/report';
 import { save_later_fields, stored_report, type SaveOutcome } from '../shared/report_store';
 import { SendToBuyerCard } from './remote/SendToBuyerCard';
 import { ConnectivityBlock, InsightsBlock, PerformanceBlock } from './result_blocks';
 import { build_result_rows, sell_row } from './result_rows';
 import { ResultRowList } from './ResultRowList';
-import { headline_text, score_note_text } from '../shared/score';
+import { computer_unread, grade_look, headline_text, score_note_text } from '../shared/score';
 import { ShareCard } from './share/ShareCard';
 
 export interface ResultPageProps {
@@ -26,17 +26,31 @@ export interface ResultPageProps {
   onAi: () => void;
 }
 
-const is_phone = (r: Report) => r.device.platform === 'ios' || r.device.platform === 'android';
+/** The gauge of the score; a score that rests on unread readings says so under its grade. */
+function Grade({ r }: { r: Report }) {
+  const { color } = grade_look(r);
+  const gauge = (
+    <CircularGauge value={r.score} size={96} stroke={9} color={color}>
+      <span style={{ fontSize: 38, fontWeight: 800, color }}>{r.grade}</span>
+      <span style={{ fontSize: 12, fontWeight: 700, color }}>{`${r.score}/100`}</span>
+    </CircularGauge>
+  );
+  if (computer_unread(r).length === 0) return gauge;
+  return (
+    <div className="stack gap4" style={{ alignItems: 'center', width: 120 }}>
+      {gauge}
+      <div className="cap res-unread" style={{ textAlign: 'center' }}>
+        {translate('ov.hlUnread')}
+      </div>
+    </div>
+  );
+}
 
 function Heading({ r }: { r: Report }) {
-  const color = `var(--g${r.grade})`;
   const model = r.deep?.model_name || r.device.model;
   return (
     <div className="row gap16" style={{ flexWrap: 'wrap' }}>
-      <CircularGauge value={r.score} size={96} stroke={9} color={color}>
-        <span style={{ fontSize: 38, fontWeight: 800, color }}>{r.grade}</span>
-        <span style={{ fontSize: 12, fontWeight: 700, color }}>{`${r.score}/100`}</span>
-      </CircularGauge>
+      <Grade r={r} />
       <div className="grow stack gap4" style={{ minWidth: 290 }}>
         <h1 className="h1" style={{ fontSize: 24 }}>
           <GluedText text={headline_text(r)} />
@@ -160,7 +174,7 @@ function use_shown_report(report: Report, dropped: number) {
 /** One stored report: grade, score, verdict, findings, the unscored blocks and what to do next. */
 export function ResultPage({ report, dropped = 0, onRecheck, onHome, onAi }: ResultPageProps) {
   const { current, shown: r, software, store, replace } = use_shown_report(report, dropped);
-  const phone = is_phone(r);
+  const phone = is_phone_report(r);
   return (
     <div
       className={phone ? 'res-phone stack gap24' : 'row gap24'}

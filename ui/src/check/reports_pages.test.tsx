@@ -55,11 +55,12 @@ describe('ReportsPage', () => {
     const host = await show();
     expect(texts(host, '.pghead')).toEqual(['2 reports saved on this deviceReports']);
     expect(texts(host, '.list .it .grade')).toEqual(['C', 'C']);
-    expect([...host.querySelectorAll('.list .it .grade')].map((e) => e.className)).toEqual(['grade C', 'grade C']);
+    expect([...host.querySelectorAll('.list .it .grade')].map((e) => e.className)).toEqual(['grade C', 'grade na']);
     expect(texts(host, '.list .it .grow')).toEqual([
       'Ready to sell · 06/01/2025, 12:00 PM73/100 · Needs a closer look: battery is worn · MacBook Pro (MacBookPro16,1)',
-      // An early report without a device record or a verdict still lists what it has.
-      'Quick check · 02/10/2024, 09:00 AM64/100 · Device is in good shape, nothing to flag',
+      // An early report without a device record or readings still lists what it has, and its
+      // grade is not drawn as good news about readings it never held.
+      "Quick check · 02/10/2024, 09:00 AM64/100 · Couldn't be read: Activation Lock, MDM / DEP, SIP, Storage, System errors. No problems found in the rest.",
     ]);
   });
 

@@ -3,8 +3,18 @@ import { set_language, type Language } from '../frame/i18n/translate';
 import type { CrashSummary, SecurityCheck } from '../frame/records';
 import { battery, check, checks, crashes, draft } from '../testing/report_fixtures';
 import type { Deduction, Grade, Purpose, ReportDraft, ScoreResult } from './report';
-import { deduction_line, grade_of, headline_text, score_note_text, score_report } from './score';
-import { unread_readings, type Reading } from './unread_readings';
+import { FALLBACK_DETAILS } from './report';
+import {
+  computer_unread,
+  deduction_line,
+  grade_look,
+  grade_of,
+  headline_text,
+  score_note_text,
+  score_report,
+  type ShownReport,
+} from './score';
+import type { Reading } from './unread_readings';
 
 beforeEach(() => set_language('en'));
 afterEach(() => set_language('vi'));
@@ -55,14 +65,14 @@ describe('score_report', () => {
     ['management, buying', sec({ mdm: 'detected' }, 'buy'), [d('iss.mdm', 15)], []],
     ['management, selling', sec({ mdm: 'detected' }, 'sell'), [d('iss.mdm', 15)], []],
     ['directory join', sec({ entra_ad: 'detected' }), [d('iss.mdm', 15)], []],
-    ['unreadable management', sec({ mdm: 'unknown' }, 'buy'), [], []],
+    ['unreadable management, buying', sec({ mdm: 'unknown' }, 'buy'), [], ['res.mdmUnknown']],
     ['SIP off, unmanaged', sec({ sip: 'off' }), [d('iss.sipOff', 15)], []],
     ['SIP unreadable', sec({ sip: 'unknown' }), [], []],
     ['Activation Lock, buying', sec({ activation_lock: 'detected' }, 'buy'), [AL_ON], [AL]],
     ['Activation Lock, own device', sec({ activation_lock: 'detected' }), [], []],
     ['Activation Lock, selling', sec({ activation_lock: 'detected' }, 'sell'), [], []],
     ['first check of an id counts', { checks: [check('sip', 'on'), check('sip', 'off')] }, [], []],
-    ['no checks at all', { purpose: 'buy', checks: [] }, [], []],
+    ['no checks at all, buying', { purpose: 'buy', checks: [] }, [], ['res.mdmUnknown', 'res.alUnknown']],
     ['5 system crashes', crash({ system: 5 }), [d('iss.crashMany', 15, { n: '5' })], []],
     ['4 system crashes', crash({ system: 4 }), [d('iss.crashSome', 8, { n: '4' })], []],
     ['2 system crashes', crash({ system: 2 }), [d('iss.crashSome', 8, { n: '2' })], []],
@@ -273,28 +283,78 @@ describe('headline_text beside the report’s own alerts', () => {
   });
 });
 
-describe('the unread readings of a computer report', () => {
+describe('the unread readings of a computer report, its headline and its warnings', () => {
   const without = (id: string): Partial<ReportDraft> => ({ checks: checks().filter((c) => c.id !== id) });
-  type Row = [string, Partial<ReportDraft>, Reading[]];
+  // Scored inside each case, in the language the case runs in.
+  const scored = (over: Partial<ReportDraft>) => (): ShownReport => ({ ...draft(over), ...score_report(draft(over)) });
+  const buy = (over: Partial<ReportDraft> = {}) => scored({ ...over, purpose: 'buy' });
+  const unread = (list: string) => `Couldn't be read: ${list}. No problems found in the rest.`;
+  const GOOD = 'Device is in good shape, nothing to flag';
+  const MDM_UNKNOWN = 'res.mdmUnknown';
+  const AL_UNKNOWN = 'res.alUnknown';
+  const ALL_UNREAD: Partial<ReportDraft> = {
+    ...sec({ activation_lock: 'unknown', mdm: 'unknown', sip: 'unknown' }),
+    ...disk('unknown'),
+    crashes: null,
+  };
+  const phone: Partial<ReportDraft> = {
+    device: { ...draft().device, platform: 'ios', battery: null },
+    details: FALLBACK_DETAILS,
+    checks: [],
+    crashes: null,
+  };
+  // As an earlier version stored it: scored then, without a crash summary, and never rescored.
+  const stored = (): ShownReport => ({ ...draft({ crashes: undefined }), score: 100, grade: 'A', deductions: [], alerts: [] });
+  type Row = [string, () => ShownReport, Reading[], string, string[]];
   it.each([
-    ['all read', {}, []],
-    ['Activation Lock unknown', sec({ activation_lock: 'unknown' }), ['activation_lock']],
-    ['management needing admin rights', sec({ mdm: 'needs_admin' }), ['mdm']],
-    ['no SIP check', without('sip'), ['sip']],
-    ['a status word no view knows', sec({ sip: 'garbled' as SecurityCheck['status'] }), ['sip']],
-    ['the disk health unknown', disk('unknown'), ['disk']],
-    ['an unreadable crash log', crash({ ok: false }), ['crashes']],
-    ['no crash summary', { crashes: null }, ['crashes']],
-    ['a report from before crash logs', { crashes: undefined }, ['crashes']],
-    ['no checks at all', { checks: [] }, ['activation_lock', 'mdm', 'sip']],
-    ['the directory join unread, management read', { checks: [...checks(), check('entra_ad', 'unknown')] }, ['mdm']],
-    ['management unread, the directory join read', { checks: [...checks({ mdm: 'unknown' }), check('entra_ad', 'detected')] }, ['mdm']],
+    ['all read', buy(), [], GOOD, []],
+    ['Activation Lock unknown', buy(sec({ activation_lock: 'unknown' })), ['activation_lock'], unread('Activation Lock'), [AL_UNKNOWN]],
+    ['management needing admin rights', buy(sec({ mdm: 'needs_admin' })), ['mdm'], unread('MDM / DEP'), [MDM_UNKNOWN]],
+    ['no SIP check', buy(without('sip')), ['sip'], unread('SIP'), []],
+    ['a status word no view knows', buy(sec({ sip: 'garbled' as SecurityCheck['status'] })), ['sip'], unread('SIP'), []],
+    ['the disk health unknown', buy(disk('unknown')), ['disk'], unread('Storage'), []],
+    ['the sheet failed to load', buy({ details: FALLBACK_DETAILS }), ['disk'], unread('Storage'), []],
+    ['an unreadable crash log', buy(crash({ ok: false })), ['crashes'], unread('System errors'), []],
+    ['no crash summary', buy({ crashes: null }), ['crashes'], unread('System errors'), []],
+    ['no checks at all', buy({ checks: [] }), ['activation_lock', 'mdm', 'sip'], unread('Activation Lock, MDM / DEP, SIP'), [MDM_UNKNOWN, AL_UNKNOWN]],
     [
-      'everything unread',
-      { ...sec({ activation_lock: 'unknown', mdm: 'unknown', sip: 'unknown' }), ...disk('unknown'), crashes: null },
+      'everything unread, buying',
+      buy(ALL_UNREAD),
       ['activation_lock', 'mdm', 'sip', 'disk', 'crashes'],
+      unread('Activation Lock, MDM / DEP, SIP, Storage, System errors'),
+      [MDM_UNKNOWN, AL_UNKNOWN],
     ],
-  ] as Row[])('%s', (_, over, unread) => {
-    expect(unread_readings(draft(over))).toEqual(unread);
+    [
+      'a deduction beside everything unread',
+      buy({ ...ALL_UNREAD, manual: { display: 'fail' } }),
+      ['activation_lock', 'mdm', 'sip', 'disk', 'crashes'],
+      'Works well, display has issues',
+      [MDM_UNKNOWN, AL_UNKNOWN],
+    ],
+    ['the directory join unread, management read', buy({ checks: [...checks(), check('entra_ad', 'unknown')] }), ['mdm'], unread('MDM / DEP'), []],
+    [
+      'management unread, the directory join found',
+      buy({ checks: [...checks({ mdm: 'unknown' }), check('entra_ad', 'detected')] }),
+      ['mdm'],
+      'Works well, device is company-managed',
+      [],
+    ],
+    ['Activation Lock unknown, own device', scored(sec({ activation_lock: 'unknown' })), ['activation_lock'], unread('Activation Lock'), []],
+    ['everything unread, selling', scored({ ...ALL_UNREAD, purpose: 'sell' }), ['activation_lock', 'mdm', 'sip', 'disk', 'crashes'], unread('Activation Lock, MDM / DEP, SIP, Storage, System errors'), []],
+    ['a phone with nothing read', buy(phone), [], "Battery health and storage couldn't be read: this score covers only what was read.", []],
+    ['a report stored before crash logs were read', stored, ['crashes'], unread('System errors'), []],
+  ] as Row[])('%s', (_, make, list, headline, alerts) => {
+    const report = make();
+    expect([computer_unread(report), headline_text(report), report.alerts]).toEqual([list, headline, alerts]);
+    expect(grade_look(report)).toEqual(
+      list.length > 0 ? { color: 'var(--muted)', chip: 'na' } : { color: `var(--g${report.grade})`, chip: report.grade },
+    );
+  });
+
+  it('names the unread readings in Vietnamese too', () => {
+    set_language('vi');
+    expect(headline_text(buy(ALL_UNREAD)())).toBe(
+      'Chưa đọc được: Khoá kích hoạt, MDM / DEP, SIP, Ổ lưu trữ, Lỗi hệ thống. Các mục còn lại không thấy vấn đề gì.',
+    );
   });
 });

@@ -4,7 +4,8 @@
 import { first_lower, first_upper } from '../frame/i18n/text_case';
 import { translate } from '../frame/i18n/translate';
 import { is_phone_report, type Deduction, type Grade, type Report, type ReportDraft, type ScoreResult } from './report';
-import { status_of } from './unread_readings';
+import { tone_color } from '../frame/theme/tones';
+import { check_unread, status_of, unread_readings, type Reading } from './unread_readings';
 
 export function grade_of(score: number): Grade {
   if (score >= 90) return 'A';
@@ -27,6 +28,8 @@ export function score_report(draft: ReportDraft): ScoreResult {
   const deduct = (key: string, points: number, vars?: Record<string, string>) =>
     deductions.push(vars ? { key, vars, points } : { key, points });
   const status = (id: string) => status_of(draft.checks, id);
+  // A buyer is warned about a lock that could not be read; a phone's locks are never read here.
+  const buyer_of_computer = draft.purpose === 'buy' && !is_phone_report(draft);
 
   const battery = draft.device.battery?.grade;
   if (battery === 'worn') deduct('iss.batWorn', 12);
@@ -46,6 +49,8 @@ export function score_report(draft: ReportDraft): ScoreResult {
     alerts.push('res.mdmBypass');
   } else if (managed) {
     deduct('iss.mdm', 15);
+  } else if (buyer_of_computer && check_unread(draft.checks, 'mdm')) {
+    alerts.push('res.mdmUnknown');
   }
 
   if (status('sip') === 'off') {
@@ -57,6 +62,8 @@ export function score_report(draft: ReportDraft): ScoreResult {
   if (status('activation_lock') === 'detected' && draft.purpose === 'buy') {
     deduct('iss.alOn', 30);
     alerts.push('res.alBuy');
+  } else if (buyer_of_computer && check_unread(draft.checks, 'activation_lock')) {
+    alerts.push('res.alUnknown');
   }
 
   const crashes = draft.crashes;
@@ -103,20 +110,52 @@ function phone_unread_text(device: Report['device']): string | null {
   return null;
 }
 
+/** What a report's headline and grade read of it. */
+export type ShownReport = Pick<Report, 'score' | 'grade' | 'deductions' | 'alerts' | 'device' | 'details' | 'checks'> &
+  Pick<ReportDraft, 'crashes'>;
+
+/** The readings of a computer report that were not made; a phone report has its own. */
+export const computer_unread = (report: ShownReport): Reading[] =>
+  is_phone_report(report) ? [] : unread_readings(report);
+
+/** The names of the unread readings, as their result rows call them. */
+const READING_NAMES: Readonly<Record<Reading, string>> = {
+  activation_lock: 'check.activation_lock',
+  mdm: 'check.mdm',
+  sip: 'check.sip',
+  disk: 'item.disk',
+  crashes: 'nav.crashes',
+};
+
+function computer_unread_text(report: ShownReport): string | null {
+  const unread = computer_unread(report);
+  if (unread.length === 0) return null;
+  return translate('ov3.unread', { list: unread.map((r) => translate(READING_NAMES[r])).join(', ') });
+}
+
 /**
- * The report's first deduction; else, on a phone, what could not be read; else whether there is
- * a warning to read; else that all is well.
+ * The report's first deduction; else what could not be read; else whether there is a warning to
+ * read; else that all is well. Worked out when shown, so stored reports need nothing new.
  */
-export function headline_text(report: Pick<Report, 'score' | 'deductions' | 'alerts' | 'device'>): string {
+export function headline_text(report: ShownReport): string {
   const first = report.deductions[0];
   if (first) {
     const issue = deduction_text(first);
     return report.score >= 75 ? translate('res.goodBut', { issue }) : translate('res.review', { issue });
   }
-  const unread = is_phone_report(report) ? phone_unread_text(report.device) : null;
+  const unread = is_phone_report(report) ? phone_unread_text(report.device) : computer_unread_text(report);
   if (unread) return unread;
   return report.alerts.length > 0 ? translate('res.goodWarn') : translate('res.goodAll');
 }
+
+/**
+ * How a report's grade is drawn: in its own colour, or the neutral one when the score rests
+ * on readings that were not made (nothing unread is deducted, so the grade alone would flatter).
+ */
+export const grade_look = (report: ShownReport): { color: string; chip: string } =>
+  computer_unread(report).length > 0
+    ? { color: tone_color.na, chip: 'na' }
+    : { color: `var(--g${report.grade})`, chip: report.grade };
 
 export function score_note_text(report: Pick<Report, 'deductions'>): string {
   if (report.deductions.length === 0) return translate('res.noDeduct');

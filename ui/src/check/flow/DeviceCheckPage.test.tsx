@@ -84,4 +84,10 @@ describe('last report tile', () => {
     from_outside(() => card.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', bubbles: true })));
     expect(opened.map((r) => r.id)).toEqual([newest.id, newest.id]);
   });
+
+  it('draws a score that rests on unread readings in the neutral tone', () => {
+    localStorage.setItem(REPORTS_KEY, JSON.stringify([report({ crashes: null })]));
+    const card = tile(show(draft().device))!;
+    expect(card.querySelector('circle:last-child')!.getAttribute('stroke')).toBe('var(--muted)');
+  });
 });

@@ -4,11 +4,14 @@ import { translate, translate_count } from '../../frame/i18n/translate';
 import { newest_stored_report } from '../../shared/stored_reports';
 import { CircularGauge, Icon, relative_age } from '../../frame/widgets';
 import type { Report } from '../../shared/report';
+import { grade_look } from '../../shared/score';
+import { readable_report } from '../readable_report';
 
 export function LastReportTile({ open }: { open: (report: Report) => void }) {
   const report = newest_stored_report();
   if (!report) return null;
-  const color = `var(--g${report.grade})`;
+  // Stored by any earlier version: its readings are judged on a readable copy.
+  const { color } = grade_look(readable_report(report));
   // A stored time that is no date shows no age rather than a broken one.
   const at = Date.parse(report.createdAt);
   const caption = [translate(`purpose.${report.purpose}`), ...(Number.isNaN(at) ? [] : [relative_age(at / 1000)])];

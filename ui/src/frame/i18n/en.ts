@@ -525,6 +525,7 @@ export const en: Readonly<Record<string, string>> = {
   "rep.open": "View",
 
   "res.alBuy": "Activation Lock on: the seller must turn off Find My before handing over, or it locks after erasing.",
+  "res.alUnknown": "Activation Lock couldn't be read: before paying, have the seller turn off Find My and sign out of their Apple Account.",
   "res.deduct": "Points deducted",
   "res.frpAccounts": "A Google / Samsung account is still signed in: a factory reset will lock the phone (FRP) unless it's signed out first.",
   "res.frpUnknown": "The signed-in Google / Samsung accounts couldn't be read: check Settings → Accounts on the phone before buying, or a factory reset may lock it (FRP).",
@@ -534,6 +535,7 @@ export const en: Readonly<Record<string, string>> = {
   "res.home": "Home",
   "res.howScore": "Scale: A from 90, B from 75, C from 60, below 60 is D.",
   "res.mdmBypass": "Company device (DEP/MDM) with management blocked: reinstalling macOS online may lock it again. If buying, have it removed from Apple Business Manager first.",
+  "res.mdmUnknown": "Company management (DEP/MDM) couldn't be read: before paying, ask the seller whether this Mac belongs to a company.",
   "res.noDeduct": "No points deducted",
   "res.hwErrors": "The system logged hardware errors: have the machine checked.",
   "res.notSaved": "Not saved: storage on this device is full or unavailable.",

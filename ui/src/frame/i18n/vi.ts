@@ -525,6 +525,7 @@ export const vi: Readonly<Record<string, string>> = {
   "rep.open": "Xem",
 
   "res.alBuy": "Khoá kích hoạt đang bật: người bán phải tắt Tìm (Find My) trước khi giao máy, nếu không máy sẽ bị khoá sau khi xoá.",
+  "res.alUnknown": "Không đọc được Khoá kích hoạt: trước khi trả tiền, hãy nhờ người bán tắt Tìm (Find My) và đăng xuất khỏi Tài khoản Apple của họ.",
   "res.deduct": "Bị trừ điểm",
   "res.frpAccounts": "Máy còn đăng nhập tài khoản Google / Samsung: khôi phục cài đặt gốc sẽ bị khoá (FRP) nếu không đăng xuất trước.",
   "res.frpUnknown": "Không đọc được tài khoản Google / Samsung còn đăng nhập: hãy xem Cài đặt → Tài khoản trên điện thoại trước khi mua, nếu không khôi phục cài đặt gốc có thể bị khoá (FRP).",
@@ -534,6 +535,7 @@ export const vi: Readonly<Record<string, string>> = {
   "res.home": "Về trang chính",
   "res.howScore": "Thang điểm: A từ 90, B từ 75, C từ 60, dưới 60 là D.",
   "res.mdmBypass": "Máy doanh nghiệp (DEP/MDM) đã bị chặn quản lý: cài lại macOS qua mạng có thể bị khoá lại. Nếu mua, hãy yêu cầu gỡ khỏi Apple Business Manager trước.",
+  "res.mdmUnknown": "Không đọc được tình trạng quản lý doanh nghiệp (DEP/MDM): trước khi trả tiền, hãy hỏi người bán xem chiếc Mac này có thuộc về một công ty nào không.",
   "res.noDeduct": "Không bị trừ điểm",
   "res.hwErrors": "Hệ thống ghi nhận lỗi phần cứng: nên đem máy đi kiểm tra.",
   "res.notSaved": "Chưa lưu: bộ nhớ trên máy này đã đầy hoặc không dùng được.",
