@@ -57,6 +57,11 @@ const NEUTRAL = 'rgb(100, 116, 139)';
 const NORMAL = 'SIP and Gatekeeper are on, as on a normal Mac.';
 const SIP_ON = 'SIP is on, as on a normal Mac.';
 const UNREAD: [string, string, string] = [NEUTRAL, "Protections couldn't be read", "SIP couldn't be read as on, so tampering can't be ruled out."];
+const UNREAD_MDM: [string, string, string] = [
+  NEUTRAL,
+  "Company management couldn't be read",
+  "SIP is on, but a company device with its management blocked can't be ruled out.",
+];
 
 /** Each check card as its caption and rows of "label | what it does | status | colour | icon". */
 function cards(host: HTMLElement) {
@@ -84,6 +89,8 @@ describe('tamper banner', () => {
     ['SIP needing admin rights', checks({ sip: 'needs_admin' }), true, UNREAD],
     ['no SIP check', checks().filter((c) => c.id !== 'sip'), true, UNREAD],
     ['Gatekeeper unread', checks({ gatekeeper: 'unknown' }), true, [GREEN, 'No signs of tampering', SIP_ON]],
+    ['management unread with SIP on', checks({ mdm: 'unknown' }), true, UNREAD_MDM],
+    ['no management check with SIP on', checks().filter((c) => c.id !== 'mdm'), true, UNREAD_MDM],
     [
       'every other protection off',
       checks({ gatekeeper: 'off', filevault: 'off', firewall: 'off', autoupdate: 'off', activation_lock: 'detected' }),

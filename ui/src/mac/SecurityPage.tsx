@@ -20,6 +20,7 @@ const BANNER_LOOK: Readonly<Record<BannerState, { color: string; icon: IconName;
   loading: { color: NEUTRAL_TILE, icon: 'shield', title: 'app.loading' },
   tamper: { color: '#dc2626', icon: 'warn', title: 'secp.tamper' },
   unread: { color: NEUTRAL_TILE, icon: 'na', title: 'secp.unread' },
+  unreadMdm: { color: NEUTRAL_TILE, icon: 'na', title: 'secp.unreadMdm' },
   clean: { color: '#16a34a', icon: 'shield', title: 'secp.noTamper' },
 };
 
@@ -28,6 +29,7 @@ function banner_caption(state: BannerState, checks: SecurityPageProps['checks'])
   if (state === 'loading') return null;
   if (state === 'tamper') return 'secp.tamperSub';
   if (state === 'unread') return 'secp.unreadSub';
+  if (state === 'unreadMdm') return 'secp.unreadMdmSub';
   return find_check(checks, 'gatekeeper')?.status === 'on' ? 'secp.noTamperSubMac' : 'secp.noTamperSubSip';
 }
 

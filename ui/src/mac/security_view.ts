@@ -3,6 +3,7 @@
 import { is_json_object } from '../frame/is_json_object';
 import type { SecurityCheck } from '../frame/records';
 import type { Tone } from '../frame/theme/tones';
+import { status_read } from '../shared/unread_readings';
 
 /** The protections of macOS, in the order the security page lists them. */
 export const MAC_PROTECTIONS: readonly string[] = ['sip', 'gatekeeper', 'filevault', 'firewall', 'autoupdate'];
@@ -25,14 +26,16 @@ export function shows_tampering(checks: readonly unknown[] | null | undefined, m
 
 /**
  * What the security page's banner says: still reading, signs of tampering, protections that could
- * not be read (SIP not read as on: tampering is then not ruled out), or none of those.
+ * not be read (SIP not read as on: tampering is then not ruled out), company management that could
+ * not be read (a blocked enrolment is then not ruled out), or none of those.
  */
-export type BannerState = 'loading' | 'tamper' | 'unread' | 'clean';
+export type BannerState = 'loading' | 'tamper' | 'unread' | 'unreadMdm' | 'clean';
 
 export function banner_state(checks: readonly unknown[] | null | undefined, mac: boolean): BannerState {
   if (!checks) return 'loading';
   if (shows_tampering(checks, mac)) return 'tamper';
-  return find_check(checks, 'sip')?.status === 'on' ? 'clean' : 'unread';
+  if (find_check(checks, 'sip')?.status !== 'on') return 'unread';
+  return status_read(find_check(checks, 'mdm')?.status) ? 'clean' : 'unreadMdm';
 }
 
 /** The colour of a status word on these pages: only the three strong tones stand out. */

@@ -21,11 +21,12 @@ const READ_STATUSES: ReadonlySet<string> = new Set(['on', 'off', 'detected', 'no
 
 export const status_not_read = (status: string): boolean => NOT_READ_STATUSES.has(status);
 
+/** A status that says what the check found; no status at all says nothing. */
+export const status_read = (status: string | undefined): boolean => status !== undefined && READ_STATUSES.has(status);
+
 /** A check with no entry, or one whose status says nothing was found out. */
-export function check_unread(checks: readonly SecurityCheck[], id: string): boolean {
-  const status = status_of(checks, id);
-  return status === undefined || !READ_STATUSES.has(status);
-}
+export const check_unread = (checks: readonly SecurityCheck[], id: string): boolean =>
+  !status_read(status_of(checks, id));
 
 /** Company management: its own check, and the directory join where the list holds one. */
 export function mdm_unread(checks: readonly SecurityCheck[]): boolean {

@@ -629,6 +629,8 @@ export const en: Readonly<Record<string, string>> = {
   "secp.title": "Security",
 
   "secp.unread": "Protections couldn't be read",
+  "secp.unreadMdm": "Company management couldn't be read",
+  "secp.unreadMdmSub": "SIP is on, but a company device with its management blocked can't be ruled out.",
   "secp.unreadSub": "SIP couldn't be read as on, so tampering can't be ruled out.",
   "sell.doneOf": "{d}/{n} steps done",
   "sell.grp": "Ready to sell",

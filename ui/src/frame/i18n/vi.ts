@@ -629,6 +629,8 @@ export const vi: Readonly<Record<string, string>> = {
   "secp.title": "Bảo mật",
 
   "secp.unread": "Chưa đọc được các lớp bảo vệ",
+  "secp.unreadMdm": "Chưa đọc được tình trạng quản lý doanh nghiệp",
+  "secp.unreadMdmSub": "SIP đang bật, nhưng chưa thể loại trừ việc máy doanh nghiệp đã bị chặn quản lý.",
   "secp.unreadSub": "Chưa đọc được SIP đang bật nên chưa thể loại trừ việc bị can thiệp.",
   "sell.doneOf": "Đã làm {d}/{n} bước",
   "sell.grp": "Sẵn sàng bán",
