@@ -119,7 +119,7 @@ describe('verdict_tone', () => {
 
 describe('processor and memory tiles', () => {
   it.each([
-    [null, 'ok', undefined],
+    [null, undefined, undefined],
     [59.9, 'ok', '60%'],
     [60, 'warn', '60%'],
     [84.9, 'warn', '85%'],
@@ -130,7 +130,8 @@ describe('processor and memory tiles', () => {
   });
 
   it('names the chip and its cores once the device is read, and waits before', () => {
-    expect(processor_tile(device({ cores: 10 }), null)).toMatchObject({ big: 'Apple M2', sub: '10 cores', status: 'Running easy' });
+    // No load read yet: no verdict on it either.
+    expect(processor_tile(device({ cores: 10 }), null)).toMatchObject({ big: 'Apple M2', sub: '10 cores', status: undefined });
     expect(processor_tile(null, null)).toMatchObject({ big: '…', sub: undefined });
   });
 
@@ -149,7 +150,12 @@ describe('processor and memory tiles', () => {
       right: '59%',
       sub: '9.4 GB in use (59%)',
     });
-    expect(memory_tile(device(), live({ mem_total_gb: 0 }))).toMatchObject({ tone: 'ok', right: undefined, sub: '8 GB in use (0%)' });
+    expect(memory_tile(device(), live({ mem_total_gb: 0 }))).toMatchObject({
+      tone: undefined,
+      status: undefined,
+      right: undefined,
+      sub: '8 GB in use (0%)',
+    });
     expect(memory_tile(null, null)).toMatchObject({ big: '…', right: undefined, sub: undefined });
   });
 });

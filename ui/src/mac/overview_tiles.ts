@@ -31,8 +31,9 @@ export interface TileFacts {
 
 const LOADING = '…';
 
-const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): TileTone =>
-  value === undefined || value < warn_at ? 'ok' : value < err_at ? 'warn' : 'err';
+/** No tone without a reading: a load that was not read is neither easy nor heavy. */
+const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): TileTone | undefined =>
+  value === undefined ? undefined : value < warn_at ? 'ok' : value < err_at ? 'warn' : 'err';
 
 const percent = (value: number) => `${format_number(value)}%`;
 
@@ -42,7 +43,7 @@ export function processor_tile(device: DeviceInfo | null, live: LiveStats | null
     big: device ? device.cpu : LOADING,
     right: live ? percent(live.cpu_pct) : undefined,
     tone,
-    status: translate(`ov3.cpu.${tone}`),
+    status: tone && translate(`ov3.cpu.${tone}`),
     sub: device ? translate('ov2.cores', { n: format_number(device.cores) }) : undefined,
   };
 }
@@ -58,7 +59,7 @@ export function memory_tile(device: DeviceInfo | null, live: LiveStats | null): 
     big: device ? `${format_number(device.ram_gb)} GB` : LOADING,
     right: share === undefined ? undefined : percent(share),
     tone,
-    status: translate(`ov3.ram.${tone}`),
+    status: tone && translate(`ov3.ram.${tone}`),
     sub: live
       ? translate('ov2.memUsed', { u: format_number(live.mem_used_gb, 1), p: format_number(share ?? 0) })
       : undefined,
