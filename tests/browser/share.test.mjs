@@ -72,12 +72,12 @@ describe('the web service', () => {
     await card.getByRole('button', { name: 'Copied' }).waitFor();
     assert.equal(await page.evaluate(() => navigator.clipboard.readText()), link.url);
 
-    // AirDrop goes to the native side, which has no AirDrop service here.
+    // This computer runs Linux, which has no AirDrop: once its device record is in, the button
+    // says so and asks nothing.
+    await waitForValue(() => calls.some((c) => c.cmd === 'device_info' && c.status === 200), true, 'the device record');
     await card.getByRole('button', { name: 'AirDrop' }).click();
-    await card.getByText("Couldn't open AirDrop. Turn on Wi-Fi and Bluetooth, then try again.").waitFor();
-    // The page may show the message before the recorder has read the answer.
-    const airdrop = () => calls.find((c) => c.cmd === 'share_airdrop');
-    await waitForValue(() => [airdrop().args, airdrop().status, airdrop().text], [{ url: link.url }, 200, 'false']);
+    await card.getByText("AirDrop isn't available on this computer.").waitFor();
+    assert.equal(calls.some((c) => c.cmd === 'share_airdrop'), false);
     assert.equal(requests.length, 1);
     assert.deepEqual(errors, []);
   });

@@ -3,6 +3,8 @@ import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
 import type { DeviceInfo } from '../frame/records';
 import type { HistoryEntry } from '../shared/history';
+import type { Report } from '../shared/report';
+import { unread_ios } from '../cable/fixtures';
 import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
 import type { ViewContext } from '../shared/view_context';
 
@@ -92,6 +94,29 @@ describe('routing', () => {
       expect([entry_title(entry), selected_entry(entry), outline(host)]).toEqual([title, selected, expected]);
     },
   );
+});
+
+describe('a computer that runs Linux', () => {
+  const MAC_NO_DAEMON = "This computer can't talk to iPhones yet. On Windows, install Apple Devices (Microsoft Store) or iTunes and try again.";
+
+  it.each([
+    ['Linux', 'Install the usbmuxd package, then plug the iPhone in again.'],
+    ['Darwin', MAC_NO_DAEMON],
+    [null, MAC_NO_DAEMON],
+  ])('with the kernel name %s, the phones page says of the missing daemon %j', async (os_name, text) => {
+    vi.useFakeTimers();
+    ui.bridge.answer('ios_devices', [unread_ios('', 'no_usbmuxd')]).answer('android_devices', []);
+    const host = await show({ page: 'iosdev' }, os_name ? ({ platform: 'macos', os_name } as DeviceInfo) : null);
+    expect([...host.querySelectorAll('.card.soft')].map((card) => card.textContent)).toContain(text);
+  });
+
+  it('says at once that AirDrop is not there, making no link for it', async () => {
+    const host = await show({ page: 'result', report: { id: 'ZR-1' } as Report }, { platform: 'macos', os_name: 'Linux' } as DeviceInfo);
+    click(button(host, 'AirDrop'));
+    await settle();
+    expect(host.querySelector('[role=status]')?.textContent).toBe("AirDrop isn't available on this computer.");
+    expect(ui.bridge.commands()).not.toContain('share_airdrop');
+  });
 });
 
 describe('group page', () => {

@@ -10,6 +10,7 @@ import { GroupPage } from '../frame/nav/GroupPage';
 import { folded_tab_labels, group_of_page, page_title, routed_page } from '../frame/nav/nav_groups';
 import type { AppSettings } from '../settings/app_settings';
 import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from '../shared/history';
+import { runs_on_linux } from '../shared/host_system';
 import { lazy_page } from './lazy_page';
 import type { ViewContext } from '../shared/view_context';
 
@@ -68,7 +69,9 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   thermal: () => <ThermalTest.Page />,
   stock: (view) => <Stock.Page device={view.device} checks={view.checks} />,
   // Keyed apart, so moving between the two pages reads the devices afresh.
-  iosdev: (view) => <CableDevices.Page key="iosdev" finish={view.finish} nav={view.nav} />,
+  iosdev: (view) => (
+    <CableDevices.Page key="iosdev" finish={view.finish} nav={view.nav} linux={runs_on_linux(view.device)} />
+  ),
   vrdev: (view) => <CableDevices.Page key="vrdev" finish={view.finish} nav={view.nav} vr />,
   remote: (view) => <RemoteCheck.Page {...view} />,
   assistant: (view) => <Assistant.Page {...view} />,
@@ -132,6 +135,7 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
         onHome={() => view.nav('overview')}
         onRecheck={() => view.start(recheck_purpose(report))}
         onAi={() => handlers.go({ page: 'assistant', reportId: report.id })}
+        airdrop={!runs_on_linux(view.device)}
       />
     );
   }

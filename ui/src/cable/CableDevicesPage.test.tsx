@@ -240,11 +240,12 @@ describe('headsets page', () => {
     expect(controllers.querySelectorAll('svg[role=img]')).toHaveLength(2);
   });
 
-  it('with nothing plugged in says how to connect a headset', async () => {
+  it('with nothing plugged in says how to connect a headset, and closes without the iPhone note', async () => {
     ui.bridge.answer('android_devices', [android_record()]);
     const host = await show(true);
     expect(text(host.querySelector('.card.soft'))).toBe(
       'No Meta Quest connected by cableMeta Quest: turn on Developer Mode in the Meta Horizon app on your phone, plug in the cable, put on the headset and tap "Allow".',
     );
+    expect(host.textContent).not.toContain('iPhone');
   });
 });

@@ -14,6 +14,8 @@ import { IosDeviceCard } from './IosDeviceCard';
 export interface CableDevicesPageProps extends Pick<ViewContext, 'finish' | 'nav'> {
   /** The headsets page: Meta Quest headsets only, and no iPhone reading. */
   vr?: boolean;
+  /** This computer runs Linux, where the daemon that reaches iPhones comes as a package. */
+  linux?: boolean;
 }
 
 function SoftNote({ children }: { children: ReactNode }) {
@@ -31,7 +33,7 @@ const shown_android = (list: readonly AndroidDevice[], vr: boolean) =>
   list.filter((d) => d.status !== 'no_adb' && (!vr || d.vr !== null || d.status !== 'ok'));
 
 /** The phones, tablets and headsets plugged in by cable, read when the page opens and on request. */
-export function CableDevicesPage({ finish, nav, vr = false }: CableDevicesPageProps) {
+export function CableDevicesPage({ finish, nav, vr = false, linux = false }: CableDevicesPageProps) {
   const [ios, setIos] = useState<IosDevice[] | null>(null);
   const [android, setAndroid] = useState<AndroidDevice[] | null>(null);
   const [stock, setStock] = useState(load_stock);
@@ -119,9 +121,12 @@ export function CableDevicesPage({ finish, nav, vr = false }: CableDevicesPagePr
           </button>
         </SoftNote>
       )}
-      {ios?.some((d) => d.status === 'no_usbmuxd') && <SoftNote>{translate('ic.noMux')}</SoftNote>}
+      {ios?.some((d) => d.status === 'no_usbmuxd') && (
+        <SoftNote>{translate(linux ? 'ic.noMuxLinux' : 'ic.noMux')}</SoftNote>
+      )}
       {android?.some((d) => d.status === 'no_adb') && <SoftNote>{translate('ic.noAdb')}</SoftNote>}
-      <p className="cap">{translate('ic.note')}</p>
+      {/* The note speaks of iPhones and iPads, which the headsets page does not read. */}
+      {!vr && <p className="cap">{translate('ic.note')}</p>}
     </div>
   );
 }

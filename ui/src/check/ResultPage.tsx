@@ -24,6 +24,8 @@ export interface ResultPageProps {
   onRecheck: () => void;
   onHome: () => void;
   onAi: () => void;
+  /** Whether this computer has AirDrop to hand the report's link on with. */
+  airdrop?: boolean;
 }
 
 /** The gauge of the score; a score that rests on unread readings says so under its grade. */
@@ -172,7 +174,7 @@ function use_shown_report(report: Report, dropped: number) {
 }
 
 /** One stored report: grade, score, verdict, findings, the unscored blocks and what to do next. */
-export function ResultPage({ report, dropped = 0, onRecheck, onHome, onAi }: ResultPageProps) {
+export function ResultPage({ report, dropped = 0, onRecheck, onHome, onAi, airdrop = true }: ResultPageProps) {
   const { current, shown: r, software, store, replace } = use_shown_report(report, dropped);
   const phone = is_phone_report(r);
   return (
@@ -214,7 +216,7 @@ export function ResultPage({ report, dropped = 0, onRecheck, onHome, onAi }: Res
           {translate('res.home')}
         </button>
         {r.reqCode && <SendToBuyerCard report={current} onSent={replace} />}
-        <ShareCard report={current} onShared={replace} />
+        <ShareCard report={current} onShared={replace} airdrop={airdrop} />
       </aside>
     </div>
   );

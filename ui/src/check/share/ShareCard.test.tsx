@@ -96,6 +96,18 @@ describe('ShareCard with a valid link', () => {
     expect(buttons(await show(android({ share: LINK })))).not.toContain('AirDrop');
   });
 
+  it('on a computer without AirDrop says so, without asking for a link', async () => {
+    const { host } = ui.show(<ShareCard report={report()} onShared={onShared} airdrop={false} />);
+    await settle();
+    click(button(host, 'AirDrop'));
+    await settle();
+    expect([host.querySelector('[role=status]')?.textContent, service.calls.length, ui.bridge.commands()]).toEqual([
+      "AirDrop isn't available on this computer.",
+      0,
+      [],
+    ]);
+  });
+
   it('shows the link, its QR code and its end, and copies it for 2 s', async () => {
     vi.useFakeTimers();
     const host = await show(report({ share: LINK }));

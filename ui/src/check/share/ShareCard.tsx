@@ -17,6 +17,8 @@ export interface ShareCardProps {
   report: Report;
   /** Given the stored record that now carries its link, and what saving it did. */
   onShared: (report: Report, outcome: SaveOutcome) => void;
+  /** Whether this computer has AirDrop; without it the button says so and makes no link. */
+  airdrop?: boolean;
 }
 
 /** How long a copy button reads "Copied". */
@@ -30,7 +32,7 @@ const CHANNELS: readonly [Channel, string][] = [
 ];
 
 /** A report's public link: made on the first use, then handed to chat, mail, AirDrop, a QR code. */
-export function ShareCard({ report, onShared }: ShareCardProps) {
+export function ShareCard({ report, onShared, airdrop = true }: ShareCardProps) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   const [notice, setNotice] = useState('');
@@ -54,6 +56,10 @@ export function ShareCard({ report, onShared }: ShareCardProps) {
   }
 
   async function hand_on(channel: Channel) {
+    if (channel === 'airdrop' && !airdrop) {
+      setNotice(translate('sh.airdropNone'));
+      return;
+    }
     const linked = share_link_valid(report) ? report : await upload();
     const url = linked?.share?.url;
     if (!url) return;

@@ -298,6 +298,7 @@ export const en: Readonly<Record<string, string>> = {
   "ic.locked": "The device doesn't trust this computer yet: unlock it, tap \"Trust\", then press Read again.",
   "ic.noAdb": "Android phones can't be read yet because this computer doesn't have the adb tool.",
   "ic.noMux": "This computer can't talk to iPhones yet. On Windows, install Apple Devices (Microsoft Store) or iTunes and try again.",
+  "ic.noMuxLinux": "Install the usbmuxd package, then plug the iPhone in again.",
   "ic.none": "No phone or iPad connected by cable",
   "ic.note": "Read-only: Pralix installs nothing on the iPhone / iPad. Health = current full capacity / design capacity, may differ by 1–2% from Settings › Battery.",
   "ic.reading": "Looking for connected phones…",
@@ -653,6 +654,7 @@ export const en: Readonly<Record<string, string>> = {
 
   "sh.airdrop": "AirDrop",
   "sh.airdropErr": "Couldn't open AirDrop. Turn on Wi-Fi and Bluetooth, then try again.",
+  "sh.airdropNone": "AirDrop isn't available on this computer.",
   "sh.email": "Email",
   "sh.msg": "Device check report for {m} ({g} · {s} points): {url}",
   "sh.msg.one": "Device check report for {m} ({g} · {s} point): {url}",

@@ -298,6 +298,7 @@ export const vi: Readonly<Record<string, string>> = {
   "ic.locked": "Máy chưa tin cậy máy tính này: mở khoá iPhone / iPad, bấm \"Tin cậy\" rồi bấm Đọc lại.",
   "ic.noAdb": "Chưa đọc được máy Android vì máy tính chưa có công cụ adb.",
   "ic.noMux": "Máy tính chưa nói chuyện được với iPhone. Trên Windows, cài Apple Devices (Microsoft Store) hoặc iTunes rồi thử lại.",
+  "ic.noMuxLinux": "Cài gói usbmuxd rồi cắm lại iPhone.",
   "ic.none": "Chưa thấy điện thoại, iPad nào cắm cáp",
   "ic.note": "Chỉ đọc: Pralix không cài gì lên iPhone / iPad. Sức khoẻ = dung lượng đầy hiện tại / dung lượng thiết kế, có thể lệch 1–2% so với Cài đặt › Pin.",
   "ic.reading": "Đang tìm điện thoại cắm cáp…",
@@ -653,6 +654,7 @@ export const vi: Readonly<Record<string, string>> = {
 
   "sh.airdrop": "AirDrop",
   "sh.airdropErr": "Chưa mở được AirDrop. Bật Wi-Fi và Bluetooth rồi thử lại.",
+  "sh.airdropNone": "Máy tính này không có AirDrop.",
   "sh.email": "Email",
   "sh.msg": "Báo cáo kiểm tra máy {m} ({g} · {s} điểm): {url}",
   "sh.msg.one": "Báo cáo kiểm tra máy {m} ({g} · {s} điểm): {url}",
