@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
+import { live } from './fixture_mac.mjs';
 import { navigateInPage, openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
@@ -49,6 +50,9 @@ describe('thermal test page', () => {
         stress_cpu: { ok: series },
         // The fan stays at rest under load.
         fan_speeds: { ok: { fans: [{ rpm: 0, min: 1200, max: 6000 }] } },
+        // Other programs take a fifth of the machine, not enough to stand in the verdict's way,
+        // whatever this machine is busy with.
+        live_stats: { ok: live },
       },
       prepare: async (p) => {
         await p.addInitScript(watchWebGl);

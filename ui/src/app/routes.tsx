@@ -66,7 +66,7 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   apps: (view) => <Apps.Page {...view} />,
   startup: (view) => <StartupItems.Page {...view} />,
   usb: (view) => <UsbDrives.Page mac={view.mac} />,
-  thermal: () => <ThermalTest.Page />,
+  thermal: (view) => <ThermalTest.Page live={view.live} />,
   stock: (view) => <Stock.Page device={view.device} checks={view.checks} />,
   // Keyed apart, so moving between the two pages reads the devices afresh.
   iosdev: (view) => (

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import type { FanReadings } from '../frame/records';
+import type { FanReadings, LiveStats } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { advance, click, settle } from '../testing/render';
 import { run_of } from './fixtures';
@@ -10,8 +10,25 @@ const ui = page_tests((bridge) => bridge.hold('stress_cpu').answer('fan_speeds',
 const fans = (...rpm: number[]): FanReadings => ({ fans: rpm.map((r) => ({ rpm: r, min: 1200, max: 6000 })) });
 
 function show(): HTMLElement {
-  return ui.show(<ThermalTestPage />).host;
+  return ui.show(<ThermalTestPage live={null} />).host;
 }
+
+/** A live reading in which one other program takes `others` percent of all processors. */
+const live_with = (others: number): LiveStats => ({
+  cpu_pct: 0,
+  per_core: [],
+  mem_used_gb: 0,
+  mem_total_gb: 0,
+  swap_used_gb: 0,
+  net_down_mbps: 0,
+  net_up_mbps: 0,
+  processes: 3,
+  top: [
+    { name: 'pralix', cpu_pct: 70, mem_mb: 200 },
+    { name: 'WebKitWebProces', cpu_pct: 20, mem_mb: 300 },
+    { name: 'backup', cpu_pct: others, mem_mb: 50 },
+  ],
+});
 
 const header_button = (host: HTMLElement) => host.querySelector<HTMLButtonElement>('.pghead button')!;
 const gauge_text = (host: HTMLElement) => host.querySelector('svg + div')!.textContent;
@@ -129,6 +146,29 @@ describe('thermal test page', () => {
     await run_test(host, run_of(45, 1000, 1000));
     expect(fan_card(host)).toBeUndefined();
     expect(cpu_card(host).textContent).toContain('No thermal throttling');
+  });
+
+  it.each([
+    { what: 'busy', shares: [40, 20], text: 'Other programs were busy during the test. Close them and run it again.', colour: 'var(--muted)' },
+    { what: 'quiet', shares: [30, 20], text: 'Throttles when hot', colour: 'var(--warn)' },
+  ])('judges the cooling only when other programs were not busy ($what)', async ({ shares, text, colour }) => {
+    const { host, rerender } = ui.show(<ThermalTestPage live={live_with(99)} />);
+    click(header_button(host));
+    await settle();
+    // The reading from before the start does not count; those during the run do.
+    for (const share of shares) {
+      rerender(<ThermalTestPage live={live_with(share)} />);
+      await advance(2000);
+    }
+    ui.bridge.settle('stress_cpu', run_of(45, 1000, 800));
+    await settle();
+    // A reading after the run does not count either.
+    rerender(<ThermalTestPage live={live_with(99)} />);
+    expect([gauge_text(host), cpu_card(host).textContent, host.querySelector('svg circle + circle')!.getAttribute('stroke')]).toEqual([
+      '80%',
+      `80%CPU sustained performance${text}Below 85% = poor cooling (dusty fan, dry paste).`,
+      colour,
+    ]);
   });
 
   it('shows no figure and no chart when the load fails', async () => {

@@ -2,9 +2,19 @@ import { useEffect, useRef, useState } from 'react';
 import { format_date_time, format_number, translate } from '../frame/i18n/translate';
 import { fan_speeds, stress_cpu } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
+import type { LiveStats } from '../frame/records';
+import { tone_color } from '../frame/theme/tones';
 import { CircularGauge, LineChart } from '../frame/widgets';
 import { start_gpu_load } from './gpu_load';
-import { fan_verdict, sustain_pct, SUSTAIN_OK_PCT, THERMAL_TEST_SECS, top_fan_speed } from './thermal';
+import {
+  fan_verdict,
+  others_busy,
+  others_share,
+  sustain_pct,
+  SUSTAIN_OK_PCT,
+  THERMAL_TEST_SECS,
+  top_fan_speed,
+} from './thermal';
 
 const TICK_MS = 2000;
 const CHART_COLOR = '#2563eb';
@@ -22,24 +32,36 @@ function stop_load(load: Load): void {
   load.stop_gpu = undefined;
 }
 
-/** 45 s of heavy load, judged by how much speed the processor keeps and what the fans do. */
-export function ThermalTestPage() {
+/**
+ * 45 s of heavy load, judged by how much speed the processor keeps and what the fans do, unless
+ * other programs were busy meanwhile. `live` is the root's newest live reading.
+ */
+export function ThermalTestPage({ live }: { live: LiveStats | null }) {
   const [running, setRunning] = useState(false);
   const [elapsed, setElapsed] = useState(0);
   const [series, setSeries] = useState<number[] | null>(null);
   const [fanCount, setFanCount] = useState<number | null>(null);
   const [top, setTop] = useState<number | null>(null);
+  const [busy, setBusy] = useState<boolean | null>(null);
   const canvas = useRef<HTMLCanvasElement>(null);
   const load = useRef<Load>({});
+  // The other programs' share in each live reading that came during the run; null between runs.
+  const shares = useRef<number[] | null>(null);
 
   useEffect(() => () => stop_load(load.current), []);
+
+  useEffect(() => {
+    if (live && shares.current) shares.current.push(others_share(live.top));
+  }, [live]);
 
   const start = async () => {
     setRunning(true);
     setSeries(null);
     setFanCount(null);
     setTop(null);
+    setBusy(null);
     setElapsed(0);
+    shares.current = [];
     load.current.stop_gpu = start_gpu_load(canvas.current);
     const started = Date.now();
     load.current.timer = setInterval(() => {
@@ -55,6 +77,8 @@ export function ThermalTestPage() {
     }, TICK_MS);
     const answer = await stress_cpu(THERMAL_TEST_SECS).catch((): number[] => []);
     stop_load(load.current);
+    setBusy(others_busy(shares.current ?? []));
+    shares.current = null;
     setSeries(answer);
     setRunning(false);
   };
@@ -68,6 +92,11 @@ export function ThermalTestPage() {
   else if (running) gauge_text = `${elapsed}s`;
   let cpu_text = running ? 'th.measuring' : 'th.notRun';
   if (pct !== null) cpu_text = throttles ? 'th.cpuDrop' : 'th.cpuOk';
+  // A drop while other programs were busy may be theirs: no verdict on the cooling, either way.
+  const unjudged = pct !== null && busy === true;
+  if (unjudged) cpu_text = 'th.busy';
+  let gauge_color = throttles ? 'var(--warn)' : 'var(--accent)';
+  if (unjudged) gauge_color = tone_color.na;
   let fan_figure = top === null ? '–' : translate('fan.rpm', { n: format_number(top) });
   if (verdict === 'none') fan_figure = translate('fan.noneBig');
   let button_text = series ? translate('th.again') : translate('th.start');
@@ -91,7 +120,7 @@ export function ThermalTestPage() {
             value={pct ?? (running ? (elapsed / THERMAL_TEST_SECS) * 100 : 0)}
             size={100}
             stroke={10}
-            color={throttles ? 'var(--warn)' : 'var(--accent)'}
+            color={gauge_color}
           >
             <span style={{ fontWeight: 700, fontSize: 24 }}>{gauge_text}</span>
           </CircularGauge>

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { run_of } from './fixtures';
-import { fan_verdict, sustain_pct, top_fan_speed } from './thermal';
+import { fan_verdict, others_busy, others_share, sustain_pct, top_fan_speed } from './thermal';
 
 describe('sustain_pct', () => {
   it.each([
@@ -45,5 +45,32 @@ describe('top_fan_speed', () => {
     { what: 'no fans ever', previous: null, fans: [], top: null },
   ])('$what: $top', ({ previous, fans, top }) => {
     expect(top_fan_speed(previous, { fans })).toBe(top);
+  });
+});
+
+describe('other programs during a run', () => {
+  const group = (name: string, cpu_pct: number) => ({ name, cpu_pct, mem_mb: 100 });
+
+  it('counts every group but Pralix and the web view that draws its page', () => {
+    const top = [
+      group('pralix', 80),
+      group('Pralix', 5),
+      group('pralix_test_hos', 3),
+      group('WebKitWebProces', 9),
+      group('com.apple.WebKit.WebContent', 4),
+      group('Google Chrome', 20),
+      group('ffmpeg', 7.5),
+    ];
+    expect(others_share(top)).toBe(27.5);
+    expect(others_share([])).toBe(0);
+  });
+
+  it.each([
+    { what: 'no reading', shares: [], busy: null },
+    { what: 'a mean of 25 %', shares: [40, 10], busy: false },
+    { what: 'a mean just above', shares: [40, 10.2], busy: true },
+    { what: 'one busy reading among quiet ones', shares: [90, 0, 0, 0], busy: false },
+  ])('$what: busy $busy', ({ shares, busy }) => {
+    expect(others_busy(shares)).toBe(busy);
   });
 });

@@ -1,12 +1,18 @@
 // The verdicts of the thermal test: how much of its speed the processor keeps under load, and
 // what the fans say about the cooling.
 
-import type { FanReadings } from '../frame/records';
+import type { FanReadings, TopProcess } from '../frame/records';
 
 /** The length of the test's load, seconds. */
 export const THERMAL_TEST_SECS = 45;
 /** Below this share of its early speed the processor throttles. */
 export const SUSTAIN_OK_PCT = 85;
+
+/**
+ * Above this share of all processors, other programs took enough of the machine during the run
+ * that a drop in speed says nothing about the cooling.
+ */
+export const BUSY_PCT = 25;
 
 const mean = (values: readonly number[]) => values.reduce((sum, v) => sum + v, 0) / values.length;
 
@@ -39,4 +45,22 @@ export function fan_verdict(
 export function top_fan_speed(previous: number | null, readings: FanReadings): number | null {
   if (readings.fans.length === 0) return previous;
   return Math.max(previous ?? 0, ...readings.fans.map((fan) => fan.rpm ?? 0));
+}
+
+/**
+ * Whether a group of the live process list is Pralix's own: the program, which runs the processor
+ * load, and the web view's processes, which draw the page and its graphics load.
+ */
+export function is_own_process(name: string): boolean {
+  return /^pralix/i.test(name) || /webkit/i.test(name);
+}
+
+/** The share of all processors, in percent, that other programs took in one live reading. */
+export function others_share(top: readonly TopProcess[]): number {
+  return top.reduce((sum, group) => sum + (is_own_process(group.name) ? 0 : group.cpu_pct), 0);
+}
+
+/** Whether other programs were busy over a run, from each live reading's share; not known without one. */
+export function others_busy(shares: readonly number[]): boolean | null {
+  return shares.length === 0 ? null : mean(shares) > BUSY_PCT;
 }

@@ -846,6 +846,7 @@ export const en: Readonly<Record<string, string>> = {
   "t.speaker.title": "Speaker test",
 
   "th.again": "Run again",
+  "th.busy": "Other programs were busy during the test. Close them and run it again.",
   "th.cpuChart": "CPU score per second",
   "th.cpuDrop": "Throttles when hot",
   "th.cpuOk": "No thermal throttling",

@@ -846,6 +846,7 @@ export const vi: Readonly<Record<string, string>> = {
   "t.speaker.title": "Thử loa",
 
   "th.again": "Thử lại",
+  "th.busy": "Các chương trình khác chạy nặng trong lúc thử. Hãy đóng chúng rồi thử lại.",
   "th.cpuChart": "Điểm CPU từng giây",
   "th.cpuDrop": "Tụt hiệu năng khi nóng",
   "th.cpuOk": "Không tụt hiệu năng khi nóng",
