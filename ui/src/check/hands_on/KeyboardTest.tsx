@@ -2,7 +2,7 @@
 
 import { useEffect, useState, type CSSProperties } from 'react';
 import { translate } from '../../frame/i18n/translate';
-import { key_label, key_width, keyboard_rows, mapped_codes } from './keyboard_map';
+import { key_label, key_width, keyboard_rows, map_code, mapped_codes } from './keyboard_map';
 import { TestBody, TestFooter, TestHeading, type Done } from './TestParts';
 
 const KEY_MIN_WIDTH = 34;
@@ -51,7 +51,7 @@ export function KeyboardTest({ mac, done }: { mac: boolean; done: Done }) {
     const on_key = (event: KeyboardEvent) => {
       // With Command or Control held the system's shortcut still works.
       if (!event.metaKey && !event.ctrlKey) event.preventDefault();
-      const { code } = event;
+      const code = map_code(event.code);
       setLast(code);
       setPressed((old) => (old.has(code) ? old : new Set(old).add(code)));
     };

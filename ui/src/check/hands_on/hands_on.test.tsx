@@ -150,6 +150,20 @@ describe('keyboard test', () => {
     expect(count(host)).toBe('1/76 keys registered');
   });
 
+  it.each([
+    ['MetaLeft', 'MetaRight'],
+    ['OSLeft', 'OSRight'],
+  ])('lights both ⌘ keys for the codes %s and %s', (left, right) => {
+    const host = show(<KeyboardTest mac done={done} />);
+    press(left, { metaKey: true });
+    press(right, { metaKey: true });
+    expect([count(host), key(host, 'MetaLeft').style.background, key(host, 'MetaRight').style.background]).toEqual([
+      '2/76 keys registered',
+      'var(--accent-soft)',
+      'var(--accent-fill)',
+    ]);
+  });
+
   it('counts no key outside the map', () => {
     const host = show(<KeyboardTest mac={false} done={done} />);
     press('MediaPlayPause');

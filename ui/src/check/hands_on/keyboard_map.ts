@@ -15,6 +15,15 @@ export const keyboard_rows: readonly (readonly string[])[] = [
 
 export const mapped_codes: ReadonlySet<string> = new Set(keyboard_rows.flat());
 
+/**
+ * Older names of mapped keys that WebKitGTK still gives (2.50 under X11): the keys beside the
+ * space bar that carry ⌘ on a Mac and the Windows logo on a PC keyboard.
+ */
+const OLD_CODES: Readonly<Record<string, string>> = { OSLeft: 'MetaLeft', OSRight: 'MetaRight' };
+
+/** The map's code for a key event's `code`. */
+export const map_code = (code: string): string => OLD_CODES[code] ?? code;
+
 const WIDTHS: Readonly<Record<string, number>> = {
   Backspace: 1.6,
   Tab: 1.5,
