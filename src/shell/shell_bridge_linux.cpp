@@ -62,12 +62,15 @@ std::optional<std::string> window_label_error(const AppContext& context,
 
 gboolean LinuxShell::on_script_message(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto channel = std::make_shared<ScriptReply>(reply, jsc_value_get_context(message), alive_);
-  // Anything but a text is malformed, as an empty text is.
-  gchar* text = jsc_value_is_string(message) ? jsc_value_to_string(message) : nullptr;
-  accept_bridge_message({context_, *setup_.commands, facilities_}, setup_.bridge_key,
-                        shows_own_origin(), text ? std::string_view(text) : std::string_view(),
-                        Reply(std::move(channel)));
-  g_free(text);
+  // Anything but a text is malformed, as an empty text is. The text is taken with its length, so
+  // that a NUL inside it reaches the check that refuses it instead of ending it early.
+  GBytes* bytes = jsc_value_is_string(message) ? jsc_value_to_string_as_bytes(message) : nullptr;
+  gsize size = 0;
+  const auto* data = bytes ? static_cast<const char*>(g_bytes_get_data(bytes, &size)) : nullptr;
+  accept_bridge_message(
+      {context_, *setup_.commands, facilities_}, setup_.bridge_key, shows_own_origin(),
+      data ? std::string_view(data, size) : std::string_view(), Reply(std::move(channel)));
+  if (bytes) g_bytes_unref(bytes);
   return TRUE;
 }
 

@@ -233,7 +233,7 @@ TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
 }
 
 // A message nested too deeply or too large is refused before it is taken apart, whatever its
-// key, as is one that is not a text; the window goes on answering.
+// key, as is one that is not a text or holds a NUL; the window goes on answering.
 TEST_F(ShellWindow, RefusesDeepAndOversizedCallsAndGoesOnAnswering) {
   const PageResult refused = page("const key = " + json(key_).dump() + ";" + R"(
     let deep = 1;
@@ -249,14 +249,22 @@ TEST_F(ShellWindow, RefusesDeepAndOversizedCallsAndGoesOnAnswering) {
     // The handler takes the message's text only: the message itself is no call.
     answers.push(JSON.parse(await window.webkit.messageHandlers.pralix.postMessage(
       { key, cmd: 'plugin:app|version', args: {} })));
+    // A whole call followed by a NUL, and by a NUL and more text, is no call either.
+    const call = JSON.stringify({ key, cmd: 'plugin:app|version', args: {} });
+    for (const text of [call + '\u0000', call + '\u0000junk']) {
+      answers.push(JSON.parse(await window.webkit.messageHandlers.pralix.postMessage(text)));
+    }
     return answers;)");
   ASSERT_TRUE(refused.ok) << refused.error;
   const json deep = {{"ok", false}, {"error", "Refused: the bridge call is nested too deeply"}};
+  const json malformed = {{"ok", false}, {"error", "Refused: the bridge call is malformed"}};
   EXPECT_EQ(refused.value,
             (json{deep,
                   deep,
                   {{"ok", false}, {"error", "Refused: the bridge call is too large"}},
-                  {{"ok", false}, {"error", "Refused: the bridge call is malformed"}}}));
+                  malformed,
+                  malformed,
+                  malformed}));
   EXPECT_EQ(post(key_, "plugin:app|version").value, (json{{"ok", true}, {"value", "0.3.3"}}));
 }
 
