@@ -1,13 +1,12 @@
 #include "shell/shell_linux.h"
 
-#include <glib-unix.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 
 #include "platform/hardware_gl.h"
+#include "platform/quit_signals.h"
 #include "platform/running_executable.h"
 
 namespace pralix {
@@ -84,25 +83,16 @@ LinuxShell::LinuxShell(ShellSetup setup, AppContext context, ShellPlaces places,
       context_(std::move(context)),
       places_(std::move(places)),
       services_(std::move(services)),
-      alive_(std::make_shared<bool>(true)) {
+      alive_(std::make_shared<bool>(true)),
+      // An interrupt or a termination request quits as closing the window does.
+      quit_signals_([this] { finish(false); }) {
   loop_ = g_main_loop_new(nullptr, FALSE);
-  // An interrupt or a termination request quits as closing the window does.
-  for (const int signal : {SIGINT, SIGTERM}) {
-    quit_signals_.push_back(g_unix_signal_add(
-        signal,
-        +[](gpointer data) -> gboolean {
-          static_cast<LinuxShell*>(data)->finish(false);
-          return G_SOURCE_CONTINUE;
-        },
-        this));
-  }
   add_facilities();
   build_web_view();
   build_window();
 }
 
 LinuxShell::~LinuxShell() {
-  for (const guint source : quit_signals_) g_source_remove(source);
   if (window_) gtk_widget_destroy(GTK_WIDGET(window_));
   g_clear_object(&content_);
   g_clear_object(&web_context_);
@@ -199,6 +189,9 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
                            user_folder(g_get_user_cache_dir(), context.package.identifier)};
   bool restart = false;
   const std::shared_ptr<AppState> state = setup.state;
+  // A further signal while the window's work ends below is only noted, so that it cannot cut
+  // the cleanup short; the wait there keeps its own bound.
+  const platform::QuitSignals held_until_the_work_ends([] {});
   {
     const Opener& opener = state->opener;
     LinuxShell shell(std::move(setup), std::move(context), places,

@@ -10,11 +10,11 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "lib/bridge.h"
 #include "lib/shell.h"
 #include "platform/main_thread.h"
+#include "platform/quit_signals.h"
 
 namespace pralix {
 
@@ -76,8 +76,8 @@ class LinuxShell {
   bool fullscreen_ = false;
   bool finished_ = false;
   bool restart_requested_ = false;
-  std::vector<guint> quit_signals_;  // SIGINT and SIGTERM quit the loop
   std::shared_ptr<bool> alive_;  // watched through weak pointers by work posted from other threads
+  platform::QuitSignals quit_signals_;  // SIGINT and SIGTERM quit the loop
 };
 
 }  // namespace pralix

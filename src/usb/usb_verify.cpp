@@ -9,6 +9,7 @@
 #include <chrono>
 #include <limits>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "usb/block_pipeline.h"
 #include "usb/usb_volume.h"
 #include "usb/verify_block.h"
+#include "util/folder.h"
 #include "util/os_error.h"
 #include "util/speed_test_file.h"
 #include "util/unique_fd.h"
@@ -93,12 +95,51 @@ class VerifyRun {
     root_.reset(open(volume_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!root_) return "mkdir:" + os_error_text(errno);
     const std::string name(kVerifyFolder);
-    if (mkdirat(root_.get(), name.c_str(), 0777) != 0) return "mkdir:" + os_error_text(errno);
+    if (mkdirat(root_.get(), name.c_str(), 0777) != 0) {
+      if (errno != EEXIST) return "mkdir:" + os_error_text(errno);
+      return take_over_leftover(name);
+    }
     made_folder_ = true;
-    folder_.reset(
-        openat(root_.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    folder_.reset(open_folder(name));
     if (!folder_) return "mkdir:" + os_error_text(errno);
     return std::nullopt;
+  }
+
+  int open_folder(const std::string& name) const {
+    return openat(root_.get(), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  }
+
+  // A run cut off before its cleanup leaves the folder empty or holding only its test files.
+  // Such a folder is emptied through its own descriptor and used as if this run had made it;
+  // links are never followed. A folder holding anything else stays as it is, and so does an
+  // entry of that name that is no folder.
+  std::optional<std::string> take_over_leftover(const std::string& name) {
+    const std::string taken = "mkdir:" + os_error_text(EEXIST);
+    UniqueFd folder(open_folder(name));
+    if (!folder) return taken;
+    const auto names = list_open_folder(folder.get());
+    if (!names) return taken;
+    for (const std::string& entry : *names) {
+      struct stat info {};
+      if (!is_test_file_name(entry) ||
+          fstatat(folder.get(), entry.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 ||
+          !S_ISREG(info.st_mode)) {
+        return taken;
+      }
+    }
+    // Removing a name never follows it, should a link have taken a file's place meanwhile.
+    for (const std::string& entry : *names) {
+      if (unlinkat(folder.get(), entry.c_str(), 0) != 0) return "mkdir:" + os_error_text(errno);
+    }
+    folder_ = std::move(folder);
+    made_folder_ = true;
+    return std::nullopt;
+  }
+
+  // Five digits, then ".dat", as the first 100,000 test files are named.
+  static bool is_test_file_name(std::string_view name) {
+    return name.size() == 9 && name.ends_with(".dat") &&
+           std::all_of(name.begin(), name.begin() + 5, [](char c) { return c >= '0' && c <= '9'; });
   }
 
   // A block that cannot be written ends the writing but not the test: what was written is read

@@ -1,7 +1,10 @@
 #include "util/folder.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <memory>
 #include <string_view>
 
@@ -12,16 +15,39 @@ struct DirCloser {
   void operator()(DIR* dir) const { closedir(dir); }
 };
 
+// Adds the names of `dir` to `names`; false when a read failed before its end.
+bool read_names(DIR* dir, std::vector<std::string>& names) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = readdir(dir);
+    if (!entry) return errno == 0;
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+}
+
 }  // namespace
 
 std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder) {
   const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return std::nullopt;
   std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir.get())) {
-    const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
+  read_names(dir.get(), names);
+  return names;
+}
+
+std::optional<std::vector<std::string>> list_open_folder(int folder_fd) {
+  const int own = fcntl(folder_fd, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return std::nullopt;
+  const std::unique_ptr<DIR, DirCloser> dir(fdopendir(own));
+  if (!dir) {
+    close(own);
+    return std::nullopt;
   }
+  // A duplicate shares its position with the original, which another listing may have moved.
+  rewinddir(dir.get());
+  std::vector<std::string> names;
+  if (!read_names(dir.get(), names)) return std::nullopt;
   return names;
 }
 

@@ -12,4 +12,8 @@ namespace pralix {
 // among the entries are listed as they are, whatever they point to.
 std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder);
 
+// The same of the folder open on `folder_fd`, which stays the caller's; nothing when it cannot be
+// read to its end.
+std::optional<std::vector<std::string>> list_open_folder(int folder_fd);
+
 }  // namespace pralix

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <thread>
@@ -74,21 +75,22 @@ json status_once(testing::TestHostProcess& host, const std::function<bool(const 
   }
 }
 
-TEST(HostDriveTest, QuittingMidTestLeavesTheStickAsItWas) {
-  StickHost stick;
-  {
-    // Room for 4 GiB of blocks: the test is still writing when the host is told to quit.
-    auto host = stick.start(kReserve + 4096 * kMiB);
-    ASSERT_EQ(host->call("usb_verify_start", {{"mount", "/Volumes/STICK"}, {"maxGb", 0}}).body,
-              "true");
-    const json writing = status_once(
-        *host, [](const json& s) { return s.value("written_bytes", std::uint64_t{0}) > 0; });
-    ASSERT_EQ(writing.value("phase", ""), "write") << writing;
-    ASSERT_TRUE(fs::exists(stick.stick() / "Pralix_check/00000.dat"));
-    EXPECT_EQ(host->stop(), 0);
-  }
-  EXPECT_EQ(entries(stick.stick()), std::vector<std::string>{"photo.jpg"});
+// A host whose test on the stick is writing: room for 4 GiB of blocks, so that it is still
+// writing when the host is told to quit.
+std::unique_ptr<testing::TestHostProcess> host_mid_test(StickHost& stick) {
+  auto host = stick.start(kReserve + 4096 * kMiB);
+  EXPECT_EQ(host->call("usb_verify_start", {{"mount", "/Volumes/STICK"}, {"maxGb", 0}}).body,
+            "true");
+  const json writing = status_once(
+      *host, [](const json& s) { return s.value("written_bytes", std::uint64_t{0}) > 0; });
+  EXPECT_EQ(writing.value("phase", ""), "write") << writing;
+  EXPECT_TRUE(fs::exists(stick.stick() / "Pralix_check/00000.dat"));
+  return host;
+}
 
+// The stick holds only the user's file, and a test there runs to its end.
+void expect_the_stick_as_it_was(StickHost& stick) {
+  EXPECT_EQ(entries(stick.stick()), std::vector<std::string>{"photo.jpg"});
   auto host = stick.start(kReserve + 2 * kMiB);
   ASSERT_EQ(host->call("usb_verify_start", {{"mount", "/Volumes/STICK"}, {"maxGb", 0}}).body,
             "true");
@@ -98,6 +100,28 @@ TEST(HostDriveTest, QuittingMidTestLeavesTheStickAsItWas) {
   EXPECT_EQ(end.value("verified_bytes", std::uint64_t{0}), 2 * kMiB) << end;
   EXPECT_EQ(host->stop(), 0);
   EXPECT_EQ(entries(stick.stick()), std::vector<std::string>{"photo.jpg"});
+}
+
+TEST(HostDriveTest, QuittingMidTestLeavesTheStickAsItWas) {
+  StickHost stick;
+  EXPECT_EQ(host_mid_test(stick)->stop(), 0);
+  expect_the_stick_as_it_was(stick);
+}
+
+// A second signal while the host quits (a user pressing Ctrl-C again, a service manager
+// insisting) is only noted: the test's files still go, and the next test on the stick runs.
+TEST(HostDriveTest, ASecondSignalDuringTheQuitDoesNotCutTheCleanupShort) {
+  const struct {
+    const char* label;
+    int then;
+    std::chrono::milliseconds gap;
+  } cases[] = {{"SIGTERM twice", SIGTERM, 10ms}, {"SIGTERM, then SIGINT", SIGINT, 40ms}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    StickHost stick;
+    EXPECT_EQ(host_mid_test(stick)->stop_twice(c.then, c.gap), 0);
+    expect_the_stick_as_it_was(stick);
+  }
 }
 
 }  // namespace

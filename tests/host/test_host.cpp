@@ -10,7 +10,6 @@
 // --inspection reads the inspections' tool paths, file roots, system facts, clock and boot time,
 // and the environment that the Android bridge lookup sees, from an inspection-settings file.
 
-#include <glib-unix.h>
 #include <libsoup/soup.h>
 
 #include <csignal>
@@ -27,6 +26,7 @@
 #include "lib/bridge_key.h"
 #include "lib/bridge_script.h"
 #include "platform/main_thread.h"
+#include "platform/quit_signals.h"
 #include "util/json_writer.h"
 
 namespace pralix::testing {
@@ -286,20 +286,15 @@ int run(int argc, char** argv) {
   static Host* const host = new Host(std::move(canned), inspection);
   host->listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
-  for (int signal : {SIGINT, SIGTERM}) {
-    g_unix_signal_add(
-        signal,
-        [](gpointer l) {
-          g_main_loop_quit(static_cast<GMainLoop*>(l));
-          return G_SOURCE_REMOVE;
-        },
-        loop);
+  {
+    // Kept until the work has ended, as in the window: a further signal cannot cut it short.
+    const platform::QuitSignals quit([loop] { g_main_loop_quit(loop); });
+    g_main_loop_run(loop);
+    // Calls still running keep what they use; the tools they run end with the host, and a drive
+    // test removes its files.
+    end_app_work(host->state());
   }
-  g_main_loop_run(loop);
   g_main_loop_unref(loop);
-  // Calls still running keep what they use; the tools they run end with the host, and a drive
-  // test removes its files.
-  end_app_work(host->state());
   return 0;
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 extern char** environ;
 
@@ -73,6 +74,18 @@ TestHostProcess::~TestHostProcess() {
 std::optional<int> TestHostProcess::stop() {
   if (pid_ < 0) return std::nullopt;
   kill(pid_, SIGTERM);
+  return wait_for_exit();
+}
+
+std::optional<int> TestHostProcess::stop_twice(int then, std::chrono::milliseconds gap) {
+  if (pid_ < 0) return std::nullopt;
+  kill(pid_, SIGTERM);
+  std::this_thread::sleep_for(gap);
+  kill(pid_, then);
+  return wait_for_exit();
+}
+
+std::optional<int> TestHostProcess::wait_for_exit() {
   int status = 0;
   waitpid(pid_, &status, 0);
   pid_ = -1;

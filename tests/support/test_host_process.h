@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -33,8 +34,12 @@ class TestHostProcess {
 
   // Stops the host with SIGTERM and answers its exit code (none when a signal ended it).
   std::optional<int> stop();
+  // The same, with the signal `then` sent `gap` after the SIGTERM, while the host quits.
+  std::optional<int> stop_twice(int then, std::chrono::milliseconds gap);
 
  private:
+  std::optional<int> wait_for_exit();
+
   pid_t pid_ = -1;
   std::string origin_;
   std::string key_;

@@ -5,6 +5,7 @@
 
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -331,6 +332,84 @@ TEST_F(UsbVerify, EndsInAnErrorWhenThereIsNoRoomOrTheFolderIsTaken) {
     } else {
       EXPECT_TRUE(entries(stick).empty()) << c.name;
     }
+  }
+}
+
+// Every path below `folder`, links with what they name, without following them.
+std::vector<std::string> tree(const fs::path& folder) {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string path = fs::relative(entry.path(), folder);
+    if (entry.is_symlink()) path += " -> " + fs::read_symlink(entry.path()).string();
+    paths.push_back(std::move(path));
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+// A run cut off before its cleanup leaves its folder empty or holding test files only: the next
+// test empties it and runs. A folder holding anything else, or an entry of that name that is no
+// folder, is refused and kept as it is; links are never followed.
+TEST(UsbVerifyFolder, ALeftoverTestFolderIsTakenOverAndAnyOtherIsKept) {
+  // Outside the stick: a test file that a link on the stick points at.
+  testing::TempDir outside;
+  const fs::path kept = outside.path() / "00000.dat";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& folder)> make;
+    bool taken_over;
+  };
+  const auto folder_with = [](std::vector<std::string> files) {
+    return [files](const fs::path& folder) {
+      fs::create_directory(folder);
+      for (const auto& file : files) testing::write_file(folder / file, "left");
+    };
+  };
+  const Case cases[] = {
+      {"empty", folder_with({}), true},
+      {"test files of a run cut short", folder_with({"00000.dat", "00001.dat"}), true},
+      {"a file of the user's among them", folder_with({"00000.dat", "mine.txt"}), false},
+      {"a name of four digits", folder_with({"0000.dat"}), false},
+      {"a name of six digits", folder_with({"000000.dat"}), false},
+      {"a link named like a test file",
+       [&](const fs::path& folder) {
+         folder_with({"00000.dat"})(folder);
+         fs::create_symlink(kept, folder / "00001.dat");
+       },
+       false},
+      {"a folder named like a test file",
+       [](const fs::path& folder) { fs::create_directories(folder / "00000.dat"); }, false},
+      {"the folder a link to a folder of test files",
+       [&](const fs::path& folder) { fs::create_directory_symlink(outside.path(), folder); },
+       false},
+      {"a file in the folder's place",
+       [](const fs::path& folder) { testing::write_file(folder, "mine"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::write_file(kept, "keep");
+    testing::FakeVolumes volumes;
+    const fs::path stick = volumes.add("STICK", free_for(2));
+    testing::write_file(stick / "photo.jpg", "mine");
+    c.make(stick / "Pralix_check");
+    const std::vector<std::string> before = tree(stick);
+
+    auto state = std::make_shared<UsbVerifyState>();
+    ASSERT_TRUE(verify_start(volumes.env(), state, "/Volumes/STICK", 0));
+    const UsbVerifyStatus end = wait_for_end(*state);
+    if (c.taken_over) {
+      EXPECT_EQ(end.phase, "done");
+      EXPECT_EQ(end.verified_bytes, 2 * kMiB);
+      EXPECT_EQ(end.error, std::nullopt);
+      EXPECT_EQ(entries(stick), std::vector<std::string>{"photo.jpg"});
+    } else {
+      EXPECT_EQ(end.phase, "error");
+      EXPECT_EQ(end.error, "mkdir:File exists (os error 17)");
+      EXPECT_EQ(end.written_bytes, 0u);
+      EXPECT_EQ(tree(stick), before);
+    }
+    EXPECT_EQ(testing::read_file(kept), "keep");
+    EXPECT_EQ(tree(outside.path()), std::vector<std::string>{"00000.dat"});
   }
 }
 
