@@ -1,8 +1,9 @@
 #include <fcntl.h>
-#include <libsoup/soup.h>
+#include <gio/gio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <thread>
 
 #include "update/archive.h"
+#include "update/http_response.h"
 #include "update/minisign.h"
 #include "update/semver.h"
 #include "update/updater.h"
@@ -67,86 +69,195 @@ class Deadline {
   std::jthread watcher_;  // last, so that it ends before the members it uses
 };
 
-// One GET over HTTPS on a session of its own, made on the calling thread and ended at `until`.
-// Redirects are followed only to HTTPS addresses.
+// One GET over HTTPS on a connection of its own, made on the calling thread and ended at
+// `until`. Redirects are followed only to HTTPS addresses. The body is read as the server sent it
+// (no content coding is asked for or undone) and counts as whole only when its framing says so.
 class HttpsGet {
  public:
   HttpsGet(GTlsDatabase* tls_database, std::string what, Clock::time_point until)
-      : what_(std::move(what)), until_(until), cancellable_(g_cancellable_new()) {
-    session_.reset(soup_session_new_with_options("timeout", kIoTimeoutSeconds, "user-agent",
-                                                 "Pralix/" PRALIX_VERSION, nullptr));
-    if (tls_database) g_object_set(session_.get(), "tls-database", tls_database, nullptr);
-  }
+      : what_(std::move(what)),
+        until_(until),
+        tls_database_(tls_database),
+        cancellable_(g_cancellable_new()) {}
 
-  // Sends the request; the status and the body's length are known afterwards.
+  // Sends the request, following redirects; the status and the body's length are known
+  // afterwards.
   std::optional<UpdateError> open(const std::string& url) {
     if (!is_https_address(url)) return UpdateError{what_ + ": the address is not HTTPS"};
-    message_.reset(soup_message_new("GET", url.c_str()));
-    if (!message_) return UpdateError{what_ + ": the address is not valid"};
     try {
       deadline_.emplace(until_, cancellable_.get());
     } catch (const std::system_error&) {
       return UpdateError{what_ + ": its deadline cannot be kept"};
     }
-    g_signal_connect(message_.get(), "restarted", G_CALLBACK(on_restarted), this);
-    GError* error = nullptr;
-    body_.reset(soup_session_send(session_.get(), message_.get(), cancellable_.get(), &error));
-    if (left_https_) {
-      g_clear_error(&error);
-      return UpdateError{what_ + ": the server redirected to an address that is not HTTPS"};
+    std::string address = url;
+    for (int redirects = 0;; ++redirects) {
+      if (auto error = request(address)) return error;
+      const bool redirect = head_.status == 301 || head_.status == 302 || head_.status == 303 ||
+                            head_.status == 307 || head_.status == 308;
+      if (!redirect || !head_.location) return std::nullopt;
+      if (redirects == kMaxRedirects) return UpdateError{what_ + ": too many redirects"};
+      gchar* next = g_uri_resolve_relative(address.c_str(), head_.location->c_str(),
+                                           G_URI_FLAGS_ENCODED, nullptr);
+      if (!next) {
+        return UpdateError{what_ + ": the server redirected to an address that is not valid"};
+      }
+      address = next;
+      g_free(next);
+      if (!is_https_address(address)) {
+        return UpdateError{what_ + ": the server redirected to an address that is not HTTPS"};
+      }
     }
-    if (!body_) return failed(error);
-    return std::nullopt;
   }
 
-  guint status() const { return soup_message_get_status(message_.get()); }
+  unsigned status() const { return head_.status; }
 
   std::optional<std::uint64_t> content_length() const {
-    SoupMessageHeaders* headers = soup_message_get_response_headers(message_.get());
-    if (soup_message_headers_get_encoding(headers) != SOUP_ENCODING_CONTENT_LENGTH) {
-      return std::nullopt;
-    }
-    return std::uint64_t(soup_message_headers_get_content_length(headers));
+    if (head_.framing != BodyFraming::Length) return std::nullopt;
+    return head_.length;
   }
 
-  // Reads the body to its end, at most `limit` bytes, calling `on_chunk` with each chunk's size.
-  // A body that ends before its announced length is a failed download, not a short one.
+  // Reads the body to its end, at most `limit` bytes, calling `on_chunk` with the size of each
+  // piece received. A body whose framing does not say it is whole was cut short.
   Outcome<std::vector<std::uint8_t>> read(std::size_t limit,
                                           const std::function<void(std::size_t)>& on_chunk) {
-    const auto length = content_length();
     std::vector<std::uint8_t> data;
+    if (head_.framing == BodyFraming::None) return data;
     // Room for the announced body at once; growing by doubling could take twice the limit.
-    if (length) data.reserve(std::size_t(std::min<std::uint64_t>(*length, limit)));
-    std::vector<std::uint8_t> chunk(kChunkSize);
-    for (;;) {
-      GError* error = nullptr;
-      const gssize got =
-          g_input_stream_read(body_.get(), chunk.data(), chunk.size(), cancellable_.get(), &error);
-      if (got < 0) return failed(error);
-      if (got == 0) {
-        // The client itself stops at the announced length, so a body can only fall short.
-        if (length && data.size() < *length) {
-          return UpdateError{what_ + ": the download was cut short"};
-        }
-        return data;
+    if (head_.framing == BodyFraming::Length) {
+      data.reserve(std::size_t(std::min<std::uint64_t>(head_.length, limit)));
+    }
+    bool too_large = false;
+    const auto take = [&](std::span<const std::uint8_t> piece) {
+      if (piece.empty() || too_large) return;
+      const std::size_t needed = data.size() + piece.size();
+      if (needed > limit) {
+        too_large = true;
+        return;
       }
-      const std::size_t needed = data.size() + std::size_t(got);
-      if (needed > limit) return UpdateError{what_ + ": the download is larger than allowed"};
       if (needed > data.capacity()) {
         data.reserve(std::min(limit, std::max(needed, 2 * data.capacity())));
       }
-      data.insert(data.end(), chunk.begin(), chunk.begin() + got);
-      if (on_chunk) on_chunk(std::size_t(got));
+      data.insert(data.end(), piece.begin(), piece.end());
+      if (on_chunk) on_chunk(piece.size());
+    };
+    ChunkedBody chunked;
+    std::span<const std::uint8_t> received = after_head_;
+    for (;;) {
+      bool whole = false;
+      if (head_.framing == BodyFraming::Length) {
+        const std::uint64_t left = head_.length - data.size();
+        take(received.first(std::size_t(std::min<std::uint64_t>(left, received.size()))));
+        whole = data.size() == head_.length;
+      } else if (head_.framing == BodyFraming::Chunked) {
+        const auto step = chunked.feed(received, take);
+        if (step == ChunkedBody::Step::Malformed) {
+          return UpdateError{what_ + ": the server's answer is not valid HTTP"};
+        }
+        whole = step == ChunkedBody::Step::Done;
+      } else {
+        take(received);
+      }
+      if (too_large) return UpdateError{what_ + ": the download is larger than allowed"};
+      if (whole) return data;
+      auto more = receive();
+      if (!more) return more.error();
+      if (more->empty()) return UpdateError{what_ + ": the download was cut short"};
+      received = *more;
     }
   }
 
  private:
-  static void on_restarted(SoupMessage* message, gpointer data) {
-    auto* self = static_cast<HttpsGet*>(data);
-    if (g_ascii_strcasecmp(g_uri_get_scheme(soup_message_get_uri(message)), "https") != 0) {
-      self->left_https_ = true;
-      g_cancellable_cancel(self->cancellable_.get());
+  static constexpr int kMaxRedirects = 20;
+  static constexpr std::size_t kHeadLimit = std::size_t(64) << 10;
+
+  // Connects, sends the GET and reads the response's head; the bytes after it are kept.
+  std::optional<UpdateError> request(const std::string& address) {
+    // The address goes into the request as it stands, so it may hold no space or control
+    // character that would end the request line early.
+    const bool plain = std::none_of(address.begin(), address.end(), [](char c) {
+      return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f;
+    });
+    GUri* uri = plain ? g_uri_parse(address.c_str(), G_URI_FLAGS_ENCODED, nullptr) : nullptr;
+    if (!uri || !g_uri_get_host(uri) || !*g_uri_get_host(uri)) {
+      if (uri) g_uri_unref(uri);
+      return UpdateError{what_ + ": the address is not valid"};
     }
+    const std::string host = g_uri_get_host(uri);
+    const int port = g_uri_get_port(uri);
+    std::string target = *g_uri_get_path(uri) ? g_uri_get_path(uri) : "/";
+    if (const char* query = g_uri_get_query(uri)) target += std::string("?") + query;
+    g_uri_unref(uri);
+    // A literal IPv6 address goes in brackets, and a port other than HTTPS's own after it.
+    std::string authority = host.find(':') == std::string::npos ? host : "[" + host + "]";
+    if (port != -1 && port != 443) authority += ":" + std::to_string(port);
+
+    GPtr<GSocketClient> client(g_socket_client_new());
+    g_socket_client_set_tls(client.get(), TRUE);
+    g_socket_client_set_timeout(client.get(), kIoTimeoutSeconds);
+    g_signal_connect(client.get(), "event", G_CALLBACK(on_client_event), this);
+    GError* error = nullptr;
+    connection_.reset(g_socket_client_connect_to_uri(client.get(), address.c_str(), 443,
+                                                     cancellable_.get(), &error));
+    if (!connection_) return failed(error);
+
+    const std::string get = "GET " + target + " HTTP/1.1\r\nHost: " + authority +
+                            "\r\nUser-Agent: Pralix/" PRALIX_VERSION
+                            "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    if (!g_output_stream_write_all(g_io_stream_get_output_stream(G_IO_STREAM(connection_.get())),
+                                   get.data(), get.size(), nullptr, cancellable_.get(), &error)) {
+      return failed(error);
+    }
+    return read_head();
+  }
+
+  // Reads the response's head, past any informational answer (100 Continue and the like).
+  std::optional<UpdateError> read_head() {
+    std::vector<std::uint8_t> received;
+    for (;;) {
+      const std::string_view text(reinterpret_cast<const char*>(received.data()), received.size());
+      if (const auto end = response_head_end(text)) {
+        const auto head = parse_response_head(text.substr(0, *end));
+        if (!head) return UpdateError{what_ + ": the server's answer is not valid HTTP"};
+        received.erase(received.begin(), received.begin() + std::ptrdiff_t(*end));
+        if (head->status >= 200) {
+          head_ = *head;
+          after_head_ = std::move(received);
+          return std::nullopt;
+        }
+        continue;
+      }
+      if (received.size() > kHeadLimit) {
+        return UpdateError{what_ + ": the server's answer is not valid HTTP"};
+      }
+      auto more = receive();
+      if (!more) return more.error();
+      if (more->empty()) {
+        return UpdateError{what_ + ": the server closed the connection unanswered"};
+      }
+      received.insert(received.end(), more->begin(), more->end());
+    }
+  }
+
+  // The next bytes from the connection, valid until the next call; none at its end.
+  Outcome<std::span<const std::uint8_t>> receive() {
+    GError* error = nullptr;
+    const gssize got =
+        g_input_stream_read(g_io_stream_get_input_stream(G_IO_STREAM(connection_.get())),
+                            buffer_.data(), buffer_.size(), cancellable_.get(), &error);
+    if (got < 0) return failed(error);
+    return std::span<const std::uint8_t>(buffer_).first(std::size_t(got));
+  }
+
+  // Gives the TLS connection its authorities. The body's framing shows whether it is whole, so a
+  // server that ends the connection without closing TLS first is not refused for that alone.
+  static void on_client_event(GSocketClient*, GSocketClientEvent event, GSocketConnectable*,
+                              GIOStream* connection, gpointer data) {
+    if (event != G_SOCKET_CLIENT_TLS_HANDSHAKING) return;
+    auto* self = static_cast<HttpsGet*>(data);
+    if (self->tls_database_) {
+      g_tls_connection_set_database(G_TLS_CONNECTION(connection), self->tls_database_);
+    }
+    g_tls_connection_set_require_close_notify(G_TLS_CONNECTION(connection), FALSE);
   }
 
   UpdateError failed(GError* error) {
@@ -159,11 +270,12 @@ class HttpsGet {
 
   std::string what_;
   Clock::time_point until_;
+  GTlsDatabase* tls_database_;
   GPtr<GCancellable> cancellable_;
-  GPtr<SoupSession> session_;
-  GPtr<SoupMessage> message_;
-  GPtr<GInputStream> body_;
-  bool left_https_ = false;
+  GPtr<GSocketConnection> connection_;
+  ResponseHead head_;
+  std::vector<std::uint8_t> after_head_;  // the body's first bytes, read with the head
+  std::vector<std::uint8_t> buffer_ = std::vector<std::uint8_t>(kChunkSize);
   std::optional<Deadline> deadline_;  // last: it cancels the transfer above, so it ends first
 };
 
@@ -174,8 +286,8 @@ CheckedManifest fetch_manifest(const std::string& endpoint, GTlsDatabase* tls_da
   const std::string what = "the update manifest could not be fetched";
   HttpsGet get(tls_database, what, until);
   if (auto error = get.open(endpoint)) return *error;
-  if (get.status() == SOUP_STATUS_NO_CONTENT) return NoUpdate{};
-  if (get.status() != SOUP_STATUS_OK) {
+  if (get.status() == 204) return NoUpdate{};
+  if (get.status() != 200) {
     return UpdateError{what + ": the server answered HTTP " + std::to_string(get.status())};
   }
   auto body = get.read(kMaxManifestSize, nullptr);
@@ -194,7 +306,7 @@ Outcome<std::vector<std::uint8_t>> download_archive(const std::string& url,
   const std::string what = "the update could not be downloaded";
   HttpsGet get(tls_database, what, until);
   if (auto error = get.open(url)) return *error;
-  if (get.status() != SOUP_STATUS_OK) {
+  if (get.status() != 200) {
     return UpdateError{what + ": the server answered HTTP " + std::to_string(get.status())};
   }
   const auto length = get.content_length();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 namespace pralix::testing {
 namespace {
@@ -119,6 +120,37 @@ void drop_connection(SoupServerMessage* message, gpointer) {
   g_socket_shutdown(soup_server_message_get_socket(message), TRUE, TRUE, nullptr);
 }
 
+// Header names are the same in any letter case.
+std::string lower(std::string name) {
+  for (char& c : name) c = g_ascii_tolower(c);
+  return name;
+}
+
+// The body in the pieces a chunked answer sends, about three of them.
+std::vector<std::string> pieces_of(const std::string& body) {
+  std::vector<std::string> pieces;
+  const size_t piece = body.size() / 3 + 1;
+  for (size_t at = 0; at < body.size(); at += piece) pieces.push_back(body.substr(at, piece));
+  return pieces;
+}
+
+// Writes a chunked answer by hand on the stolen connection, leaving out the final empty chunk,
+// and closes the connection cleanly, as a server that means to stop there does.
+void send_unterminated(SoupServerMessage* message, unsigned status, const std::string& body) {
+  std::string raw = "HTTP/1.1 " + std::to_string(status) +
+                    " OK\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+  for (const std::string& piece : pieces_of(body)) {
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", piece.size());
+    raw += size + piece + "\r\n";
+  }
+  GIOStream* stream = soup_server_message_steal_connection(message);
+  g_output_stream_write_all(g_io_stream_get_output_stream(stream), raw.data(), raw.size(), nullptr,
+                            nullptr, nullptr);
+  g_io_stream_close(stream, nullptr, nullptr);
+  g_object_unref(stream);
+}
+
 }  // namespace
 
 struct HttpsServer::Handler {
@@ -129,12 +161,24 @@ struct HttpsServer::Handler {
     {
       std::lock_guard lock(server->mutex_);
       ++server->requests_[path];
+      auto& seen = server->request_headers_[path];
+      seen.clear();
+      soup_message_headers_foreach(
+          soup_server_message_get_request_headers(message),
+          [](const char* name, const char* value, gpointer to) {
+            (*static_cast<std::map<std::string, std::string>*>(to))[lower(name)] = value;
+          },
+          &seen);
       if (auto it = server->answers_.find(path); it != server->answers_.end()) answer = it->second;
     }
+    if (answer.unterminated) return send_unterminated(message, answer.status, answer.body);
     soup_server_message_set_status(message, answer.status, nullptr);
     SoupMessageHeaders* headers = soup_server_message_get_response_headers(message);
     if (!answer.location.empty()) {
       soup_message_headers_replace(headers, "Location", answer.location.c_str());
+    }
+    if (!answer.content_encoding.empty()) {
+      soup_message_headers_replace(headers, "Content-Encoding", answer.content_encoding.c_str());
     }
     if (answer.announced_length) {
       soup_message_headers_set_content_length(headers, goffset(*answer.announced_length));
@@ -153,9 +197,7 @@ struct HttpsServer::Handler {
     }
     if (answer.chunked) {
       soup_message_headers_set_encoding(headers, SOUP_ENCODING_CHUNKED);
-      const size_t piece = answer.body.size() / 3 + 1;
-      for (size_t at = 0; at < answer.body.size(); at += piece) {
-        const std::string part = answer.body.substr(at, piece);
+      for (const std::string& part : pieces_of(answer.body)) {
         soup_message_body_append(body, SOUP_MEMORY_COPY, part.data(), part.size());
       }
     } else {
@@ -262,6 +304,13 @@ std::string HttpsServer::url(const std::string& path) const {
 int HttpsServer::requests(const std::string& path) {
   std::lock_guard lock(mutex_);
   return requests_[path];
+}
+
+std::string HttpsServer::request_header(const std::string& path, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  const auto& seen = request_headers_[path];
+  const auto it = seen.find(lower(name));
+  return it == seen.end() ? "" : it->second;
 }
 
 std::uint16_t unused_local_port() {

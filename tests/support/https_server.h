@@ -34,6 +34,10 @@ class HttpsServer {
     // Sent as `pieces` pieces with this pause before each, like a slow server.
     std::size_t pieces = 0;
     std::chrono::milliseconds pause{0};
+    // With `chunked`: the connection closes cleanly after the last whole piece, without the
+    // empty piece that ends a chunked body.
+    bool unterminated = false;
+    std::string content_encoding;  // sent as the Content-Encoding; the body goes as it stands
   };
 
   HttpsServer();
@@ -48,6 +52,8 @@ class HttpsServer {
   // A database that trusts this server's certificate alone; the server keeps it.
   GTlsDatabase* trust() const { return trust_; }
   int requests(const std::string& path);
+  // A header of the last request for a path; empty when it had none.
+  std::string request_header(const std::string& path, const std::string& name);
 
  private:
   struct Handler;
@@ -63,6 +69,7 @@ class HttpsServer {
   std::mutex mutex_;
   std::map<std::string, Answer> answers_;
   std::map<std::string, int> requests_;
+  std::map<std::string, std::map<std::string, std::string>> request_headers_;
   GMainContext* context_ = nullptr;
   GMainLoop* loop_ = nullptr;
   std::uint16_t port_ = 0;

@@ -182,25 +182,36 @@ TEST_F(UpdaterLinux, RefusedReleasesLeaveTheInstalledProgramUntouched) {
   }
 }
 
-TEST_F(UpdaterLinux, ARedirectToPlainHttpIsRefused) {
+// Redirects are followed, relative ones included, but only to HTTPS addresses and not for ever.
+TEST_F(UpdaterLinux, RedirectsAreFollowedOnlyToHttps) {
   const std::string archive = packed_release();
   json release = manifest("0.4.0", sign(archive));
   release["url"] = server.url("/moved");
-  publish(archive, release);
   const std::string plain =
       "http://127.0.0.1:" + std::to_string(testing::unused_local_port()) + kArchivePath;
-  server.serve("/moved", {302, "", false, plain});
-
-  Updater updater(options());
-  const UpdateCheck checked = updater.check();
-  ASSERT_TRUE(std::holds_alternative<UpdateRecord>(checked));
-  const auto error =
-      updater.download_and_install(std::get<UpdateRecord>(checked).rid, [](std::string) {});
-  ASSERT_TRUE(error);
-  EXPECT_NE(error->text.find("redirected to an address that is not HTTPS"), std::string::npos)
-      << error->text;
-  EXPECT_EQ(server.requests("/moved"), 1);
-  expect_untouched("redirect");
+  const struct {
+    const char* label;
+    std::string location;
+    const char* why;  // nothing when the release installs
+  } cases[] = {
+      {"to a path of the same server", kArchivePath, nullptr},
+      {"to plain HTTP", plain, "redirected to an address that is not HTTPS"},
+      {"to itself", "/moved", "too many redirects"},
+  };
+  for (const auto& c : cases) {
+    testing::write_file(target, kOldProgram);
+    publish(archive, release);
+    server.serve("/moved", {302, "", false, c.location});
+    const int before = server.requests("/moved");
+    const Install install = check_and_install(options(), c.label);
+    if (!c.why) {
+      EXPECT_EQ(install.error, std::nullopt) << c.label << ": " << install.error->text;
+      EXPECT_EQ(testing::read_file(target), new_program()) << c.label;
+      continue;
+    }
+    expect_failed_download(install, c.why, c.label);
+    EXPECT_EQ(server.requests("/moved") - before, c.location == "/moved" ? 21 : 1) << c.label;
+  }
 }
 
 // "No newer release" only when the server said so; every failure on the way is an error.
@@ -300,6 +311,69 @@ TEST_F(UpdaterLinux, AnArchiveCutShortIsAFailedDownload) {
     EXPECT_EQ(
         install.events.front(),
         (json{{"event", "Started"}, {"data", {{"contentLength", *c.answer.announced_length}}}}))
+        << c.label;
+  }
+}
+
+// The archive is checked as its bytes were sent: a server naming its gzip archive's own bytes
+// gzip-encoded is no different from one naming them plain, and the length it announces counts
+// those bytes.
+TEST_F(UpdaterLinux, TheArchiveIsCheckedAsSentWhateverItsContentEncoding) {
+  const std::string archive = packed_release();
+  const std::string bytes = testing::read_file(archive);
+  publish(archive, manifest("0.4.0", sign(archive)));
+  server.serve(kArchivePath, {.body = bytes, .content_encoding = "gzip"});
+  const Install install = check_and_install(options(), "gzip-encoded");
+  ASSERT_EQ(install.error, std::nullopt) << install.error->text;
+  EXPECT_EQ(testing::read_file(target), new_program());
+  ASSERT_GE(install.events.size(), 3u);
+  EXPECT_EQ(install.events.front(),
+            (json{{"event", "Started"}, {"data", {{"contentLength", bytes.size()}}}}));
+  EXPECT_EQ(install.events.back(), (json{{"event", "Finished"}}));
+  for (const char* path : {"/latest.json", kArchivePath}) {
+    EXPECT_EQ(server.request_header(path, "Accept-Encoding"), "identity") << path;
+  }
+
+  testing::write_file(target, kOldProgram);
+  server.serve(kArchivePath,
+               {.body = bytes, .announced_length = bytes.size() + 1, .content_encoding = "gzip"});
+  expect_failed_download(check_and_install(options(), "one byte announced too many"),
+                         "the update could not be downloaded: the download was cut short",
+                         "one byte announced too many");
+}
+
+// A chunked body is whole only with its final empty chunk: a connection closed after a whole
+// chunk cuts it short, also when every byte of it came, and the page is never told that the
+// download finished.
+TEST_F(UpdaterLinux, AChunkedBodyWithoutItsFinalChunkIsCutShort) {
+  const std::string archive = packed_release();
+  const std::string bytes = testing::read_file(archive);
+  const json release = manifest("0.4.0", sign(archive));
+  const std::string text = release.dump();
+  const auto unterminated = [](std::string body) {
+    return HttpsServer::Answer{.body = std::move(body), .chunked = true, .unterminated = true};
+  };
+  const struct {
+    const char* label;
+    std::size_t manifest_bytes, archive_bytes;
+  } cases[] = {{"half of it", text.size() / 2, bytes.size() / 2},
+               {"all of it", text.size(), bytes.size()}};
+  for (const auto& c : cases) {
+    server.serve("/latest.json", unterminated(text.substr(0, c.manifest_bytes)));
+    const UpdateCheck checked = Updater(options()).check();
+    const auto* error = std::get_if<UpdateError>(&checked);
+    EXPECT_EQ(error ? error->text : "the check took the manifest",
+              "the update manifest could not be fetched: the download was cut short")
+        << c.label;
+
+    publish(archive, release);
+    server.serve(kArchivePath, unterminated(bytes.substr(0, c.archive_bytes)));
+    const Install install = check_and_install(options(), c.label);
+    expect_failed_download(
+        install, "the update could not be downloaded: the download was cut short", c.label);
+    ASSERT_FALSE(install.events.empty()) << c.label;
+    EXPECT_EQ(install.events.front(),
+              (json{{"event", "Started"}, {"data", {{"contentLength", nullptr}}}}))
         << c.label;
   }
 }
