@@ -14,6 +14,7 @@
 
 #include "lib/bridge_key.h"
 #include "lib/bridge_script.h"
+#include "platform/file_limit.h"
 #include "platform/main_thread.h"
 
 namespace pralix {
@@ -54,6 +55,8 @@ void prepare_process() {
     if (opened != fd) std::abort();
   }
   std::signal(SIGPIPE, SIG_IGN);
+  // The process sampler keeps a file open for each process it can.
+  platform::raise_file_limit();
   platform::name_main_thread();
 }
 

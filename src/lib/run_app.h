@@ -10,8 +10,9 @@ namespace pralix {
 inline constexpr int kStartFailedExitCode = 101;
 
 // Makes the process fit to run: standard input, output and error open (a closed one reopened
-// on /dev/null, aborting when that fails), SIGPIPE ignored, the calling thread named "main" where
-// that does not rename the process.
+// on /dev/null, aborting when that fails), SIGPIPE ignored, the soft open-file limit raised as
+// far as it goes (the programs it starts get the one it had), the calling thread named "main"
+// where that does not rename the process.
 void prepare_process();
 
 struct AppParts {

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_limit.h"
 #include "platform/os_release.h"
 #include "platform/procfs.h"
 #include "platform/sysinfo.h"
@@ -74,8 +75,8 @@ struct ProcessBaseline {
 // a machine with many processes leaves the rest of the program its files.
 std::size_t kept_files_limit() {
   rlimit limit{};
-  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 256;
-  return static_cast<std::size_t>(limit.rlim_cur / 4);
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
+  return static_cast<std::size_t>(usable_file_limit(limit, kernel_file_ceiling()) / 4);
 }
 
 std::optional<int> pid_of(const char* name) {

@@ -8,6 +8,7 @@
 #include "platform/hardware_gl.h"
 #include "platform/quit_signals.h"
 #include "platform/running_executable.h"
+#include "util/spawn.h"
 
 namespace pralix {
 namespace {
@@ -208,6 +209,8 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
   // The old web view is gone and its storage written; the new process takes over this one. It
   // starts from the path the program was started from, which holds an installed update (the
   // process's own link still names the replaced file).
+  // It raises its file limit itself, and gives its own programs the one it was started with.
+  if (const auto files = child_file_limit()) setrlimit(RLIMIT_NOFILE, &*files);
   execl(running_executable().c_str(), "pralix", static_cast<char*>(nullptr));
   return ShellError{std::string("restarting failed: ") + std::strerror(errno)};
 }

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -204,45 +204,90 @@ void wait_for_news(CapturedStream& out, CapturedStream& err, int exit_watch,
   err.read_ready();
 }
 
+// What a child does between its start and its program, all made ready beforehand: the child
+// shares this process's memory until it runs the program, so it only makes system calls.
+struct ChildPlan {
+  const char* path;
+  char** argv;
+  char** envp;
+  int in = -1, out = -1, err = -1;  // the descriptors its standard streams get, -1: the null device
+  bool inherit_in = false, inherit_out = false, inherit_err = false;
+  std::optional<rlimit> files;
+};
+
+// The child's streams: a pipe's end, the null device, or this process's own.
+bool connect_stream(int target, int source, bool inherit, int null_flags) {
+  if (inherit) return true;
+  if (source >= 0) return dup2(source, target) == target;
+  const int opened = open("/dev/null", null_flags);
+  if (opened < 0) return false;
+  if (opened == target) return true;
+  const bool moved = dup2(opened, target) == target;
+  close(opened);
+  return moved;
+}
+
+[[noreturn]] void run_in_child(const ChildPlan& plan, volatile int* failure) {
+  // This process's handlers must not run here, nor may the child ignore SIGPIPE as this process
+  // does; other ignored signals stay ignored.
+  for (int signal = 1; signal < NSIG; ++signal) {
+    struct sigaction action {};
+    if (sigaction(signal, nullptr, &action) != 0 || action.sa_handler == SIG_DFL) continue;
+    if (action.sa_handler == SIG_IGN && signal != SIGPIPE) continue;
+    action = {};
+    action.sa_handler = SIG_DFL;
+    sigaction(signal, &action, nullptr);
+  }
+  const bool ready = setpgid(0, 0) == 0 && connect_stream(0, plan.in, plan.inherit_in, O_RDONLY) &&
+                     connect_stream(1, plan.out, plan.inherit_out, O_WRONLY) &&
+                     connect_stream(2, plan.err, plan.inherit_err, O_WRONLY) &&
+                     (!plan.files || setrlimit(RLIMIT_NOFILE, &*plan.files) == 0);
+  if (ready) {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    execve(plan.path, plan.argv, plan.envp);
+  }
+  *failure = errno != 0 ? errno : EINVAL;
+  _exit(127);
+}
+
+// The open-file limit children get, when this process runs with another.
+std::mutex child_files_mutex;
+std::optional<rlimit> child_files;
+
 // Starts the child; answers its pid, or -1 when it could not be started.
 pid_t start_child(const std::string& path, const SpawnRequest& request, const Pipe& out,
                   const Pipe& err) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (request.in != Stream::Inherit) {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  }
-  const auto connect = [&](Stream mode, const Pipe& pipe, int fd) {
-    if (mode == Stream::Capture) posix_spawn_file_actions_adddup2(&actions, pipe.write.get(), fd);
-    if (mode == Stream::Null)
-      posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", O_WRONLY, 0);
-  };
-  connect(request.out, out, 1);
-  connect(request.err, err, 2);
-
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  sigset_t defaults, no_mask;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);  // this process ignores SIGPIPE; its children must not
-  sigemptyset(&no_mask);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setsigmask(&attr, &no_mask);
-  posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr,
-                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
-
   std::vector<std::string> argv_texts{request.program};
   argv_texts.insert(argv_texts.end(), request.args.begin(), request.args.end());
   std::vector<std::string> env_texts = child_environment(request.extra_env);
   auto argv = pointers_to(argv_texts);
   auto envp = pointers_to(env_texts);
+  ChildPlan plan{.path = path.c_str(), .argv = argv.data(), .envp = envp.data()};
+  plan.inherit_in = request.in == Stream::Inherit;
+  plan.inherit_out = request.out == Stream::Inherit;
+  plan.inherit_err = request.err == Stream::Inherit;
+  if (request.out == Stream::Capture) plan.out = out.write.get();
+  if (request.err == Stream::Capture) plan.err = err.write.get();
+  plan.files = child_file_limit();
 
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, path.c_str(), &actions, &attr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  return rc == 0 ? pid : -1;
+  // No signal may reach the child before it has set its handlers back; the parent waits, its
+  // memory lent, until the child runs the program or fails to.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  volatile int failure = 0;
+  const pid_t pid = vfork();
+  if (pid == 0) run_in_child(plan, &failure);
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  if (pid < 0) return -1;
+  if (failure != 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
 }
 
 }  // namespace
@@ -334,6 +379,16 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
 
 void end_running_children() {
   RunningChildren::instance().end_all();
+}
+
+void set_child_file_limit(const rlimit& limit) {
+  std::lock_guard lock(child_files_mutex);
+  child_files = limit;
+}
+
+std::optional<rlimit> child_file_limit() {
+  std::lock_guard lock(child_files_mutex);
+  return child_files;
 }
 
 }  // namespace pralix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -52,6 +54,12 @@ struct SpawnResult {
 // what it captures while it runs, and reaps it. With a limit, the whole group is killed at the
 // deadline. After the child has ended, its output gets kOutputCloseWait to close.
 SpawnResult spawn_and_collect(const SpawnRequest& request);
+
+// The open-file limit that children start with, in place of this process's own: the one it was
+// started with, once start-up has raised its own.
+void set_child_file_limit(const rlimit& limit);
+// That limit, when one was set: for a program this process runs in its own place.
+std::optional<rlimit> child_file_limit();
 
 // Ends the process group of every child still running, and of every child started from now on:
 // for the program's quit, so that no tool outlives it.

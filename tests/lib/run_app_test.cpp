@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +11,9 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/file_limit.h"
 #include "support/fixture_assets.h"
+#include "util/spawn.h"
 
 namespace pralix {
 namespace {
@@ -110,6 +113,33 @@ TEST(RunApp, ProcessStartReopensClosedStreamsAndIgnoresSigpipe) {
         },
         ::testing::ExitedWithCode(0), "");
   }
+}
+
+// The process sampler may keep a file open for every process, so start-up takes as many files
+// as the system lets it; the programs it starts get the limit it was started with, since a
+// program written for it may use select(), which takes no descriptor past 1023.
+TEST(RunApp, ProcessStartRaisesTheFileLimitAndChildrenKeepTheOldOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        rlimit limit{};
+        getrlimit(RLIMIT_NOFILE, &limit);
+        limit.rlim_cur = 512;
+        bool ok = setrlimit(RLIMIT_NOFILE, &limit) == 0;
+        prepare_process();
+        rlimit raised{};
+        getrlimit(RLIMIT_NOFILE, &raised);
+        ok = ok &&
+             raised.rlim_cur ==
+                 platform::raised_file_limit(limit, platform::kernel_file_ceiling()) &&
+             raised.rlim_cur > 512 && raised.rlim_max == limit.rlim_max;
+        const SpawnResult child =
+            spawn_and_collect({.program = "/bin/sh", .args = {"-c", "ulimit -Sn; ulimit -Hn"}});
+        ok =
+            ok && child.succeeded() && child.out == "512\n" + std::to_string(limit.rlim_max) + "\n";
+        _exit(ok ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
