@@ -75,7 +75,37 @@ std::string unescape_mount_field(std::string_view field) {
   return out;
 }
 
+std::string_view base_name(std::string_view path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// A name that a program may be shown by.
+bool is_program_name(std::string_view name) {
+  return !name.empty() && !name.starts_with("memfd:");
+}
+
 }  // namespace
+
+std::string process_name(std::optional<std::string_view> exe_target, std::string_view cmdline,
+                         std::string_view stat_name) {
+  if (exe_target) {
+    // The kernel marks the target of a file removed since it was started.
+    std::string_view path = *exe_target;
+    if (path.ends_with(" (deleted)")) path.remove_suffix(10);
+    if (const std::string_view name = base_name(path); is_program_name(name)) {
+      return std::string(name);
+    }
+  }
+  // The arguments are separated by NULs; a program that rewrote its command line may have put
+  // them all in the first, separated by blanks.
+  constexpr std::string_view kWordEnds(" \t\n\0", 4);
+  const std::string_view first = cmdline.substr(0, cmdline.find_first_of(kWordEnds));
+  if (const std::string_view name = base_name(first); is_program_name(name)) {
+    return std::string(name);
+  }
+  return std::string(stat_name);
+}
 
 std::vector<CpuTicks> parse_stat_cpus(std::string_view text) {
   std::vector<CpuTicks> cpus;

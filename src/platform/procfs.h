@@ -37,6 +37,14 @@ struct ProcessStat {
 
 std::optional<ProcessStat> parse_process_stat(std::string_view text);
 
+// A process's name as its program is called: the base name of its executable's path (the target
+// of /proc/<pid>/exe, nothing when it could not be read), else that of the first word of its
+// command line (/proc/<pid>/cmdline), else the name in its stat file, which the kernel cuts at 15
+// bytes. A source that gives no name, or one beginning "memfd:" (a program run from memory),
+// leaves it to the next.
+std::string process_name(std::optional<std::string_view> exe_target, std::string_view cmdline,
+                         std::string_view stat_name);
+
 std::vector<InterfaceCounters> parse_net_dev(std::string_view text);
 
 // The "model name" of each processor of /proc/cpuinfo, in order; empty for a processor that

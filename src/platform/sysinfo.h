@@ -27,7 +27,7 @@ struct MemoryReading {
 
 struct ProcessReading {
   int pid = 0;
-  std::string name;  // as the system names it, not necessarily valid UTF-8
+  std::string name;  // its program's name, not necessarily valid UTF-8
   // Processor use since this process's previous refresh, in percent of one core; zero for a
   // process seen for the first time.
   float cpu_pct = 0;

@@ -63,12 +63,16 @@ class FileReader {
 // What a process's next usage figure is measured against. A pid is only the same process while
 // its start time stays the same. Its stat file stays open between refreshes, which spares the
 // sampler an open and a close for each process every time; the file then belongs to that process
-// alone, and reading it fails once the process is gone, even when its pid is taken again.
+// alone, and reading it fails once the process is gone, even when its pid is taken again. Its
+// name is read when the process is first seen, and again only when its stat name changes (it
+// started another program).
 struct ProcessBaseline {
   int pid;
   std::uint64_t start_time;
   std::uint64_t cpu_ticks;
   UniqueFd stat;
+  std::string stat_name;
+  std::string name;
 };
 
 // How many stat files the sampler keeps open: a quarter of what the process may open, so that
@@ -77,6 +81,15 @@ std::size_t kept_files_limit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
   return static_cast<std::size_t>(usable_file_limit(limit, kernel_file_ceiling()) / 4);
+}
+
+// "<pid>/<file>", a path below /proc.
+std::string_view process_file(char (&path)[48], int pid, std::string_view file) {
+  char* end = std::to_chars(path, path + 16, pid).ptr;
+  *end++ = '/';
+  end = std::copy(file.begin(), file.end(), end);
+  *end = '\0';
+  return std::string_view(path, end);
 }
 
 std::optional<int> pid_of(const char* name) {
@@ -155,10 +168,9 @@ class LinuxSampler final : public Sampler {
     if (stat_file) text = files_.read_record(stat_file.get());
     if (!text) {
       // First seen, never kept open, or a new process under an old pid.
-      char path[32];
-      char* end = std::to_chars(path, path + sizeof(path) - 6, *pid).ptr;
-      std::char_traits<char>::copy(end, "/stat", 6);
-      stat_file.reset(::openat(proc_fd, path, O_RDONLY | O_CLOEXEC));
+      char path[48];
+      stat_file.reset(
+          ::openat(proc_fd, process_file(path, *pid, "stat").data(), O_RDONLY | O_CLOEXEC));
       if (!stat_file) return;  // the process ended meanwhile
       text = files_.read_record(stat_file.get());
       if (!text) return;
@@ -166,9 +178,34 @@ class LinuxSampler final : public Sampler {
     const auto stat = procfs::parse_process_stat(*text);
     if (!stat) return;
     if (next_baselines_.size() >= kept_files_limit_) stat_file.reset();
-    table_.push_back({*pid, std::string(stat->name), usage_pct(before, *stat, elapsed),
-                      stat->rss_pages * page_size_});
-    next_baselines_.push_back({*pid, stat->start_time, stat->cpu_ticks, std::move(stat_file)});
+    const bool known =
+        before && before->start_time == stat->start_time && before->stat_name == stat->name;
+    std::string stat_name = known ? std::move(before->stat_name) : std::string(stat->name);
+    std::string process_name =
+        known ? std::move(before->name) : read_name(proc_fd, *pid, stat_name);
+    table_.push_back(
+        {*pid, process_name, usage_pct(before, *stat, elapsed), stat->rss_pages * page_size_});
+    next_baselines_.push_back({*pid, stat->start_time, stat->cpu_ticks, std::move(stat_file),
+                               std::move(stat_name), std::move(process_name)});
+  }
+
+  std::string read_name(int proc_fd, int pid, std::string_view stat_name) {
+    char path[48];
+    char target[PATH_MAX];
+    const ssize_t length =
+        ::readlinkat(proc_fd, process_file(path, pid, "exe").data(), target, sizeof target);
+    // A target that fills the buffer may have been cut.
+    const std::optional<std::string_view> exe =
+        length > 0 && static_cast<std::size_t>(length) < sizeof target
+            ? std::optional(std::string_view(target, static_cast<std::size_t>(length)))
+            : std::nullopt;
+    // Only the first word counts, and a program's path fits in PATH_MAX with its end.
+    char start[PATH_MAX];
+    const UniqueFd cmdline_file(
+        ::openat(proc_fd, process_file(path, pid, "cmdline").data(), O_RDONLY | O_CLOEXEC));
+    const ssize_t got = cmdline_file ? ::pread(cmdline_file.get(), start, sizeof start, 0) : -1;
+    const std::string_view cmdline(start, got > 0 ? static_cast<std::size_t>(got) : 0);
+    return procfs::process_name(exe, cmdline, stat_name);
   }
 
   ProcessBaseline* baseline_of(int pid) {

@@ -35,6 +35,41 @@ TEST(Procfs, ProcessStatFields) {
   }
 }
 
+TEST(Procfs, ProcessNameComesFromTheExecutableThenTheCommandLineThenStat) {
+  using namespace std::string_view_literals;
+  struct Case {
+    std::optional<std::string_view> exe;
+    std::string_view cmdline;
+    std::string_view stat;
+    std::string_view name;
+  };
+  const Case cases[] = {
+      // The executable names it whole, past the kernel's 15 bytes.
+      {"/usr/lib/x86_64-linux-gnu/webkit2gtk-4.1/WebKitWebProcess", "/usr/lib/x\0"sv,
+       "WebKitWebProces", "WebKitWebProcess"},
+      {"/opt/My Tools/sync agent", "", "sync agent", "sync agent"},
+      {"/usr/bin/firefox-esr (deleted)", "", "firefox-esr", "firefox-esr"},
+      // No executable to read (another user's process, a zombie): the command line's first word.
+      {std::nullopt, "/usr/lib/firefox-esr/firefox-esr\0-contentproc\0-childID\0"sv,
+       "Isolated Web Co", "firefox-esr"},
+      {std::nullopt, "python3\0/usr/bin/tool.py\0"sv, "tool.py", "python3"},
+      // A command line rewritten into one text with blanks.
+      {std::nullopt, "/opt/chromium/chrome --type=renderer --lang=en\0"sv, "chrome", "chrome"},
+      // A program run from memory names the memory file: the next source names it.
+      {"/memfd:sealed-91 (deleted)", "/usr/bin/crun\0--root\0/run\0"sv, "3", "crun"},
+      {"/memfd:sealed-91 (deleted)", "memfd:sealed-91\0"sv, "sealed", "sealed"},
+      // Kernel threads have neither: the stat name stands.
+      {std::nullopt, "", "kworker/0:1-events", "kworker/0:1-events"},
+      {"", "\0"sv, "kthreadd", "kthreadd"},
+      {"/usr/bin/", "/usr/bin/\0"sv, "x", "x"},
+      {std::nullopt, "", "memfd:only", "memfd:only"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.exe.value_or("(none)")) + " | " + std::string(c.cmdline));
+    EXPECT_EQ(process_name(c.exe, c.cmdline, c.stat), c.name);
+  }
+}
+
 TEST(Procfs, ProcessorLinesAndTheirUsage) {
   const char* text =
       "cpu  400 10 90 1000 100 0 0 0 0 0\n"

@@ -1,5 +1,7 @@
 #include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/sysinfo.h"
+#include "support/temp_dir.h"
 
 namespace pralix::platform {
 namespace {
@@ -34,7 +37,7 @@ TEST(LinuxSampler, ReadsThisProcessUsageSinceThePreviousRefresh) {
   const ProcessReading* first = find_pid(sampler->refresh_processes(), ::getpid());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->cpu_pct, 0.0f);  // nothing to compare with yet
-  EXPECT_EQ(first->name, std::string(program_invocation_short_name).substr(0, 15));
+  EXPECT_EQ(first->name, program_invocation_short_name);
   EXPECT_GT(first->rss_bytes, 1u << 20);
 
   // Keep one core busy for a while, then the next refresh reports about that share.
@@ -65,6 +68,95 @@ TEST(LinuxSampler, DropsEndedProcesses) {
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
   EXPECT_EQ(find_pid(sampler->refresh_processes(), child), nullptr);
+}
+
+// A child that runs a program once the test says, from a path or from an open file: `go` lets
+// it go on, and answers once the program runs (its end of a close-on-exec pipe is closed then).
+class ProgramChild {
+ public:
+  ProgramChild(std::string path, std::vector<std::string> args, int program_fd = -1) {
+    if (::pipe2(gate_, O_CLOEXEC) != 0 || ::pipe2(ran_, O_CLOEXEC) != 0) return;
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      char byte;
+      if (::read(gate_[0], &byte, 1) == 1) {
+        if (program_fd >= 0) {
+          ::fexecve(program_fd, argv.data(), environ);
+        } else {
+          ::execv(path.c_str(), argv.data());
+        }
+      }
+      ::_exit(127);
+    }
+    ::close(gate_[0]);
+    ::close(ran_[1]);
+  }
+  ~ProgramChild() {
+    ::close(gate_[1]);
+    ::close(ran_[0]);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  ProgramChild(const ProgramChild&) = delete;
+  ProgramChild& operator=(const ProgramChild&) = delete;
+
+  pid_t pid() const { return pid_; }
+  bool go() {
+    char byte = 1;
+    if (::write(gate_[1], &byte, 1) != 1) return false;
+    return ::read(ran_[0], &byte, 1) == 0;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int gate_[2] = {-1, -1};
+  int ran_[2] = {-1, -1};
+};
+
+std::string name_of(Sampler& sampler, pid_t pid) {
+  const ProcessReading* process = find_pid(sampler.refresh_processes(), pid);
+  return process ? process->name : "(not listed)";
+}
+
+// The kernel's own name of a process is cut at 15 bytes; its program's is not. The name is read
+// once per process, so a program renamed on disk keeps the name it was started under, until the
+// process runs another program.
+TEST(LinuxSampler, NamesAProcessByItsProgramOnceUntilItRunsAnother) {
+  const testing::TempDir dir;
+  const std::string program = dir / "program-with-a-long-name";
+  std::filesystem::copy_file("/bin/sleep", program);
+  ProgramChild child(program, {"sleep", "600"});
+  ASSERT_GT(child.pid(), 0);
+  auto sampler = make_sampler();
+  EXPECT_EQ(name_of(*sampler, child.pid()), program_invocation_short_name);
+  ASSERT_TRUE(child.go());
+  EXPECT_EQ(name_of(*sampler, child.pid()), "program-with-a-long-name");
+  std::filesystem::rename(program, dir / "renamed");
+  EXPECT_EQ(name_of(*sampler, child.pid()), "program-with-a-long-name");
+  // Another sampler reads it afresh.
+  EXPECT_EQ(name_of(*make_sampler(), child.pid()), "renamed");
+}
+
+// A program run from a memory file is named by its command line, not by the memory file.
+TEST(LinuxSampler, AProgramRunFromMemoryIsNamedByItsCommandLine) {
+  const int memory = ::memfd_create("sealed-91", MFD_CLOEXEC);
+  ASSERT_GE(memory, 0);
+  const std::string bytes = testing::read_file("/bin/sleep");
+  ASSERT_EQ(::write(memory, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ProgramChild child("", {"/opt/tools/sleeper-in-memory", "600"}, memory);
+  ASSERT_GT(child.pid(), 0);
+  ASSERT_TRUE(child.go());
+  ::close(memory);
+  char target[256] = {};
+  ASSERT_GT(::readlink(("/proc/" + std::to_string(child.pid()) + "/exe").c_str(), target,
+                       sizeof target - 1),
+            0);
+  EXPECT_STREQ(target, "/memfd:sealed-91 (deleted)");
+  EXPECT_EQ(name_of(*make_sampler(), child.pid()), "sleeper-in-memory");
 }
 
 std::size_t open_files() {
