@@ -1,3 +1,5 @@
+import path from 'node:path';
+import type { Plugin } from 'vite';
 import { defineConfig } from 'vitest/config';
 
 /** Apple's coverage check page, unless the build names another (an HTTPS address). */
@@ -15,7 +17,27 @@ function web_service_url(): string {
   return url;
 }
 
+/**
+ * A chunk import that fails rejects with the chunk's address as `chunk`: the browser keeps a
+ * failed module failed under its address, so the page loads it again under a fresh one.
+ */
+function chunk_address_on_failure(): Plugin {
+  return {
+    name: 'pralix:chunk-address-on-failure',
+    renderDynamicImport({ chunk, targetChunk }) {
+      if (!targetChunk) return null;
+      const relative = `./${path.posix.relative(path.posix.dirname(chunk.fileName), targetChunk.fileName)}`;
+      const address = `new URL(${JSON.stringify(relative)}, import.meta.url).href`;
+      return {
+        left: 'import(',
+        right: `).catch(function (cause) { throw { chunk: ${address}, cause: cause }; })`,
+      };
+    },
+  };
+}
+
 export default defineConfig({
+  plugins: [chunk_address_on_failure()],
   esbuild: { jsx: 'automatic', charset: 'ascii' },
   define: {
     __PRALIX_MAC_WARRANTY_URL__: JSON.stringify(MAC_WARRANTY_URL),

@@ -1,6 +1,6 @@
 // The application frame in Chromium, through the test host: the sidebar and routing, Back and
-// Forward, language, theme, stored settings, what the page shows when the Mac's tools are missing,
-// and the update panel. One browser; every test has a host and a page of its own.
+// Forward, a page whose script fails to load, language, theme, stored settings, what the page
+// shows when the Mac's tools are missing, and the update panel. One browser; every test has a host and a page of its own.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -166,6 +166,20 @@ describe('navigation', () => {
       if (what) await press(what);
       await waitForValue(state, want, `${what} to ${want[0]}`);
     }
+  });
+});
+
+describe('page scripts', () => {
+  test('a page whose script fails to load says so, and is drawn after Try again', async (t) => {
+    const { page, errors } = await app(t, { settings: english, failFirst: '/assets/SpecsPage-' });
+    await sidebarEntry(page, 'Detailed specs').click();
+    const failed = page.getByRole('alert').filter({ hasText: "This page couldn't be loaded." });
+    await failed.waitFor();
+    await failed.getByRole('button', { name: 'Try again' }).click();
+    const want = { title: 'Detailed specs', selected: 'Detailed specs', main: ['H1: Detailed specs'] };
+    await waitForValue(() => frame(page), want, 'the page after Try again');
+    assert.equal(await failed.count(), 0);
+    assert.deepEqual(errors, []);
   });
 });
 

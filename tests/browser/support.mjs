@@ -19,8 +19,9 @@ const WAIT_LIMIT_MS = 60_000;
 
 // The host with a fresh HOME (given back as `home`), and canned answers and inspection settings
 // when given; without tools, its PATH is an empty folder, so no program of this machine answers
-// for a Mac's tool. Resolves once it listens.
-export async function startHost({ canned, inspection, withoutTools = false } = {}) {
+// for a Mac's tool. `failFirst` fails the first request of a file whose path begins so. Resolves
+// once it listens.
+export async function startHost({ canned, inspection, failFirst, withoutTools = false } = {}) {
   const home = await mkdtemp(path.join(tmpdir(), 'pralix-host-'));
   const args = [];
   for (const [option, content] of [['--canned', canned], ['--inspection', inspection]]) {
@@ -29,6 +30,7 @@ export async function startHost({ canned, inspection, withoutTools = false } = {
     await writeFile(file, JSON.stringify(content));
     args.push(option, file);
   }
+  if (failFirst) args.push('--fail-first', failFirst);
   const env = { ...process.env, HOME: home };
   if (withoutTools) {
     env.PATH = path.join(home, 'no-tools');

@@ -4,11 +4,13 @@
 // line once it listens. It runs until SIGINT or SIGTERM, then ends the tools still running and
 // gives a drive test up to 5 s to remove its files, as the window does.
 //
-//   pralix_test_host [--canned FILE] [--inspection FILE]
+//   pralix_test_host [--canned FILE] [--inspection FILE] [--fail-first PATH_START]
 //
 // --canned answers named commands and shell plugin commands from a file (canned_answers.h);
 // --inspection reads the inspections' tool paths, file roots, system facts, clock and boot time,
-// and the environment that the Android bridge lookup sees, from an inspection-settings file.
+// and the environment that the Android bridge lookup sees, from an inspection-settings file;
+// --fail-first answers the first request of a file whose path begins so with 503, as a load that
+// broke off, and serves the later ones.
 
 #include <libsoup/soup.h>
 
@@ -18,6 +20,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "host/canned_answers.h"
 #include "inspect/inspect_settings.h"
@@ -105,8 +108,12 @@ std::string request_body(SoupServerMessage* msg) {
 
 class Host {
  public:
-  Host(CannedAnswers canned, const std::optional<std::string>& inspection)
-      : canned_(std::move(canned)), context_(build_app_context()), key_(*bridge_key()) {
+  Host(CannedAnswers canned, const std::optional<std::string>& inspection,
+       std::optional<std::string> fail_first)
+      : canned_(std::move(canned)),
+        context_(build_app_context()),
+        key_(*bridge_key()),
+        fail_first_(std::move(fail_first)) {
     // Without a settings file, an empty one: the Mac's tools are still looked up along PATH,
     // but no Android bridge tool and no multiplexing daemon are ever reached.
     state_->inspect =
@@ -242,6 +249,10 @@ class Host {
 
   void serve(SoupServerMessage* msg) {
     const char* path = g_uri_get_path(soup_server_message_get_uri(msg));
+    if (fail_first_ && path && std::string_view(path).starts_with(*fail_first_)) {
+      fail_first_.reset();
+      return answer(msg, 503, "text/plain", "failed once on request");
+    }
     ServedAsset served = serve_request(*context_.assets, path ? path : "/");
     std::string body(served.body.begin(), served.body.end());
     if (served.content_type == "text/html") {
@@ -261,6 +272,7 @@ class Host {
   FacilityTable facilities_;
   std::string key_;
   std::string origin_;
+  std::optional<std::string> fail_first_;  // gone once a request has failed
   SoupServer* server_ = nullptr;
   SoupServerMessage* stream_ = nullptr;
   std::deque<std::string> pending_;
@@ -269,21 +281,25 @@ class Host {
 int run(int argc, char** argv) {
   CannedAnswers canned;
   std::optional<std::string> inspection;
+  std::optional<std::string> fail_first;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--canned" && i + 1 < argc) {
       canned = read_canned_answers(argv[++i]);
     } else if (arg == "--inspection" && i + 1 < argc) {
       inspection = argv[++i];
+    } else if (arg == "--fail-first" && i + 1 < argc) {
+      fail_first = argv[++i];
     } else {
-      std::cerr << "usage: pralix_test_host [--canned FILE] [--inspection FILE]\n";
+      std::cerr << "usage: pralix_test_host [--canned FILE] [--inspection FILE] [--fail-first "
+                   "PATH_START]\n";
       return 2;
     }
   }
   std::signal(SIGPIPE, SIG_IGN);
   // Command bodies still running on the blocking pool when the host stops use its state, its
   // command table and its canned answers, so the host is kept until the process ends.
-  static Host* const host = new Host(std::move(canned), inspection);
+  static Host* const host = new Host(std::move(canned), inspection, std::move(fail_first));
   host->listen();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   {

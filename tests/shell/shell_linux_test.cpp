@@ -148,6 +148,12 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
       title: document.title,
       moduleRan: document.getElementById('root').childElementCount > 0,
       scriptType: (await fetch(script.src)).headers.get('content-type'),
+      // A chunk is loaded again under a fresh address: the path is served whatever the query.
+      scriptUnderQuery: await (async () => {
+        const fresh = await fetch(script.src + '?retry=1');
+        return fresh.headers.get('content-type') === 'text/javascript' &&
+          (await fresh.text()) === (await (await fetch(script.src)).text());
+      })(),
       audio: typeof new AudioContext().createStereoPanner,
       webgl: !!document.createElement('canvas').getContext('webgl'),
       clipboard: typeof navigator.clipboard?.writeText,
@@ -162,6 +168,7 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
                                {"title", "Pralix"},
                                {"moduleRan", true},
                                {"scriptType", "text/javascript"},
+                               {"scriptUnderQuery", true},
                                {"audio", "function"},
                                {"webgl", true},
                                {"clipboard", "function"},

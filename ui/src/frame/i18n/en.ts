@@ -50,6 +50,8 @@ export const en: Readonly<Record<string, string>> = {
   "ap.unused": "Unused",
 
   "app.loading": "Reading device info…",
+  "app.pageFailed": "This page couldn't be loaded.",
+  "app.pageRetry": "Try again",
 
   "bat.cycles": "cycles",
   "bat.eyebrow": "Real health, cycle count, real-world drain test",

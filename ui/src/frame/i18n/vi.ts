@@ -50,6 +50,8 @@ export const vi: Readonly<Record<string, string>> = {
   "ap.unused": "Lâu không mở",
 
   "app.loading": "Đang đọc thông tin máy…",
+  "app.pageFailed": "Không tải được trang này.",
+  "app.pageRetry": "Thử lại",
 
   "bat.cycles": "lần sạc",
   "bat.eyebrow": "Sức khoẻ thật, số lần sạc, đo pin thực tế",
