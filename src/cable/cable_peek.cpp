@@ -60,10 +60,14 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
   for (const std::string& udid : udids) {
     devices.push_back({{"id", "ios:" + udid}, {"name", "iPhone / iPad"}, {"kind", "ios"}});
   }
+  // Devices without a serial are told apart by their place among themselves alone, so the
+  // others' ids stay the same when one of those comes or goes.
+  int serial_less = 0;
   for (const CableAdbEntry& entry : entries) {
-    devices.push_back({{"id", "and:" + entry.serial},
-                       {"name", entry.name},
-                       {"kind", entry.headset ? "vr" : "android"}});
+    const std::string id =
+        entry.serial.empty() ? "and:#" + std::to_string(++serial_less) : "and:" + entry.serial;
+    devices.push_back(
+        {{"id", id}, {"name", entry.name}, {"kind", entry.headset ? "vr" : "android"}});
   }
   drop_control_chars(devices);
   return devices;

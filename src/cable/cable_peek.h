@@ -21,7 +21,8 @@ struct CableAdbEntry {
 std::vector<CableAdbEntry> parse_cable_adb(std::string_view long_list);
 
 // The plugged devices as the page's notice reads them: every iOS device first, then every bridge
-// entry, each as a generic {id, kind, name} object, its texts without control characters.
+// entry, each as a generic {id, kind, name} object, its texts without control characters. A
+// bridge entry without a serial gets the id "and:#n", n counting those entries alone from 1.
 nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
                                       const std::vector<CableAdbEntry>& entries);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "inspect/inspect_settings.h"
 #include "support/adb_server_standin.h"
 #include "support/fake_adb.h"
@@ -50,6 +52,31 @@ TEST(CablePeek, ADeviceWithoutASerialIsOneEntryWithoutOne) {
                 "transport_id:1\n"
                 "(no serial number)\tdevice usb:3-3 model:Quest_3\n")),
             (std::vector<std::string>{"|Android", "|Meta Quest 3|vr"}));
+}
+
+// Ids that stay unique and stable: the notice announces an id the previous answer lacked, so
+// a device unplugged must not shift the ids of those left.
+TEST(CablePeek, DevicesWithoutASerialAreNumberedAmongThemselves) {
+  const auto ids = [](const std::string& lines) {
+    std::vector<std::string> out;
+    for (const json& device :
+         cable_devices_to_value({}, parse_cable_adb("List of devices attached\n" + lines))) {
+      out.push_back(device["id"]);
+    }
+    return out;
+  };
+  const std::vector<std::string> before =
+      ids("(no serial number)     no permissions usb:3-2 transport_id:1\n"
+          "R5CX12ABCDE            device usb:3-3 model:SM_S928B\n"
+          "(no serial number)     device usb:3-4 model:Quest_3\n");
+  EXPECT_EQ(before, (std::vector<std::string>{"and:#1", "and:R5CX12ABCDE", "and:#2"}));
+  const std::vector<std::string> after =
+      ids("(no serial number)     no permissions usb:3-2 transport_id:1\n"
+          "(no serial number)     device usb:3-4 model:Quest_3\n");
+  EXPECT_EQ(after, (std::vector<std::string>{"and:#1", "and:#2"}));
+  for (const std::string& id : after) {
+    EXPECT_NE(std::find(before.begin(), before.end(), id), before.end()) << id << " is new";
+  }
 }
 
 TEST(CablePeek, AtMostTheDevicesABusCarriesAreListed) {

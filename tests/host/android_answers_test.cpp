@@ -132,7 +132,7 @@ TEST(HostAndroid, ALongDeviceListMakesNoMoreRecordsThanABusCarries) {
   EXPECT_EQ(records[127]["serial"], "X100126");
   const json plugged = json::parse(host.call("cable_peek").body);
   ASSERT_EQ(plugged.size(), 128u);
-  EXPECT_EQ(plugged[0].dump(), R"({"id":"and:","kind":"android","name":"Android"})");
+  EXPECT_EQ(plugged[0].dump(), R"({"id":"and:#1","kind":"android","name":"Android"})");
   EXPECT_EQ(plugged[127]["id"], "and:X100126");
   EXPECT_EQ(host.stop(), 0);
 }
