@@ -107,10 +107,10 @@ SecurityCheck firewall_check(std::string_view output) {
   return on_off_check("firewall", output, "enabled", "disabled");
 }
 
-SecurityCheck autoupdate_check(bool started, const std::optional<std::string>& output) {
-  if (!started) return {.id = "autoupdate", .status = "unknown"};
-  const bool off = output && trim(*output) == "0";
-  return {.id = "autoupdate", .status = off ? "off" : "on"};
+SecurityCheck autoupdate_check(const SpawnResult& run) {
+  // A run that did not end of itself has said nothing about the setting.
+  if (!run.output_whole() || !run.exit_code) return {.id = "autoupdate", .status = "unknown"};
+  return {.id = "autoupdate", .status = trim(run.out) == "0" ? "off" : "on"};
 }
 
 std::vector<SecurityCheck> read_security_checks(const InspectEnv& env) {
@@ -128,7 +128,7 @@ std::vector<SecurityCheck> read_security_checks(const InspectEnv& env) {
   const SpawnResult defaults = env.run_tool_status(
       "defaults",
       {"read", "/Library/Preferences/com.apple.SoftwareUpdate", "CriticalUpdateInstall"});
-  checks.push_back(autoupdate_check(defaults.started, tool_output(defaults)));
+  checks.push_back(autoupdate_check(defaults));
   return checks;
 }
 

@@ -7,6 +7,7 @@
 
 #include "inspect/inspect_env.h"
 #include "util/json_writer.h"
+#include "util/spawn.h"
 
 namespace pralix {
 
@@ -32,9 +33,10 @@ SecurityCheck gatekeeper_check(std::string_view spctl_output);
 SecurityCheck filevault_check(std::string_view fdesetup_output);
 // From `socketfilterfw --getglobalstate`; state 2 (essential services only) counts as on.
 SecurityCheck firewall_check(std::string_view firewall_output);
-// From `defaults read` of the critical-update setting: "off" only for a stored 0, "on" for
-// anything else the tool gave (an unset key included), "unknown" when it could not be started.
-SecurityCheck autoupdate_check(bool started, const std::optional<std::string>& defaults_output);
+// From the run of `defaults read` of the critical-update setting: "off" only for a stored 0, "on"
+// for anything else the tool gave once it ended of itself (an unset key included), "unknown" when
+// it could not be started, was stopped at its time limit or by a signal, or printed too much.
+SecurityCheck autoupdate_check(const SpawnResult& defaults_run);
 
 // The seven checks in their fixed order, one tool after another.
 std::vector<SecurityCheck> read_security_checks(const InspectEnv& env);

@@ -59,22 +59,26 @@ TEST(SecurityChecks, ProtectionWords) {
 }
 
 TEST(SecurityChecks, AutomaticUpdates) {
+  const auto ended = [](int code, std::string out) {
+    return SpawnResult{.started = true, .exit_code = code, .out = std::move(out)};
+  };
   struct Case {
-    bool started;
-    std::optional<std::string> output;
+    const char* what;
+    SpawnResult run;
     const char* status;
   };
   const Case cases[] = {
-      {true, "0", "off"},
-      {true, " 0\n", "off"},
-      {true, "1\n", "on"},
-      {true, "00", "on"},
-      {true, std::nullopt, "on"},  // the key is not set
-      {false, std::nullopt, "unknown"},
+      {"a stored 0", ended(0, "0"), "off"},
+      {"a stored 0 among blanks", ended(0, " 0\n"), "off"},
+      {"a stored 1", ended(0, "1\n"), "on"},
+      {"another value", ended(0, "00"), "on"},
+      {"the key not set", ended(1, ""), "on"},
+      {"not started", SpawnResult{}, "unknown"},
+      {"stopped at its limit", SpawnResult{.started = true, .timed_out = true}, "unknown"},
+      {"ended by a signal", SpawnResult{.started = true, .signal = 9}, "unknown"},
+      {"too much output", SpawnResult{.started = true, .cut = true, .exit_code = 0}, "unknown"},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(autoupdate_check(c.started, c.output).status, c.status) << c.output.value_or("-");
-  }
+  for (const auto& c : cases) EXPECT_EQ(autoupdate_check(c.run).status, c.status) << c.what;
 }
 
 class SecurityCommand : public ::testing::Test {
