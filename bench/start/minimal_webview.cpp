@@ -2,13 +2,16 @@
 // program with a bridge. It serves one small page from a registered scheme. By default the page
 // makes one script-message call with reply on load and the program answers it; with the argument
 // "ticker" the page asks every 2 s and shows a count of the answers, as an idle page that
-// updates one number would.
+// updates one number would. It draws as Pralix does: with the same acceleration policy, chosen by
+// the same function.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <cstring>
 #include <string_view>
+
+#include "shell/shell_gl_linux.h"
 
 namespace {
 
@@ -57,6 +60,7 @@ int main(int argc, char** argv) {
                    nullptr);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
                                             "user-content-manager", content, nullptr));
+  pralix::set_acceleration_policy(webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view)));
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 1100, 720);
   gtk_container_add(GTK_CONTAINER(window), view);

@@ -1,3 +1,5 @@
+#include "shell/shell_gl_linux.h"
+
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES2/gl2.h>
@@ -90,6 +92,13 @@ bool hardware_gl_available() {
     }
   }
   return false;
+}
+
+void set_acceleration_policy(WebKitSettings* settings) {
+  if (!hardware_gl_available()) {
+    webkit_settings_set_hardware_acceleration_policy(settings,
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 }
 
 }  // namespace pralix

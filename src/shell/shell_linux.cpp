@@ -5,9 +5,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hardware_gl.h"
 #include "platform/quit_signals.h"
 #include "platform/running_executable.h"
+#include "shell/shell_gl_linux.h"
 #include "util/spawn.h"
 
 namespace pralix {
@@ -62,11 +62,7 @@ void apply_settings(WebKitWebView* view) {
   webkit_settings_set_javascript_can_open_windows_automatically(s, FALSE);
   webkit_settings_set_enable_developer_extras(s, FALSE);
   webkit_settings_set_user_agent(s, kUserAgent);
-  // Without a graphics processor the web view's GL path runs on a software renderer that keeps
-  // processors busy even while the page idles; plain drawing costs next to nothing there.
-  if (!hardware_gl_available()) {
-    webkit_settings_set_hardware_acceleration_policy(s, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-  }
+  set_acceleration_policy(s);
 }
 
 std::string user_folder(const char* base, const std::string& identifier) {
