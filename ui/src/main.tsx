@@ -1,3 +1,5 @@
+// Before React, whose scheduler picks its way of queueing tasks when it is evaluated.
+import './frame/set_immediate';
 import './app/begin_loads';
 import './frame/theme/style.css';
 import { StrictMode } from 'react';

@@ -1,5 +1,5 @@
-// Imported first by the entry script, so that the start-up loads are on their way before the
-// rest of the interface (the toolkit, the translations, the pages) is even evaluated.
+// Imported by the entry script ahead of the interface, so that the start-up loads are on their
+// way before the rest of it (the toolkit, the translations, the pages) is even evaluated.
 import { begin_startup_loads } from './use_startup_records';
 
 if (typeof document !== 'undefined' && document.getElementById('root')) begin_startup_loads();
