@@ -273,7 +273,7 @@ describe('PerformanceBlock', () => {
     try {
       await perf({ bench: { ...BENCH, disk_read_mbs: 9000, disk_write_mbs: 3500 } });
       await advance(50);
-      const fills = [...ui.shown!.host.querySelectorAll<HTMLElement>('.list .stack [style*="transition"]')];
+      const fills = [...ui.shown!.host.querySelectorAll<HTMLElement>('.list .stack .meter-sweep')];
       expect(fills.slice(0, 2).map((f) => f.style.width)).toEqual(['100%', '50%']);
     } finally {
       vi.useRealTimers();

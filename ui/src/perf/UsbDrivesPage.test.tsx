@@ -57,7 +57,7 @@ describe('volume list', () => {
     await next_frame();
     const stick = volume_card(host, 'STICK');
     expect(stick.querySelector('.cap')!.textContent).toBe('/Volumes/STICK · EXFAT · claims 64 GB · free 16 GB');
-    expect(stick.querySelector<HTMLElement>('div[style*="transition: width"]')!.style.width).toBe('75%');
+    expect(stick.querySelector<HTMLElement>('.meter-sweep')!.style.width).toBe('75%');
     // A volume without a name is titled by its mount path.
     expect(volume_card(host, '/Volumes/Untitled')).toBeDefined();
   });

@@ -69,10 +69,11 @@ describe('style sheet', () => {
     expect(Object.keys(dark).every((token) => token in light)).toBe(true);
   });
 
-  it('stills the busy and entrance animations for reduced motion', () => {
+  it("stills the busy and entrance animations and the meters' sweeps for reduced motion", () => {
     const block = at_rule('@media (prefers-reduced-motion: reduce)');
     for (const cls of ['.scan-ring', '.scan-dot', '.fade-in']) expect(block).toContain(cls);
     expect(block).toMatch(/animation:\s*none/);
+    expect(block).toMatch(/\.meter-sweep,\s*\.gauge-arc\s*\{\s*transition:\s*none;/);
   });
 
   it('prints without the frame chrome and without clipping', () => {

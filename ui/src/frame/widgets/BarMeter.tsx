@@ -11,13 +11,8 @@ function BarTrack({ percent, color = 'var(--accent)', height = 8, sweep }: { per
     // Contained, so that a change of the fill lays out and paints only the track, not the page.
     <div style={{ height, borderRadius: height, background: 'var(--line)', overflow: 'hidden', contain: 'strict' }}>
       <div
-        style={{
-          height,
-          borderRadius: height,
-          background: color,
-          width: `${percent}%`,
-          transition: sweep ? 'width 1s cubic-bezier(.2,.8,.2,1)' : undefined,
-        }}
+        className={sweep ? 'meter-sweep' : undefined}
+        style={{ height, borderRadius: height, background: color, width: `${percent}%` }}
       />
     </div>
   );

@@ -29,7 +29,7 @@ export function CircularGauge({ value, size = 88, stroke = 9, color = 'var(--acc
           strokeDasharray={circumference}
           strokeDashoffset={circumference * (1 - shown / 100)}
           transform={`rotate(-90 ${centre} ${centre})`}
-          style={{ transition: 'stroke-dashoffset 1.1s cubic-bezier(.2,.8,.2,1)' }}
+          className="gauge-arc"
         />
       </svg>
       <div

@@ -60,6 +60,7 @@ describe('CircularGauge', () => {
     expect(offset()).toBeCloseTo(circumference * 0.6);
     expect(Number(arc().getAttribute('stroke-dasharray'))).toBeCloseTo(circumference);
     expect(arc().getAttribute('transform')).toBe('rotate(-90 50 50)');
+    expect(arc().getAttribute('class')).toBe('gauge-arc');
   });
 
   it.each([
@@ -100,11 +101,13 @@ describe('BarMeter', () => {
     request.mockRestore();
   });
 
-  it('has a plain form that stands at its value at once, without a sweep', () => {
-    render(<LevelBar value={-3} />);
-    expect([fill().style.width, fill().style.transition]).toEqual(['0%', '']);
+  it('sweeps through the style sheet, and has a plain form that stands at its value at once', () => {
+    render(<BarMeter value={10} />);
+    expect(fill().className).toBe('meter-sweep');
+    act(() => root!.render(<LevelBar value={-3} />));
+    expect([fill().style.width, fill().className]).toEqual(['0%', '']);
     act(() => root!.render(<LevelBar value={64.2} />));
-    expect([fill().style.width, fill().style.transition]).toEqual(['64%', '']);
+    expect([fill().style.width, fill().className]).toEqual(['64%', '']);
   });
 
   it('drops a pending frame when the value changes first', () => {
