@@ -145,10 +145,12 @@ describe('HistoryPage', () => {
 
   it('follows the battery of the machine of the newest battery check only', async () => {
     const iphone = { ...MAC, platform: 'ios' as const, model: 'iPhone 13', serial_masked: 'F2LX••••0D6' };
-    const phone = (days: number, health: number) => check_at(days, health, { device: { ...iphone, battery: battery({ health_pct: health }) } });
-    // This Mac twice, between them another Mac of the same model and a phone, and the phone first.
-    const other_mac = check_at(35, 70, { device: { ...MAC, serial_masked: 'C02Q••••AAA', battery: battery({ health_pct: 70 }) } });
-    store([check_at(60, 88), phone(50, 84), other_mac, check_at(20, 90), phone(0, 95)]);
+    const phone = (days: number, health: number, score: number) =>
+      check_at(days, health, { device: { ...iphone, battery: battery({ health_pct: health }) }, score });
+    // This Mac twice, between them another Mac of the same model and a phone, and the phone first;
+    // scores that differ, so that the score line has a point for each check.
+    const other_mac = check_at(35, 70, { device: { ...MAC, serial_masked: 'C02Q••••AAA', battery: battery({ health_pct: 70 }) }, score: 80 });
+    store([check_at(60, 88), phone(50, 84, 90), other_mac, check_at(20, 90, { score: 85 }), phone(0, 95, 70)]);
     const host = await show();
     expect(cards(host)).toEqual([
       ['Battery health88%', '01/21/2025, 09:00 AM → 03/02/2025, 09:00 AM'],

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import { translate } from '../frame/i18n/translate';
 import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
@@ -22,8 +22,11 @@ function readable_fans(answer: unknown): FanReadings | null {
   return { fans };
 }
 
-/** The fans, read every three seconds while the tile is shown; hidden while they cannot be read. */
-export function FansTile() {
+/**
+ * The fans, read every three seconds while the tile is shown; hidden while they cannot be read.
+ * Drawn again only with its own readings, not with the page's live samples.
+ */
+export const FansTile = memo(function FansTile() {
   // undefined until the first answer; null while the controller cannot be read.
   const [readings, setReadings] = useState<FanReadings | null | undefined>(undefined);
   use_poll(
@@ -40,4 +43,4 @@ export function FansTile() {
       )}
     </OverviewTile>
   );
-}
+});

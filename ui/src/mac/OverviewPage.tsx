@@ -74,11 +74,42 @@ const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
   );
 });
 
-export function OverviewPage(props: OverviewProps) {
-  const { device, deep, details, failed, live, hist, last } = props;
+/** The tiles of readings made once, drawn again only when those readings change, not with every live sample. */
+const ReadingTiles = memo(function ReadingTiles({
+  device,
+  deep,
+  details,
+  failed,
+}: Pick<OverviewProps, 'device' | 'deep' | 'details' | 'failed'>) {
   const battery = battery_tile(device, deep);
   const storage = storage_tile(device, details, failed.has('details'));
   const graphics = graphics_tile(details);
+  return (
+    <>
+      <OverviewTile icon="battery" color="#22c55e" label={translate('item.battery')} {...battery}>
+        {battery.meter !== undefined && battery.tone && (
+          <BarMeter value={battery.meter} color={tone_color[battery.tone]} />
+        )}
+      </OverviewTile>
+      <OverviewTile icon="disk" color="#0d9488" label={translate('ov3.disk')} {...storage}>
+        {storage.meter !== undefined && <BarMeter value={storage.meter} color={tone_color[storage.tone ?? 'na']} />}
+      </OverviewTile>
+      <OverviewTile icon="gpu" color="#16a34a" label={translate('ov3.gpu')} big={graphics.big} sub={graphics.sub}>
+        {graphics.displays.map((line, i) => (
+          <div key={i} className="cap row gap4">
+            <Icon name="display" size={13} />
+            <span>
+              <GluedText text={line} />
+            </span>
+          </div>
+        ))}
+      </OverviewTile>
+    </>
+  );
+});
+
+export function OverviewPage(props: OverviewProps) {
+  const { device, deep, details, failed, live, hist, last } = props;
   const last_net = last?.net ? as_saved_net_speed({ net: last.net, at: last.createdAt }) : null;
   return (
     <div className="stack gap16">
@@ -100,24 +131,7 @@ export function OverviewPage(props: OverviewProps) {
         <OverviewTile icon="memory" color="#c026d3" label={translate('ov3.ram')} {...memory_tile(device, live)}>
           <LineChart series={[{ values: hist.map((s) => s.mem), color: '#c026d3' }]} max={100} height={48} />
         </OverviewTile>
-        <OverviewTile icon="battery" color="#22c55e" label={translate('item.battery')} {...battery}>
-          {battery.meter !== undefined && battery.tone && (
-            <BarMeter value={battery.meter} color={tone_color[battery.tone]} />
-          )}
-        </OverviewTile>
-        <OverviewTile icon="disk" color="#0d9488" label={translate('ov3.disk')} {...storage}>
-          {storage.meter !== undefined && <BarMeter value={storage.meter} color={tone_color[storage.tone ?? 'na']} />}
-        </OverviewTile>
-        <OverviewTile icon="gpu" color="#16a34a" label={translate('ov3.gpu')} big={graphics.big} sub={graphics.sub}>
-          {graphics.displays.map((line, i) => (
-            <div key={i} className="cap row gap4">
-              <Icon name="display" size={13} />
-              <span>
-                <GluedText text={line} />
-              </span>
-            </div>
-          ))}
-        </OverviewTile>
+        <ReadingTiles device={device} deep={deep} details={details} failed={failed} />
         <NetworkTile live={live} hist={hist} deep={deep} lastNet={last_net} />
         <FansTile />
       </div>

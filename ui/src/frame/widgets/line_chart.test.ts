@@ -7,7 +7,7 @@ const ys = (points: string) => points.split(' ').map((p) => Number(p.split(',')[
 describe('line_chart_geometry', () => {
   it('aligns a short series with the newest values of a long one at the right edge', () => {
     const long = Array.from({ length: 150 }, (_, i) => i % 7);
-    const short = Array.from({ length: 10 }, () => 3);
+    const short = Array.from({ length: 10 }, (_, i) => i % 2);
     const { lines } = line_chart_geometry(
       [
         { values: long, color: 'a' },
@@ -40,6 +40,15 @@ describe('line_chart_geometry', () => {
   it('writes points with one decimal', () => {
     const { lines } = line_chart_geometry([{ values: [1, 2, 3], color: 'c' }], 3, 100);
     expect(lines[0]!.points).toBe('0.0,66.7 300.0,35.3 600.0,4.0');
+  });
+
+  it('draws a level run by its ends, so a level series keeps its points as it grows', () => {
+    const line = (values: number[]) => line_chart_geometry([{ values, color: 'c' }], 4, 100).lines[0]!.points;
+    expect(line([0, 1, 1, 1, 2])).toBe('0.0,98.0 150.0,74.5 450.0,74.5 600.0,51.0');
+    expect(line([0, 0])).toBe('0.0,98.0 600.0,98.0');
+    expect(line(Array.from({ length: 37 }, () => 0))).toBe(line([0, 0]));
+    // Levels are judged as drawn: values a tenth of a unit apart on the chart are one level.
+    expect(line([1, 1.001, 1, 3])).toBe('0.0,74.5 400.0,74.5 600.0,27.5');
   });
 
   it('fills the area of the first drawn series only, down to the bottom', () => {

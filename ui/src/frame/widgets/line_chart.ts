@@ -22,10 +22,15 @@ export function line_chart_geometry(series: ChartSeries[], max: number | undefin
   const slots = Math.max(2, ...series.map((s) => s.values.length));
   const largest = Math.max(1, ...series.flatMap((s) => s.values.map(finite)));
   const top = max !== undefined && max > 0 ? max : 1.15 * largest;
-  const y = (v: number) => height - 2 - (Math.min(finite(v), top) / top) * (height - 6);
-  const point = (v: number, i: number, length: number) => {
-    const x = ((i + slots - length) / (slots - 1)) * CHART_WIDTH;
-    return `${x.toFixed(1)},${y(v).toFixed(1)}`;
+  const y = (v: number) => (height - 2 - (Math.min(finite(v), top) / top) * (height - 6)).toFixed(1);
+  const x = (i: number, length: number) => (((i + slots - length) / (slots - 1)) * CHART_WIDTH).toFixed(1);
+  // A point inside a level run lies on the line between its neighbours, so it is left out: the
+  // drawing is the same, and a level series (a rate at rest) keeps the same points from one
+  // sample to the next, so it is not drawn again.
+  const points = (values: number[]) => {
+    const heights = values.map(y);
+    const level = (i: number) => heights[i - 1] === heights[i] && heights[i] === heights[i + 1];
+    return heights.flatMap((h, i) => (level(i) ? [] : [`${x(i, values.length)},${h}`])).join(' ');
   };
 
   const lines: ChartGeometry['lines'] = [];
@@ -33,12 +38,9 @@ export function line_chart_geometry(series: ChartSeries[], max: number | undefin
   series.forEach((s, index) => {
     const { values, color } = s;
     if (values.length < 2) return;
-    const points = values.map((v, i) => point(v, i, values.length)).join(' ');
-    if (index === 0) {
-      const firstX = (((slots - values.length) / (slots - 1)) * CHART_WIDTH).toFixed(1);
-      area = { points: `${points} ${CHART_WIDTH},${height} ${firstX},${height}`, color };
-    }
-    lines.push({ points, color });
+    const line = points(values);
+    if (index === 0) area = { points: `${line} ${CHART_WIDTH},${height} ${x(0, values.length)},${height}`, color };
+    lines.push({ points: line, color });
   });
   return { grid: [0.25, 0.5, 0.75].map((f) => f * height), area, lines };
 }
