@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "device/tool_json.h"
+#include "platform/media_devices.h"
 #include "util/mask_serial.h"
 #include "util/profiler_value.h"
 #include "util/strings.h"
@@ -45,6 +46,16 @@ std::optional<DetailRow> display_row(const json& display) {
 // Whether the member holds something: a number, true/false or a non-empty string.
 bool has_text(const json& item, std::string_view key) {
   return !json_text_value(item, key).empty();
+}
+
+// Whether the document has the data type at all, so that its device flags can be read from it.
+bool has_data_type(const json& document, std::string_view key) {
+  const json* member = json_member(document, key);
+  return member && !member->is_null();
+}
+
+bool device_flag(std::optional<bool> sheet, std::optional<bool> system_lists) {
+  return sheet.value_or(system_lists.value_or(true));
 }
 
 }  // namespace
@@ -110,6 +121,7 @@ ProfilerSheet parse_profiler_sheet(const json& document,
   sheet.display = detail_section("display", std::move(display_rows));
 
   std::vector<std::optional<DetailRow>> camera_rows;
+  if (has_data_type(document, "SPCameraDataType")) sheet.has_camera = false;
   for (const json& camera : json_member_list(document, "SPCameraDataType")) {
     const std::string name = json_text_value(camera, "_name");
     if (name.empty()) continue;
@@ -119,6 +131,7 @@ ProfilerSheet parse_profiler_sheet(const json& document,
   sheet.camera = detail_section("camera", std::move(camera_rows));
 
   std::vector<std::optional<DetailRow>> audio_rows;
+  if (has_data_type(document, "SPAudioDataType")) sheet.has_mic = sheet.has_speaker = false;
   for (const json& item : json_member_list(document, "SPAudioDataType")) {
     for (const json& device : json_member_list(item, "_items")) {
       const std::string name = json_text_value(device, "_name");
@@ -191,9 +204,11 @@ HardwareDetails read_hardware_details(const InspectEnv& env) {
   details.sections.push_back(network_section(ports, env.system->interface_names()));
   details.disk_health = disk_health_of(smart);
   details.disk_health_detail = smart;
-  details.has_camera = sheet.has_camera;
-  details.has_mic = sheet.has_mic;
-  details.has_speaker = sheet.has_speaker;
+  const platform::MediaDevices listed =
+      platform::read_media_devices([&env](std::string_view folder) { return env.file(folder); });
+  details.has_camera = device_flag(sheet.has_camera, listed.camera);
+  details.has_mic = device_flag(sheet.has_mic, listed.mic);
+  details.has_speaker = device_flag(sheet.has_speaker, listed.speaker);
   return details;
 }
 

@@ -12,8 +12,9 @@
 
 namespace pralix {
 
-// The Mac's hardware sheet. The default value is what a broken reading answers: no sections and
-// a disk health of "unknown", a word the pages know.
+// The Mac's hardware sheet. The default value is what a broken reading answers: no sections, a
+// disk health of "unknown", a word the pages know, and every hands-on test of a device offered,
+// since none was ruled out.
 struct HardwareDetails {
   // In the order system, cpu, memory, gpu, display, storage, camera, audio, network; only
   // sections with rows.
@@ -21,20 +22,21 @@ struct HardwareDetails {
   std::string disk_health = "unknown";     // "ok", "warn", "fail" or "unknown"
   std::string disk_health_detail;          // the startup disk's SMART status as printed
   std::vector<std::string> driver_issues;  // always empty on a Mac
-  bool has_camera = false;
-  bool has_mic = false;
-  bool has_speaker = false;
+  bool has_camera = true;
+  bool has_mic = true;
+  bool has_speaker = true;
 };
 
 void write(JsonWriter& w, const HardwareDetails& d);
 
 // What one `system_profiler -json` run of the hardware, displays, camera and audio data types
-// gives: its sections and the three device flags.
+// gives: its sections and the three device flags, each read only where the document has its
+// data type (an empty list included).
 struct ProfilerSheet {
   std::optional<DetailSection> system, cpu, memory, gpu, display, camera, audio;
-  bool has_camera = false;
-  bool has_mic = false;
-  bool has_speaker = false;
+  std::optional<bool> has_camera;
+  std::optional<bool> has_mic;
+  std::optional<bool> has_speaker;
 };
 
 // From the parsed document; `os_long_version` is the system reader's (no row without one).
@@ -59,6 +61,9 @@ std::string disk_health_of(std::string_view smart_status);
 DetailSection network_section(const std::optional<std::string>& hardware_ports,
                               const std::vector<std::string>& interface_names);
 
+// Each device flag is the profiler's reading, else what the system lists
+// (platform/media_devices.h), else true: a hands-on test is ruled out only by a reading that found
+// no such device.
 HardwareDetails read_hardware_details(const InspectEnv& env);
 
 }  // namespace pralix

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "platform/media_devices.h"
+
 namespace pralix {
 namespace {
 
@@ -82,6 +84,14 @@ void read_adb_lookup(const json& settings, InspectEnv& env) {
   }
 }
 
+// The folders where the system lists cameras and sound devices count as missing unless a file
+// root places them, so no settings file reads this machine's devices.
+void hide_media_device_folders(InspectEnv& env) {
+  for (const std::string_view folder : platform::media_device_folders()) {
+    if (env.file(folder) == folder) env.file_roots.emplace(folder, "");
+  }
+}
+
 }  // namespace
 
 InspectEnv inspect_env_from_settings(const json& settings) {
@@ -90,6 +100,7 @@ InspectEnv inspect_env_from_settings(const json& settings) {
     InspectEnv env = mac_inspect_env();
     env.tool_paths = member_or(settings, "tool_paths", env.tool_paths);
     env.file_roots = member_or(settings, "file_roots", env.file_roots);
+    hide_media_device_folders(env);
     if (settings.contains("system")) {
       env.system = fixed_system_facts(snapshot_from(settings.at("system")));
     }

@@ -11,7 +11,10 @@ namespace pralix {
 // part of the shipped environment; a member left out keeps the shipped part.
 //
 //   "tool_paths":  {"<program as the readers name it>": "<program to run>", ...}
-//   "file_roots":  {"<folder as the readers name it>": "<folder that stands in>", ...}
+//   "file_roots":  {"<folder as the readers name it>": "<folder that stands in>", ...};
+//                  the folders where the system lists cameras and sound devices
+//                  (platform/media_devices.h) count as missing unless placed here, so no
+//                  settings file reads this machine's devices
 //   "system":      {"processor_brands": [text, ...],
 //                   "memory": {"total_bytes", "used_bytes", "swap_total_bytes",
 //                              "swap_free_bytes"},

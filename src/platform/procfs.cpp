@@ -85,6 +85,15 @@ bool is_program_name(std::string_view name) {
   return !name.empty() && !name.starts_with("memfd:");
 }
 
+// Whether `text` begins with `prefix` followed by one or more decimal digits and then `suffix`.
+bool is_numbered(std::string_view text, std::string_view prefix, std::string_view suffix) {
+  if (!text.starts_with(prefix) || !text.ends_with(suffix)) return false;
+  if (text.size() <= prefix.size() + suffix.size()) return false;
+  const std::string_view number =
+      text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+  return std::ranges::all_of(number, [](char c) { return c >= '0' && c <= '9'; });
+}
+
 }  // namespace
 
 std::string process_name(std::optional<std::string_view> exe_target, std::string_view cmdline,
@@ -258,6 +267,19 @@ std::vector<MountEntry> parse_device_mounts(std::string_view text) {
   std::stable_partition(mounts.begin(), mounts.end(),
                         [](const MountEntry& m) { return m.mount == "/"; });
   return mounts;
+}
+
+bool is_sound_card_entry(std::string_view name) {
+  return is_numbered(name, "card", "");
+}
+
+PcmDirections pcm_directions(const std::vector<std::string>& card_entries) {
+  PcmDirections directions;
+  for (const std::string& entry : card_entries) {
+    directions.capture = directions.capture || is_numbered(entry, "pcm", "c");
+    directions.playback = directions.playback || is_numbered(entry, "pcm", "p");
+  }
+  return directions;
 }
 
 }  // namespace pralix::platform::procfs

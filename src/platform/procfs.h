@@ -64,4 +64,21 @@ struct MountEntry {
 // blanks undone; the one on "/" first, the others in the file's order.
 std::vector<MountEntry> parse_device_mounts(std::string_view text);
 
+// Whether an entry of /proc/asound is a card's folder ("card" and its number) rather than one of
+// the names that link to it or a file about all cards.
+bool is_sound_card_entry(std::string_view name);
+
+// Whether a card has a capture device (a "pcm<n>c" entry in its folder) and a playback device
+// ("pcm<n>p").
+struct PcmDirections {
+  bool capture = false;
+  bool playback = false;
+
+  PcmDirections operator|(const PcmDirections& other) const {
+    return {capture || other.capture, playback || other.playback};
+  }
+};
+
+PcmDirections pcm_directions(const std::vector<std::string>& card_entries);
+
 }  // namespace pralix::platform::procfs

@@ -256,13 +256,13 @@ TEST(MacWithoutTools, EveryCommandAnswersItsEmptyForm) {
   EXPECT_EQ(mac.call("battery_sample"), "null");
   EXPECT_EQ(mac.call("gpu_sample"), "null");
   EXPECT_EQ(mac.call("win_extra"), "null");
-  // Only the system reader's facts remain.
+  // Only the system reader's facts remain; no device was ruled out, so every test is offered.
   EXPECT_EQ(mac.call("hardware_details"),
             R"~({"sections":[{"id":"system","rows":[{"key":"d.os","value":"macOS 14.5 Sonoma"}]},)~"
             R"~({"id":"network","rows":[{"key":"d.wifi","value":"no"},)~"
             R"~({"key":"d.ethernet","value":"yes"}]}],)~"
             R"~("disk_health":"unknown","disk_health_detail":"","driver_issues":[],)~"
-            R"~("has_camera":false,"has_mic":false,"has_speaker":false})~");
+            R"~("has_camera":true,"has_mic":true,"has_speaker":true})~");
   // A `defaults` that cannot start leaves automatic updates unknown.
   EXPECT_EQ(
       mac.call("security_checks"),

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "device/tool_json.h"
+#include "support/fake_tools.h"
+#include "support/temp_dir.h"
 
 namespace pralix {
 namespace {
@@ -108,10 +110,10 @@ TEST(HardwareDetails, CamerasAndAudioDevices) {
   })");
   const ProfilerSheet sheet = parse_profiler_sheet(document, std::nullopt);
   // A camera whose name is only blanks is a camera without a row.
-  EXPECT_TRUE(sheet.has_camera);
+  EXPECT_EQ(sheet.has_camera, true);
   EXPECT_EQ(rows_json(sheet.camera), "none");
-  EXPECT_TRUE(sheet.has_mic);
-  EXPECT_TRUE(sheet.has_speaker);
+  EXPECT_EQ(sheet.has_mic, true);
+  EXPECT_EQ(sheet.has_speaker, true);
   EXPECT_EQ(rows_json(sheet.audio),
             R"([{"key":"d.speaker","value":"USB Speaker"},{"key":"d.mic","value":"Headset"},)"
             R"({"key":"d.speaker","value":"Headset"}])");
@@ -119,8 +121,10 @@ TEST(HardwareDetails, CamerasAndAudioDevices) {
   const ProfilerSheet silent = parse_profiler_sheet(json::parse(R"({"SPAudioDataType": [{"_items":
       [{"_name": "Line", "coreaudio_device_input": ""}]}]})"),
                                                     std::nullopt);
-  EXPECT_FALSE(silent.has_mic);
-  EXPECT_FALSE(silent.has_camera);
+  EXPECT_EQ(silent.has_mic, false);
+  EXPECT_EQ(silent.has_speaker, false);
+  // No camera data type: the camera was not read.
+  EXPECT_EQ(silent.has_camera, std::nullopt);
 }
 
 TEST(HardwareDetails, SystemRowsWithoutAProfiler) {
@@ -198,6 +202,64 @@ TEST(HardwareDetails, NetworkRows) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(to_json(network_section(c.ports, c.interfaces).rows), c.rows) << c.rows;
+  }
+}
+
+// The flags say which hands-on tests the check offers: a test is left out only when a reading
+// found no such device. The profiler reads the Mac; elsewhere the system's own device folders tell.
+TEST(HardwareDetails, DeviceFlagsFromTheProfilerAndTheSystemsDeviceFolders) {
+  enum class Folder { Missing, Empty, Listed };
+  struct Case {
+    const char* what;
+    std::optional<std::string> profiler;  // the `system_profiler -json` output; none: no output
+    Folder video, sound;
+    bool camera, mic, speaker;
+  };
+  const Case cases[] = {
+      {"no profiler output, no folders", std::nullopt, Folder::Missing, Folder::Missing, true, true,
+       true},
+      {"output that is no object", R"(["SPCameraDataType"])", Folder::Missing, Folder::Missing,
+       true, true, true},
+      {"no camera data type: the camera stays; audio read as empty", R"({"SPAudioDataType": []})",
+       Folder::Missing, Folder::Missing, true, false, false},
+      {"an empty camera list rules the camera out", R"({"SPCameraDataType": []})", Folder::Missing,
+       Folder::Missing, false, true, true},
+      {"a null data type was not read", R"({"SPCameraDataType": null})", Folder::Missing,
+       Folder::Missing, true, true, true},
+      {"the folders list a camera and a playback device", std::nullopt, Folder::Listed,
+       Folder::Listed, true, false, true},
+      {"empty folders list nothing", std::nullopt, Folder::Empty, Folder::Empty, false, false,
+       false},
+      {"the profiler's reading stands over the folders", R"({"SPCameraDataType": []})",
+       Folder::Listed, Folder::Missing, false, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::FakeTools tools;
+    const std::vector<std::string> args = {"-json", "SPHardwareDataType", "SPDisplaysDataType",
+                                           "SPCameraDataType", "SPAudioDataType"};
+    if (c.profiler) tools.answer("system_profiler", args, *c.profiler);
+    testing::TempDir dir;
+    const auto place = [&dir](Folder folder, const char* name) {
+      const std::filesystem::path path = dir.path() / name;
+      if (folder != Folder::Missing) std::filesystem::create_directories(path);
+      return path.string();
+    };
+    InspectEnv env;
+    env.system = fixed_system_facts({});
+    env.file_roots = {{"/sys/class/video4linux", place(c.video, "video4linux")},
+                      {"/proc/asound", place(c.sound, "asound")}};
+    if (c.video == Folder::Listed) dir.write("video4linux/video0", "");
+    if (c.sound == Folder::Listed) {
+      // A card with a playback device only, and the name that links to it.
+      dir.write("asound/card0/pcm0p/info", "");
+      dir.write("asound/card0/id", "PCH\n");
+      std::filesystem::create_directory_symlink("card0", dir.path() / "asound/PCH");
+    }
+    const HardwareDetails details = read_hardware_details(env);
+    EXPECT_EQ(details.has_camera, c.camera);
+    EXPECT_EQ(details.has_mic, c.mic);
+    EXPECT_EQ(details.has_speaker, c.speaker);
   }
 }
 

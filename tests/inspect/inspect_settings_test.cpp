@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "inspect/management_hosts.h"
+#include "platform/media_devices.h"
 #include "support/temp_dir.h"
 #include "util/strings.h"
 
@@ -93,6 +94,20 @@ TEST(InspectSettings, TheAdbLookupSeesOnlyWhatTheSettingsGive) {
 
   // The shipped program reads its own environment.
   EXPECT_EQ(mac_inspect_env().adb_variables.count("PATH"), getenv("PATH") ? 1u : 0u);
+}
+
+// Cameras and sound devices are read only from folders that the settings place.
+TEST(InspectSettings, TheDeviceFoldersAreMissingUnlessPlaced) {
+  const InspectEnv bare = inspect_env_from_settings(json::object());
+  ASSERT_FALSE(platform::media_device_folders().empty());
+  for (const std::string_view folder : platform::media_device_folders()) {
+    EXPECT_EQ(bare.file(folder), "") << folder;
+  }
+  const InspectEnv placed = inspect_env_from_settings(
+      json::parse(R"({"file_roots": {"/proc/asound": "/tmp/sound", "/sys": "/tmp/sys"}})"));
+  EXPECT_EQ(placed.file("/proc/asound"), "/tmp/sound");
+  EXPECT_EQ(placed.file("/sys/class/video4linux"), "/tmp/sys/class/video4linux");
+  EXPECT_EQ(mac_inspect_env().file("/proc/asound"), "/proc/asound");
 }
 
 TEST(InspectSettings, TheBuildsManagementHostsAreLowerCaseNames) {

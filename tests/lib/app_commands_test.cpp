@@ -103,10 +103,10 @@ TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
        R"({"platform":"","model":"","serial_masked":null,"os_name":"","os_version":"",)"
        R"("cpu":"","cores":0,"ram_gb":0.0,"disks":[],"battery":null})"},
       {"security_checks", "[]"},
-      // A disk health word that the pages know, not "".
+      // A disk health word that the pages know, not "", and no hands-on test ruled out.
       {"hardware_details",
        R"({"sections":[],"disk_health":"unknown","disk_health_detail":"","driver_issues":[],)"
-       R"("has_camera":false,"has_mic":false,"has_speaker":false})"},
+       R"("has_camera":true,"has_mic":true,"has_speaker":true})"},
       {"deep_info",
        R"({"model_name":null,"vendor":null,"uptime_secs":0,"mem_total_gb":0.0,)"
        R"("mem_used_gb":0.0,"swap_used_gb":0.0,"power":null,"wifi":null,"bluetooth":null,)"

@@ -183,5 +183,31 @@ TEST(Procfs, DeviceMountsRootFirst) {
   EXPECT_EQ(mounts[1].file_system, "vfat");
 }
 
+TEST(Procfs, SoundCardsAndTheirDirections) {
+  for (const char* card : {"card0", "card12"}) EXPECT_TRUE(is_sound_card_entry(card)) << card;
+  // The names that link to a card, and the files about all of them.
+  for (const char* other : {"card", "cardx", "card1a", "PCH", "pcm", "cards", "version"}) {
+    EXPECT_FALSE(is_sound_card_entry(other)) << other;
+  }
+
+  struct Case {
+    std::vector<std::string> entries;
+    bool capture, playback;
+  };
+  const Case cases[] = {
+      {{"id", "pcm0p", "pcm3p", "codec#0"}, false, true},
+      {{"pcm10c", "midi0"}, true, false},
+      {{"pcm0c", "pcm0p"}, true, true},
+      // Neither a number nor a direction makes a device.
+      {{"pcmc", "pcmxp", "pcm0", "pcm0cp", "xpcm0c"}, false, false},
+      {{}, false, false},
+  };
+  for (const auto& c : cases) {
+    const PcmDirections directions = pcm_directions(c.entries);
+    EXPECT_EQ(directions.capture, c.capture) << ::testing::PrintToString(c.entries);
+    EXPECT_EQ(directions.playback, c.playback) << ::testing::PrintToString(c.entries);
+  }
+}
+
 }  // namespace
 }  // namespace pralix::platform::procfs
