@@ -25,7 +25,7 @@ const live_with = (others: number): LiveStats => ({
   processes: 3,
   top: [
     { name: 'pralix', cpu_pct: 70, mem_mb: 200 },
-    { name: 'WebKitWebProces', cpu_pct: 20, mem_mb: 300 },
+    { name: 'WebKitWebProcess', cpu_pct: 20, mem_mb: 300 },
     { name: 'backup', cpu_pct: others, mem_mb: 50 },
   ],
 });

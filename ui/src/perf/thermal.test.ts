@@ -55,8 +55,8 @@ describe('other programs during a run', () => {
     const top = [
       group('pralix', 80),
       group('Pralix', 5),
-      group('pralix_test_hos', 3),
-      group('WebKitWebProces', 9),
+      group('pralix_test_host', 3),
+      group('WebKitWebProcess', 9),
       group('com.apple.WebKit.WebContent', 4),
       group('Google Chrome', 20),
       group('ffmpeg', 7.5),
