@@ -21,8 +21,16 @@ struct Group {
 std::vector<TopProcess> top_processes(std::span<const platform::ProcessReading> processes,
                                       size_t cores) {
   std::map<std::string, Group, std::less<>> groups;
+  std::string valid;
   for (const auto& process : processes) {
-    Group& group = groups[group_name(to_valid_utf8(process.name))];
+    // Every sample groups every process: a name is copied only to be made valid text, and a
+    // group's name only when the group is new.
+    std::string_view name = process.name;
+    if (!is_valid_utf8(name)) name = valid = to_valid_utf8(name);
+    const std::string_view key = group_name(name);
+    auto found = groups.find(key);
+    if (found == groups.end()) found = groups.emplace(std::string(key), Group{}).first;
+    Group& group = found->second;
     group.cpu_pct += process.cpu_pct;
     group.rss_bytes += process.rss_bytes;
   }
@@ -100,10 +108,10 @@ Traffic traffic_between(std::span<const platform::InterfaceCounters> before,
   return traffic;
 }
 
-std::string group_name(std::string_view process_name) {
+std::string_view group_name(std::string_view process_name) {
   std::string_view name = process_name.substr(0, process_name.find(" Helper"));
   while (name.ends_with(".exe")) name.remove_suffix(4);
-  return std::string(name);
+  return name;
 }
 
 double rate_seconds(std::chrono::steady_clock::time_point last,

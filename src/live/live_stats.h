@@ -58,8 +58,9 @@ LiveStats compute_live_stats(const LiveReadings& readings);
 Traffic traffic_between(std::span<const platform::InterfaceCounters> before,
                         std::span<const platform::InterfaceCounters> now);
 
-// The application a process belongs to: its name cut before " Helper", without ".exe" endings.
-std::string group_name(std::string_view process_name);
+// The application a process belongs to: its name cut before " Helper", without ".exe" endings
+// (a part of the name it is given).
+std::string_view group_name(std::string_view process_name);
 
 // Seconds from `last` to `now`, never less than 0.2, so that calls close together (or a clock
 // that went back) cannot blow the rates up.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "util/strings.h"
 
@@ -182,12 +183,14 @@ MemoryReading parse_meminfo(std::string_view text) {
 }
 
 std::optional<ProcessStat> parse_process_stat(std::string_view text) {
-  // The name sits in parentheses and may itself hold spaces and parentheses.
+  // The name sits in parentheses and may itself hold spaces and parentheses. The last ')' is
+  // looked for with memrchr: a loop over the fields after it costs the sampler more than all
+  // the rest of the parse.
   const size_t open = text.find('(');
-  const size_t close = text.rfind(')');
-  if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
-    return std::nullopt;
-  }
+  const void* last = text.empty() ? nullptr : ::memrchr(text.data(), ')', text.size());
+  if (open == std::string_view::npos || last == nullptr) return std::nullopt;
+  const size_t close = static_cast<size_t>(static_cast<const char*>(last) - text.data());
+  if (close < open) return std::nullopt;
   ProcessStat stat;
   stat.name = text.substr(open + 1, close - open - 1);
   // Fields after the name, counted from 3 as the kernel documents them: utime 14, stime 15,

@@ -43,14 +43,16 @@ class FileReader {
   // fills the buffer is made again with a larger one.
   std::optional<std::string_view> read_record(int fd) {
     constexpr std::size_t kFirstRoom = 4096;
-    buffer_.resize(std::max(buffer_.capacity(), kFirstRoom));
+    // The buffer keeps its size between records, so that no read fills it anew with zeros.
+    if (buffer_.size() < std::max(buffer_.capacity(), kFirstRoom)) {
+      buffer_.resize(std::max(buffer_.capacity(), kFirstRoom));
+    }
     for (;;) {
       const ssize_t n = ::pread(fd, buffer_.data(), buffer_.size(), 0);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return std::nullopt;  // the process is gone
       if (static_cast<std::size_t>(n) < buffer_.size()) {
-        buffer_.resize(static_cast<std::size_t>(n));
-        return std::string_view(buffer_);
+        return std::string_view(buffer_.data(), static_cast<std::size_t>(n));
       }
       buffer_.resize(buffer_.size() * 2);
     }
@@ -130,7 +132,7 @@ class LinuxSampler final : public Sampler {
     const double elapsed = processes_read_ ? std::chrono::duration<double>(now - last_).count() : 0;
     processes_read_ = true;
     last_ = now;
-    table_.clear();
+    readings_ = 0;
     if (DIR* proc = ::opendir("/proc")) {
       while (const dirent* entry = ::readdir(proc)) {
         read_process(::dirfd(proc), entry->d_name, elapsed);
@@ -141,6 +143,7 @@ class LinuxSampler final : public Sampler {
               [](const auto& a, const auto& b) { return a.pid < b.pid; });
     baselines_.swap(next_baselines_);
     next_baselines_.clear();  // closes the files of the processes that ended
+    table_.resize(readings_);
     return table_;
   }
 
@@ -183,8 +186,8 @@ class LinuxSampler final : public Sampler {
     std::string stat_name = known ? std::move(before->stat_name) : std::string(stat->name);
     std::string process_name =
         known ? std::move(before->name) : read_name(proc_fd, *pid, stat_name);
-    table_.push_back(
-        {*pid, process_name, usage_pct(before, *stat, elapsed), stat->rss_pages * page_size_});
+    add_reading(*pid, process_name, usage_pct(before, *stat, elapsed),
+                stat->rss_pages * page_size_);
     next_baselines_.push_back({*pid, stat->start_time, stat->cpu_ticks, std::move(stat_file),
                                std::move(stat_name), std::move(process_name)});
   }
@@ -208,6 +211,17 @@ class LinuxSampler final : public Sampler {
     return procfs::process_name(exe, cmdline, stat_name);
   }
 
+  // The table keeps its entries from one refresh to the next, so that a name longer than a
+  // string holds in place takes no new memory each time.
+  void add_reading(int pid, std::string_view name, float cpu_pct, std::uint64_t rss_bytes) {
+    if (readings_ == table_.size()) table_.emplace_back();
+    ProcessReading& reading = table_[readings_++];
+    reading.pid = pid;
+    reading.name.assign(name);
+    reading.cpu_pct = cpu_pct;
+    reading.rss_bytes = rss_bytes;
+  }
+
   ProcessBaseline* baseline_of(int pid) {
     const auto it = std::lower_bound(baselines_.begin(), baselines_.end(), pid,
                                      [](const ProcessBaseline& b, int p) { return b.pid < p; });
@@ -228,6 +242,7 @@ class LinuxSampler final : public Sampler {
   FileReader files_;
   std::vector<procfs::CpuTicks> cpus_;
   std::vector<ProcessReading> table_;
+  std::size_t readings_ = 0;  // the entries of the table filled by this refresh
   std::vector<ProcessBaseline> baselines_;
   std::vector<ProcessBaseline> next_baselines_;
   bool processes_read_ = false;
