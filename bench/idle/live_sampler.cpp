@@ -6,8 +6,11 @@
 #include <thread>
 
 #include "lib/app_commands.h"
+#include "platform/file_limit.h"
 
 int main() {
+  // As the program does at its start, so that the sampler keeps as many files open as it would.
+  pralix::platform::raise_file_limit();
   pralix::AppState app;
   const pralix::CommandTable table = pralix::build_command_table(app);
   const pralix::Command& command = *table.find("live_stats");
