@@ -76,7 +76,8 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
 nlohmann::json peek_cable_devices(const InspectEnv& env) {
   std::vector<std::string> udids;
   try {
-    udids = devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env)));
+    udids =
+        devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env), env.ios_peek_limit));
   } catch (const std::system_error&) {
     // The private run-time could not be built: no iOS part.
   }

@@ -26,8 +26,8 @@ std::vector<CableAdbEntry> parse_cable_adb(std::string_view long_list);
 nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
                                       const std::vector<CableAdbEntry>& entries);
 
-// What is plugged in right now, from the multiplexing daemon's list and the bridge's long list,
-// without talking to the devices.
+// What is plugged in right now, from the multiplexing daemon's list (within the environment's
+// limit) and the bridge's long list, without talking to the devices.
 nlohmann::json peek_cable_devices(const InspectEnv& env);
 
 }  // namespace pralix

@@ -55,6 +55,10 @@ struct InspectEnv {
   // The Unix socket where the USB multiplexing daemon listens: the system's in the shipped
   // program; an empty path reaches no daemon.
   std::string usbmuxd_socket = std::string(devicelink::kSystemUsbmuxdSocket);
+  // The time limits of the iPhone and iPad readings: a whole `ios_devices` call, and the daemon's
+  // part of a plug poll.
+  std::chrono::milliseconds ios_devices_limit{15'000};
+  std::chrono::milliseconds ios_peek_limit{2'000};
   // Opens the system management controller for the fan readings; none reads no controller.
   std::function<std::unique_ptr<platform::SmcConnection>()> open_smc;
   // The running program's own path as the readers name it; none when it cannot be read.

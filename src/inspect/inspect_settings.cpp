@@ -54,11 +54,18 @@ SystemSnapshot snapshot_from(const json& system) {
   return s;
 }
 
-std::uint64_t seconds(const json& value, const char* key) {
+std::uint64_t count_of(const json& value, const char* key) {
   if (!value.is_number_integer() || (!value.is_number_unsigned() && value < 0)) {
     throw std::runtime_error(std::string(key) + " is no count");
   }
   return value.get<std::uint64_t>();
+}
+
+// A limit in milliseconds, where the settings give one.
+void read_milliseconds(const json& settings, const char* key, std::chrono::milliseconds& limit) {
+  if (const auto value = settings.find(key); value != settings.end()) {
+    limit = std::chrono::milliseconds(count_of(*value, key));
+  }
 }
 
 // The Android bridge lookup and its limits. The lookup sees only what the settings give it: the
@@ -77,10 +84,10 @@ void read_adb_lookup(const json& settings, InspectEnv& env) {
     env.adb_server_port = port->get<std::uint16_t>();
   }
   if (const auto limit = settings.find("adb_list_limit_secs"); limit != settings.end()) {
-    env.adb_list_limit_secs = seconds(*limit, "adb_list_limit_secs");
+    env.adb_list_limit_secs = count_of(*limit, "adb_list_limit_secs");
   }
   if (const auto limit = settings.find("adb_query_limit_secs"); limit != settings.end()) {
-    env.adb_query_limit_secs = seconds(*limit, "adb_query_limit_secs");
+    env.adb_query_limit_secs = count_of(*limit, "adb_query_limit_secs");
   }
 }
 
@@ -116,11 +123,13 @@ InspectEnv inspect_env_from_settings(const json& settings) {
     }
     env.management_hosts = member_or(settings, "management_hosts", env.management_hosts);
     if (const auto limit = settings.find("update_limit_secs"); limit != settings.end()) {
-      env.update_limit_secs = seconds(*limit, "update_limit_secs");
+      env.update_limit_secs = count_of(*limit, "update_limit_secs");
     }
     if (settings.contains("home")) env.home = optional_text(settings, "home");
     read_adb_lookup(settings, env);
     env.usbmuxd_socket = member_or<std::string>(settings, "usbmuxd_socket", "");
+    read_milliseconds(settings, "ios_devices_limit_ms", env.ios_devices_limit);
+    read_milliseconds(settings, "ios_peek_limit_ms", env.ios_peek_limit);
     return env;
   } catch (const json::exception& e) {
     throw std::runtime_error(std::string("inspection settings: ") + e.what());

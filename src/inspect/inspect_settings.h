@@ -39,6 +39,8 @@ namespace pralix {
 //   "adb_list_limit_secs", "adb_query_limit_secs": the time limits of one adb run
 //   "usbmuxd_socket": the path of the USB multiplexing daemon's socket; left out, there is no
 //                  daemon (an empty path), so no settings file leads to the system's daemon
+//   "ios_devices_limit_ms", "ios_peek_limit_ms": the time limits of a whole `ios_devices` call
+//                  and of the daemon's part of `cable_peek`
 //
 // Throws std::runtime_error naming the fault when the file cannot be read or is malformed.
 InspectEnv inspect_env_from_settings(const nlohmann::json& settings);

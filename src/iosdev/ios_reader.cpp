@@ -63,6 +63,30 @@ asio::awaitable<std::optional<IosBattery>> read_battery(const DeviceProvider& pr
   co_return battery;
 }
 
+// The daemon's attached devices; not `reached` when it cannot be reached, none when it refuses
+// the list.
+struct DaemonList {
+  bool reached = false;
+  std::vector<UsbmuxdDevice> devices;
+};
+
+asio::awaitable<DaemonList> daemon_list(UsbmuxdAddress address) {
+  auto daemon = co_await open_usbmuxd_socket(std::move(address), 0);
+  if (!daemon) co_return DaemonList{};
+  auto attached = co_await usbmuxd_list_devices(*daemon);
+  if (!attached) co_return DaemonList{.reached = true};
+  co_return DaemonList{.reached = true, .devices = std::move(*attached)};
+}
+
+// A device still being read when the call's time is up: as one whose lockdown port could not be
+// reached in time.
+IosDevice not_read_in_time(std::string udid) {
+  IosDevice d;
+  d.udid = std::move(udid);
+  d.detail = device_link_error_text({DeviceLinkError::Kind::Socket, "timed out"});
+  return d;
+}
+
 }  // namespace
 
 asio::awaitable<IosDevice> ios_device_details(UsbmuxdAddress address, UsbmuxdDevice entry) {
@@ -86,28 +110,38 @@ asio::awaitable<IosDevice> ios_device_details(UsbmuxdAddress address, UsbmuxdDev
   co_return d;
 }
 
-asio::awaitable<std::vector<IosDevice>> ios_list_devices(UsbmuxdAddress address) {
-  auto daemon = co_await open_usbmuxd_socket(address, 0);
-  if (!daemon) {
+asio::awaitable<std::vector<IosDevice>> ios_list_devices(UsbmuxdAddress address,
+                                                         std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const auto listed = co_await by(daemon_list(address), deadline);
+  std::vector<IosDevice> devices;
+  if (!listed) co_return devices;
+  if (!listed->reached) {
     IosDevice unreachable;
     unreachable.status = "no_usbmuxd";
-    co_return std::vector{std::move(unreachable)};
+    devices.push_back(std::move(unreachable));
+    co_return devices;
   }
-  const auto attached = co_await usbmuxd_list_devices(*daemon);
-  std::vector<IosDevice> devices;
-  if (!attached) co_return devices;
   std::set<std::string> seen;
-  for (const UsbmuxdDevice& entry : *attached) {
+  std::vector<std::string> udids;
+  std::vector<asio::awaitable<IosDevice>> reads;
+  for (const UsbmuxdDevice& entry : listed->devices) {
     if (!std::holds_alternative<UsbConnection>(entry.connection)) continue;
     if (!seen.insert(entry.udid).second) continue;
-    devices.push_back(co_await ios_device_details(address, entry));
+    udids.push_back(entry.udid);
+    reads.push_back(ios_device_details(address, entry));
+  }
+  auto read = co_await all_by(std::move(reads), deadline);
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    devices.push_back(read[i] ? std::move(*read[i]) : not_read_in_time(udids[i]));
   }
   co_return devices;
 }
 
 nlohmann::json read_ios_devices(const InspectEnv& env) {
   nlohmann::json list = nlohmann::json::array();
-  for (const IosDevice& d : run_to_completion(ios_list_devices(usbmuxd_address(env)))) {
+  for (const IosDevice& d :
+       run_to_completion(ios_list_devices(usbmuxd_address(env), env.ios_devices_limit))) {
     list.push_back(ios_device_to_value(d));
   }
   return list;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@ devicelink::UsbmuxdAddress usbmuxd_address(const InspectEnv& env);
 std::vector<std::string> usb_udids(const std::vector<devicelink::UsbmuxdDevice>& devices);
 
 // The UDIDs of the iPhones and iPads attached by USB, from the multiplexing daemon at `address`
-// on a connection of its own; none when the daemon cannot be reached or refuses the list.
-asio::awaitable<std::vector<std::string>> ios_list_udids(devicelink::UsbmuxdAddress address);
+// on a connection of its own, the whole exchange within `limit`; none when the daemon cannot be
+// reached, refuses the list or has not given it in time.
+asio::awaitable<std::vector<std::string>> ios_list_udids(devicelink::UsbmuxdAddress address,
+                                                         std::chrono::milliseconds limit);
 
 }  // namespace pralix

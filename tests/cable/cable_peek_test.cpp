@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "devicelink/link_test_support.h"
 #include "inspect/inspect_settings.h"
 #include "support/adb_server_standin.h"
 #include "support/fake_adb.h"
@@ -171,6 +172,40 @@ TEST(CablePeek, ARunningServerIsAskedInsteadOfTheTool) {
       peek_cable_devices(inspect_env_from_settings({{"adb_server_port", unasked.port()}})).dump(),
       "[]");
   EXPECT_TRUE(unasked.requests().empty());
+}
+
+TEST(CablePeek, AtMostTheIosDevicesABusCarriesAreListed) {
+  json devices = json::array();
+  for (int i = 0; i < 5000; ++i) {
+    devices.push_back(
+        {{"device_id", i + 1}, {"udid", "U" + std::to_string(i)}, {"pair_record", nullptr}});
+  }
+  const testing::UsbmuxdStandIn daemon(json{{"devices", devices}});
+  const json plugged =
+      peek_cable_devices(inspect_env_from_settings({{"usbmuxd_socket", daemon.socket_path()}}));
+  ASSERT_EQ(plugged.size(), 128u);
+  EXPECT_EQ(plugged.back()["id"], "ios:U127");
+}
+
+// Only the daemon part's own limit can end the silent list here: the poll ends at it with no
+// iOS part, and the bridge's part is still there.
+TEST(CablePeek, TheDaemonsPartEndsAtItsLimit) {
+  const devicelink::EndlessExchangeLimit endless;
+  testing::TempDir dir;
+  testing::FakeAdb adb(dir.path() / "bin/adb");
+  adb.long_devices("R5CX12ABCDE device usb:1-1 model:SM_S928B\n");
+  auto daemon = std::make_unique<testing::UsbmuxdStandIn>(
+      json{{"devices", {{{"device_id", 1}, {"udid", "U1"}, {"pair_record", nullptr}}}},
+           {"faults", {{{"at", "ListDevices"}, {"kind", "silent"}}}}});
+  const InspectEnv env = inspect_env_from_settings({{"adb_environment", {{"PATH", dir / "bin"}}},
+                                                    {"usbmuxd_socket", daemon->socket_path()},
+                                                    {"ios_peek_limit_ms", 300}});
+  const auto plugged = devicelink::ended_within(
+      std::chrono::seconds(60), [&env] { return peek_cable_devices(env); },
+      [&] { daemon.reset(); });
+  ASSERT_TRUE(plugged) << "the poll outlived its limit";
+  EXPECT_EQ(*plugged,
+            json::parse(R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])"));
 }
 
 }  // namespace

@@ -224,6 +224,24 @@ TEST(Usbmuxd, RefusesListsThatBreakTheSchema) {
   EXPECT_TRUE(empty->empty());
 }
 
+// No bus carries more devices than the list's bound; the entries after it are not even looked
+// at, so a broken one there fails nothing.
+TEST(Usbmuxd, AListIsReadForAtMostTheDevicesABusCarries) {
+  json list = json::array();
+  for (int i = 0; i < 5000; ++i) {
+    list.push_back(
+        {{"DeviceID", i},
+         {"Properties", {{"ConnectionType", "USB"}, {"SerialNumber", "u" + std::to_string(i)}}}});
+  }
+  list[200]["Properties"].erase("SerialNumber");
+  const UsbmuxdStandIn standin(json{{"replies", {{"ListDevices", {{"DeviceList", list}}}}}});
+  const auto listed = list_devices(standin);
+  ASSERT_TRUE(listed) << listed.error().detail;
+  ASSERT_EQ(listed->size(), 128u);
+  EXPECT_EQ(listed->front().udid, "u0");
+  EXPECT_EQ(listed->back().udid, "u127");
+}
+
 TEST(Usbmuxd, ConnectSendsTheSwappedPortAndMapsTheResultCode) {
   struct Case {
     json reply;  // null: the stand-in's own answer

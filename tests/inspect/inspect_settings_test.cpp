@@ -25,7 +25,9 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
     "management_hosts": ["gdmf.apple.com"],
     "update_limit_secs": 2,
     "home": "/Users/pralix",
-    "usbmuxd_socket": "/tmp/standin/usbmuxd.sock"
+    "usbmuxd_socket": "/tmp/standin/usbmuxd.sock",
+    "ios_devices_limit_ms": 300,
+    "ios_peek_limit_ms": 40
   })"));
   EXPECT_EQ(env.tool("/opt/homebrew/bin/brew"), "/tmp/fake/brew");
   EXPECT_EQ(env.file("/Library/Preferences"), "/tmp/root/Library/Preferences");
@@ -46,6 +48,8 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
   EXPECT_EQ(env.update_limit_secs, 2u);
   EXPECT_EQ(env.home, "/Users/pralix");
   EXPECT_EQ(env.usbmuxd_socket, "/tmp/standin/usbmuxd.sock");
+  EXPECT_EQ(env.ios_devices_limit, std::chrono::milliseconds(300));
+  EXPECT_EQ(env.ios_peek_limit, std::chrono::milliseconds(40));
   EXPECT_EQ(inspect_env_from_settings(json{{"home", nullptr}}).home, std::nullopt);
 
   const InspectEnv booted = inspect_env_from_settings(json{{"boot_time_secs", 1717900000}});
@@ -65,6 +69,8 @@ TEST(InspectSettings, LeftOutMembersKeepTheShippedParts) {
   // The shipped program's daemon, but never the system's from a settings file.
   EXPECT_EQ(mac_inspect_env().usbmuxd_socket, "/var/run/usbmuxd");
   EXPECT_EQ(env.usbmuxd_socket, "");
+  EXPECT_EQ(env.ios_devices_limit, std::chrono::seconds(15));
+  EXPECT_EQ(env.ios_peek_limit, std::chrono::seconds(2));
 }
 
 // The bridge lookup sees no variable of this process and no installed tool unless the settings
@@ -133,6 +139,8 @@ TEST(InspectSettings, MalformedFilesAreRefused) {
       R"({"update_limit_secs": -1})",
       R"({"adb_environment": {"PATH": 7}})",
       R"({"adb_query_limit_secs": 2.5})",
+      R"({"ios_devices_limit_ms": -1})",
+      R"({"ios_peek_limit_ms": "soon"})",
       R"({"adb_server_port": 0})",
       R"({"adb_server_port": 65536})",
       R"({"adb_server_port": "5037"})",

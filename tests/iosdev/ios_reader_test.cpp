@@ -13,10 +13,12 @@ namespace {
 using nlohmann::json;
 using testing::UsbmuxdStandIn;
 
-// The `ios_devices` command's answer with the daemon at `socket`.
-std::string ios_devices(const std::string& socket) {
+// The `ios_devices` command's answer with the daemon at `socket`, within `limit` for the call.
+std::string ios_devices(const std::string& socket,
+                        std::chrono::milliseconds limit = std::chrono::seconds(15)) {
   AppState state;
   state.inspect.usbmuxd_socket = socket;
+  state.inspect.ios_devices_limit = limit;
   return testing::call_command(build_command_table(state), "ios_devices");
 }
 
@@ -192,6 +194,68 @@ TEST(IosDevices, ASilentDeviceCostsItsStepOnly) {
     const UsbmuxdStandIn standin(json{{"devices", {device()}}, {"faults", faults}});
     EXPECT_EQ(read(standin), json::array({c.expected})) << c.silent_at[0];
   }
+}
+
+TEST(IosDevices, AtMostTheDevicesABusCarriesAreRead) {
+  json devices = json::array();
+  for (int i = 0; i < 5000; ++i) {
+    devices.push_back(
+        {{"device_id", i + 1}, {"udid", "U" + std::to_string(i)}, {"pair_record", nullptr}});
+  }
+  const UsbmuxdStandIn standin(json{{"devices", devices}});
+  const json list = read(standin);
+  ASSERT_EQ(list.size(), 128u);
+  EXPECT_EQ(list.front()["udid"], "U0");
+  EXPECT_EQ(list.back()["udid"], "U127");
+}
+
+// Devices silent on their daemon connection, and a device listed after them.
+json silent_then_readable(int silent_count) {
+  json config = {{"devices", json::array()}, {"faults", json::array()}};
+  for (int id = 100; id < 100 + silent_count; ++id) {
+    config["devices"].push_back(
+        {{"device_id", id}, {"udid", "S" + std::to_string(id)}, {"pair_record", nullptr}});
+    config["faults"].push_back({{"at", "Connect"}, {"kind", "silent"}, {"device_id", id}});
+  }
+  config["devices"].push_back(device());
+  return config;
+}
+
+// Devices are read at once: forty silent ones cost one exchange limit together, not one after
+// another, so the device after them is read well within the call's limit.
+TEST(IosDevices, SilentDevicesAreWaitedForTogether) {
+  const devicelink::ShortExchangeLimit step_limit;  // 40 in turn would take 80 s
+  const UsbmuxdStandIn standin(silent_then_readable(40));
+  const json list = json::parse(ios_devices(standin.socket_path(), std::chrono::seconds(30)));
+  ASSERT_EQ(list.size(), 41u);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_EQ(list[i], blank("S" + std::to_string(100 + i), "error", "device socket io failed"));
+  }
+  EXPECT_EQ(list[40]["status"], "ok");
+  EXPECT_EQ(list[40]["name"], "Lan's iPad");
+}
+
+// Only the call's own limit can end a silent exchange here: the call ends at it, and every
+// device not read by then, one whose session had opened too, reads as unreachable.
+TEST(IosDevices, TheCallEndsAtItsLimit) {
+  const devicelink::EndlessExchangeLimit endless;
+  json config = silent_then_readable(10);
+  config["faults"].push_back(
+      {{"at", "GetValue:SerialNumber"}, {"kind", "silent"}, {"device_id", 5}});
+  auto standin = std::make_unique<UsbmuxdStandIn>(config);
+  const auto answer = devicelink::ended_within(
+      std::chrono::seconds(60),
+      [socket = standin->socket_path()] {
+        return ios_devices(socket, std::chrono::milliseconds(300));
+      },
+      [&] { standin.reset(); });
+  ASSERT_TRUE(answer) << "the call outlived its limit";
+  json expected = json::array();
+  for (int id = 100; id < 110; ++id) {
+    expected.push_back(blank("S" + std::to_string(id), "error", "device socket io failed"));
+  }
+  expected.push_back(blank("U5", "error", "device socket io failed"));
+  EXPECT_EQ(json::parse(*answer), expected);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ TEST(IosUdids, KeepsUsbDevicesInOrderAndARepeatDirectlyAfterItselfOnce) {
 }
 
 std::vector<std::string> listed(const devicelink::UsbmuxdAddress& address) {
-  return devicelink::run(ios_list_udids(address));
+  return devicelink::run(ios_list_udids(address, std::chrono::seconds(2)));
 }
 
 TEST(IosUdids, AsksTheDaemonForItsList) {

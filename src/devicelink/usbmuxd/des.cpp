@@ -60,6 +60,7 @@ LinkResult<std::vector<DeviceListEntry>> decode_device_list(const plist::Diction
   if (!list) return list_schema_error("no DeviceList array");
   std::vector<DeviceListEntry> entries;
   for (const plist::Value& item : *list) {
+    if (entries.size() == kMostListedDevices) break;
     const auto* entry = item.get_if<plist::Dictionary>();
     if (!entry) return list_schema_error("an entry is no dictionary");
     const auto* id = entry->get<plist::Integer>("DeviceID");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <asio/ip/address.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,8 +43,13 @@ struct DeviceListEntry {
   std::optional<plist::Bytes> network_address;
 };
 
-// The entries of a ListDevices reply, in the daemon's order. A missing required key, a value of
-// another type or a DeviceID beyond 32 bits fails the whole list as PropertyList.
+// The most entries of a device list that are read: a USB bus carries at most 127 devices, so a
+// longer list is not a real daemon's and its further entries are not looked at.
+inline constexpr std::size_t kMostListedDevices = 128;
+
+// The first kMostListedDevices entries of a ListDevices reply, in the daemon's order. A missing
+// required key, a value of another type or a DeviceID beyond 32 bits in one of them fails the
+// whole list as PropertyList.
 LinkResult<std::vector<DeviceListEntry>> decode_device_list(const plist::Dictionary& reply);
 
 // The device of one entry; a network entry whose address cannot be read fails with

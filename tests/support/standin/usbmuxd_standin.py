@@ -39,7 +39,9 @@ Config, every member optional:
   "faults": list of {"at": name as in "replies" or "tls" (the handshake), "kind": ...}, each used
       once: "cut" (half a message, then the connection closes), "huge" (a length of 4 MiB + 1,
       the first beyond the client's limit, and no body), "short" (a daemon header whose
-      length is below 16), "silent" (no answer; the connection stays open).
+      length is below 16), "silent" (no answer; the connection stays open); with "device_id"
+      it is used only on a message to or about that device (Connect, ReadPairRecord, and what
+      its lockdown service and relay receive).
 JSON values stand for property-list values; {"$data": hex} is data, {"$date": seconds since
 2001-01-01} a date.
 
@@ -271,10 +273,12 @@ class StandIn:
             with open(self.record_path, "a") as f:
                 f.write(json.dumps(entry) + "\n")
 
-    def take_fault(self, name):
+    def take_fault(self, name, device=None):
         with self.lock:
             for fault in self.faults:
-                if fault["at"] == name:
+                for_device = "device_id" not in fault or (
+                    device is not None and fault["device_id"] == device.device_id)
+                if fault["at"] == name and for_device:
                     self.faults.remove(fault)
                     return fault["kind"]
         return None
@@ -355,12 +359,15 @@ class StandIn:
             self.record({"conn": conn, "channel": "usbmuxd", "dir": "in", "tls": False,
                          "raw": (header + body).hex(), "plist": to_json(request)})
             kind = request.get("MessageType")
-            fault = self.take_fault(kind)
+            if kind == "Connect":
+                device = self._by_id(request.get("DeviceID"))
+            else:
+                device = self._by_udid(request.get("PairRecordID"))
+            fault = self.take_fault(kind, device)
             follow = None
             if kind == "ListDevices":
                 reply = {"DeviceList": [d.list_entry() for d in self.devices]}
             elif kind == "ReadPairRecord":
-                device = self._by_udid(request.get("PairRecordID"))
                 data = device.pairing_record() if device else None
                 reply = ({"PairRecordData": data} if data is not None
                          else {"MessageType": "Result", "Number": 2})
@@ -382,8 +389,11 @@ class StandIn:
     def _by_udid(self, udid):
         return next((d for d in self.devices if d.udid == udid), None)
 
+    def _by_id(self, device_id):
+        return next((d for d in self.devices if d.device_id == device_id), None)
+
     def _connect(self, request):
-        device = next((d for d in self.devices if d.device_id == request.get("DeviceID")), None)
+        device = self._by_id(request.get("DeviceID"))
         raw_port = request.get("PortNumber", 0)
         port = ((raw_port & 0xFF) << 8) | (raw_port >> 8)
         if device is None:
@@ -414,7 +424,7 @@ class StandIn:
 
     # -- the device ----------------------------------------------------------------------------
 
-    def _frames(self, sock, conn, channel, tls_state, answer):
+    def _frames(self, sock, conn, channel, tls_state, answer, device):
         """Reads framed requests and sends answer(request) for each, until the peer closes."""
         while True:
             sock = tls_state["sock"]
@@ -425,7 +435,7 @@ class StandIn:
                          "tls": tls_state["tls"], "raw": (struct.pack(">I", length) + body).hex(),
                          "plist": to_json(request)})
             reply, names, after = answer(request)
-            fault = next((f for f in (self.take_fault(n) for n in names) if f), None)
+            fault = next((f for f in (self.take_fault(n, device) for n in names) if f), None)
             reply, data, _ = self.encode(reply, names)
             message = struct.pack(">I", len(data)) + data
             if not self._send_with_fault(sock, conn, channel, message, reply, fault,
@@ -435,7 +445,7 @@ class StandIn:
                 after()
 
     def _upgrade(self, tls_state, conn, device):
-        if self.take_fault("tls") == "silent":
+        if self.take_fault("tls", device) == "silent":
             self.wait_for_close(tls_state["sock"])
         context = device.tls_context(
             lambda name: self.record({"conn": conn, "event": "sni", "name": name}))
@@ -479,7 +489,7 @@ class StandIn:
                 reply = {"Error": "UnknownRequest"}
             return reply, names, after
 
-        self._frames(sock, conn, "lockdown", tls_state, answer)
+        self._frames(sock, conn, "lockdown", tls_state, answer, device)
 
     def _relay(self, sock, conn, device):
         tls_state = {"sock": sock, "tls": False}
@@ -495,4 +505,4 @@ class StandIn:
                 return {"Status": "Success"}, [kind], None
             return {"Status": "UnknownRequest"}, [kind], None
 
-        self._frames(sock, conn, "relay", tls_state, answer)
+        self._frames(sock, conn, "relay", tls_state, answer, device)
