@@ -141,9 +141,11 @@ describe('stored reports', () => {
     const statusWidth = () => page.locator('main .list .it > .st').first().evaluate((e) => e.getBoundingClientRect().width);
     assert.deepEqual(await layout(), { side: true, width: 250 });
     assert.equal(await statusWidth(), 150);
+    // The stored report has no crash summary: its row says the log was not read.
     assert.deepEqual(await page.locator('main .list .grp').allTextContents(), [
       'Locks & security',
       'Hardware',
+      'Not checked (no points deducted)',
       'Performance (not scored)',
       'Advice & tools (not scored)',
       'More info (not scored)',

@@ -349,6 +349,7 @@ describe('ResultPage of an older report', () => {
       'Battery88% real health · 120 cycles | Automatic | Good',
       '# Not checked (no points deducted)',
       "Storage | Automatic | Couldn't read",
+      "System errors | Automatic | Couldn't read the error log",
       '# Ready to sell',
       '2/3 steps done',
     ]);

@@ -156,10 +156,18 @@ describe('the crash row', () => {
     },
   );
 
-  it('is left out without a readable crash log', () => {
-    expect(crash_row(null)).toBeUndefined();
-    expect(crash_row(crashes({ ok: false, system: 7 }))).toBeUndefined();
-    expect(build_result_rows(report({ crashes: null })).notChecked).toEqual([]);
+  it.each([
+    ['no summary', null],
+    ['a summary without the system log', crashes({ ok: false, system: 7 })],
+    ['a report stored without one', undefined],
+  ])('goes to not checked with %s', (_, summary) => {
+    const stored = report({ crashes: summary as CrashSummary | null });
+    if (summary === undefined) delete (stored as Partial<Report>).crashes;
+    const { hw, notChecked } = build_result_rows(stored);
+    expect(hw.find((r) => r.key === 'crashes')).toBeUndefined();
+    expect(notChecked).toEqual([
+      row('crashes', 'System errors', auto('na', 'na', "Couldn't read the error log")),
+    ]);
   });
 
   it('reads the counts of a summary stored without them as absent', () => {

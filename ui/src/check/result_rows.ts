@@ -103,6 +103,16 @@ function crash_row(crashes: CrashSummary): ResultRow {
   };
 }
 
+/** A computer's crash log that could not be read; a phone's is never looked at. */
+const CRASHES_UNREAD = (): ResultRow => ({
+  key: 'crashes',
+  name: translate('nav.crashes'),
+  src: 'auto',
+  tone: 'na',
+  icon: 'na',
+  text: translate('cr.unread'),
+});
+
 const TRIED: Readonly<Record<string, StatusLook>> = {
   pass: ['ok', 'check', 'st.pass'],
   fail: ['err', 'err', 'st.fail'],
@@ -138,6 +148,7 @@ export function build_result_rows(report: Report): ResultGroups {
   (report.details.disk_health === 'unknown' ? groups.notChecked : groups.hw).push(disk);
 
   if (report.crashes?.ok) groups.hw.push(crash_row(report.crashes));
+  else if (!is_phone_report(report)) groups.notChecked.push(CRASHES_UNREAD());
 
   for (const [test, answer] of Object.entries(report.manual)) {
     (has_own(TRIED, answer) ? groups.hw : groups.notChecked).push(test_row(test, answer));

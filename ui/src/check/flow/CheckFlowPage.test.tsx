@@ -199,7 +199,15 @@ describe('hands-on phase and the end', () => {
     await answer_test('Skip');
     expect(finished).toHaveLength(1);
     const [report] = finished;
-    expect(report!.manual).toEqual({ display: 'skip', keyboard: 'fail', pointer: 'absent', speaker: 'skip' });
+    // The answers in their order, then the parts the sheet says are missing.
+    expect(Object.entries(report!.manual)).toEqual([
+      ['display', 'skip'],
+      ['keyboard', 'fail'],
+      ['pointer', 'absent'],
+      ['speaker', 'skip'],
+      ['mic', 'absent'],
+      ['camera', 'absent'],
+    ]);
     expect([report!.purpose, report!.reqCode, report!.score, report!.deductions]).toEqual([
       'buy',
       'K7Q2',

@@ -116,6 +116,15 @@ describe('report', () => {
     expect([report.software, report.deep, report.reqCode]).toEqual([software, deep, 'K7Q2']);
   });
 
+  it.each([
+    ['a full sheet', sheet(), { display: 'pass' }],
+    ['no speaker', sheet({ has_speaker: false }), { display: 'pass', speaker: 'absent' }],
+    ['no camera or microphone', sheet({ has_camera: false, has_mic: false }), { display: 'pass', mic: 'absent', camera: 'absent' }],
+    ['no sheet', undefined, { display: 'pass' }],
+  ])('stores the tests that %s rules out as absent', (_, details, manual) => {
+    expect(end({ ...settled, details }).manual).toEqual(manual);
+  });
+
   it('stands in for readings that never came', () => {
     const report = end({});
     expect([report.details, report.checks, report.win, report.crashes, report.bench, report.net]).toEqual([

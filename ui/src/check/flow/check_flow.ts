@@ -13,7 +13,7 @@ import type {
   SoftwareUpdates,
 } from '../../frame/records';
 import type { Purpose } from '../../shared/history';
-import type { TestId } from '../hands_on/test_ids';
+import { TEST_IDS, type TestId } from '../hands_on/test_ids';
 import { FALLBACK_DETAILS, type Report, type TestOutcome } from '../../shared/report';
 import { new_report_id } from '../../shared/report_store';
 import { score_report } from '../../shared/score';
@@ -40,14 +40,30 @@ export interface Readings {
   net?: NetSpeedResult | null;
 }
 
+/** The tests asked only where the hardware sheet says the part is there. */
+const PART_FLAGS: Partial<Record<TestId, 'has_speaker' | 'has_mic' | 'has_camera'>> = {
+  speaker: 'has_speaker',
+  mic: 'has_mic',
+  camera: 'has_camera',
+};
+
+const has_part = (details: HardwareDetails, test: TestId) => {
+  const flag = PART_FLAGS[test];
+  return flag === undefined || details[flag];
+};
+
 /** The tests of this machine, in order; none until the hardware sheet is in. */
 export function test_list(details: HardwareDetails | undefined): TestId[] {
-  if (!details) return [];
-  const tests: TestId[] = ['display', 'keyboard', 'pointer'];
-  if (details.has_speaker) tests.push('speaker');
-  if (details.has_mic) tests.push('mic');
-  if (details.has_camera) tests.push('camera');
-  return tests;
+  return details ? TEST_IDS.filter((test) => has_part(details, test)) : [];
+}
+
+/**
+ * The answers, then every test the sheet ruled out as "absent": the result says the part is not
+ * there, rather than leaving the test out as if it had never been thought of.
+ */
+function with_ruled_out(manual: Record<string, TestOutcome>, details: HardwareDetails): Record<string, TestOutcome> {
+  const absent = TEST_IDS.filter((test) => !has_part(details, test)).map((test) => [test, 'absent'] as const);
+  return { ...manual, ...Object.fromEntries(absent) };
 }
 
 export const AUTO_ITEMS = ['config', 'battery', 'disk', 'lock', 'crash', 'conn', 'perf', 'net'] as const;
@@ -117,14 +133,15 @@ export interface CheckEnd {
 
 /** The scored report, its fields in the order the store keeps them. */
 export function assemble_report({ purpose, device, readings, manual, reqCode }: CheckEnd, now = new Date()): Report {
+  const details = readings.details ?? FALLBACK_DETAILS;
   const draft = {
     id: new_report_id(),
     createdAt: now.toISOString(),
     purpose,
     device,
-    details: readings.details ?? FALLBACK_DETAILS,
+    details,
     checks: readings.checks ?? [],
-    manual,
+    manual: with_ruled_out(manual, details),
     win: readings.win ?? null,
     crashes: readings.crashes ?? null,
   };
