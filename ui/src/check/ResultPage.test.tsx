@@ -176,7 +176,7 @@ describe('ResultPage of a Mac report', () => {
       [
         '# More info (not scored)',
         'Operating system | 1 update pending',
-        'Software with newer versions | No software needs updating',
+        "Software with newer versions | Couldn't read",
         'Update in Software Update, App Store or Homebrew. Pralix installs nothing. Source: softwareupdate',
       ],
     ]);

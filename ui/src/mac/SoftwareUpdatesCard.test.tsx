@@ -57,13 +57,22 @@ describe('SoftwareUpdatesCard', () => {
       ],
     },
     {
-      what: 'a system tool that answered without a list',
+      what: 'a system tool that answered without a list, and no application source',
       sw: { os_updates: [], apps: [], cli_packages: 0, sources: ['softwareupdate'] },
       rows: [
         'Operating systemUp to date',
-        'Software with newer versionsNo software needs updating',
+        "Software with newer versionsCouldn't read",
         'Update in Software Update, App Store or Homebrew. Pralix installs nothing. ' +
           'Source: softwareupdate',
+      ],
+    },
+    {
+      what: 'the App Store alone answering without a list',
+      sw: { os_updates: [], apps: [], cli_packages: 0, sources: ['appstore'] },
+      rows: [
+        "Operating systemCouldn't read (needs internet)",
+        'Software with newer versionsNo software needs updating',
+        'Update in Software Update, App Store or Homebrew. Pralix installs nothing. Source: appstore',
       ],
     },
     {
@@ -77,11 +86,11 @@ describe('SoftwareUpdatesCard', () => {
       ],
     },
     {
-      what: 'no system tool answer, whatever the list holds',
+      what: 'no source answering',
       sw: { os_updates: [], apps: [], cli_packages: 0, sources: [] },
       rows: [
         "Operating systemCouldn't read (needs internet)",
-        'Software with newer versionsNo software needs updating',
+        "Software with newer versionsCouldn't read",
         'Update in Software Update, App Store or Homebrew. Pralix installs nothing.',
       ],
     },

@@ -29,6 +29,8 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
     : sw.os_updates.length > 0
       ? translate_count('sw.osSome', sw.os_updates.length, { n: format_number(sw.os_updates.length) })
       : translate('sw.osNone');
+  // Applications come only from Homebrew and the App Store: with neither answering, none were looked for.
+  const apps_read = sw.sources.includes('brew') || sw.sources.includes('appstore');
   const source = sw.sources.length > 0 ? translate('sw.source', { s: sw.sources.join(', ') }) : '';
   const footer = [mac ? translate('sw.howMac') : '', source].filter(Boolean).join(' ');
 
@@ -66,6 +68,8 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
               }}
             />
           </button>
+        ) : !apps_read ? (
+          <span>{translate('st.unknown')}</span>
         ) : (
           // Packages waiting for updates are software too: "nothing" only when there are none.
           sw.cli_packages === 0 && <span>{translate('sw.appsNone')}</span>
