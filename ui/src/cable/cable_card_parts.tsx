@@ -82,9 +82,11 @@ export const mah = (value: number): string => `${format_number(value)} mAh`;
 export const charge_text = (level: number, charging: boolean): string =>
   joined([`${format_number(level)}%`, charging ? translate('m.charging') : '']);
 
-/** The free and total internal storage. */
+/** The free and total internal storage; the size alone when the free space was not read. */
 export const storage_text = (total_gb: number, free_gb: number | null): string =>
-  translate('m.storageSub', { free: format_number(free_gb ?? 0, 1), total: format_number(total_gb) });
+  free_gb === null
+    ? `${format_number(total_gb)} GB`
+    : translate('m.storageSub', { free: format_number(free_gb, 1), total: format_number(total_gb) });
 
 /** A label and a value, for a reading that may be missing. */
 export type Reading = [label: string, value: string | null];

@@ -303,8 +303,7 @@ describe('ResultPage of a phone report', () => {
       [
         '# Hardware',
         'Battery91% real health · 312 cycles | Automatic | Good',
-        '# Not checked (no points deducted)',
-        "Storage | Automatic | Couldn't read",
+        'Storage | Automatic | 90 GB free of 128 GB',
       ],
     ]);
     expect(text(host.querySelector('h1'))).toBe(headline);

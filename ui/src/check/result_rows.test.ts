@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
-import type { CrashSummary, SecurityCheck } from '../frame/records';
+import type { CrashSummary, DiskEntry, SecurityCheck } from '../frame/records';
 import { battery, check, crashes, report } from '../testing/report_fixtures';
 import type { Report, TestOutcome } from '../shared/report';
 import { build_result_rows, type ResultRow } from './result_rows';
@@ -101,6 +101,23 @@ describe('build_result_rows', () => {
       row('battery', 'Battery', { sub: '87% real health', ...auto('warn', 'warn', 'Worn') }),
     ]);
     expect(groups.notChecked.map((r) => [r.key, r.text])).toEqual([['disk', "Couldn't read"]]);
+  });
+
+  it.each([
+    ['its free space', [{ name: 'internal', mount: '/', total_gb: 128, avail_gb: 118.46, kind: 'ssd' }], 'hw', '118.5 GB free of 128 GB'],
+    ['no free space read', [{ name: 'internal', mount: '/data', total_gb: 64, kind: 'ssd' }], 'hw', '64 GB'],
+    ['no disk', [], 'notChecked', "Couldn't read"],
+  ] as const)('lists a phone storage with %s', (_, disks, group, text) => {
+    const phone = report({
+      device: device_with({ platform: 'android', disks: disks as unknown as DiskEntry[] }),
+      details: details_with({ disk_health: 'unknown', disk_health_detail: '' }),
+      checks: [],
+      crashes: null,
+    });
+    const groups = build_result_rows(phone);
+    const look = group === 'hw' ? { src: 'auto', tone: 'info', icon: 'info', text } : auto('na', 'na', text);
+    expect(groups[group].find((r) => r.key === 'disk')).toEqual(row('disk', 'Storage', look as Partial<ResultRow>));
+    expect([...groups.hw, ...groups.notChecked].filter((r) => r.key === 'disk')).toHaveLength(1);
   });
 
   it.each([

@@ -1,11 +1,12 @@
 // Display lines of findings: the three groups of rows that sum up a report.
 
 import { format_number, translate } from '../frame/i18n/translate';
-import type { BatteryHealth, CrashSummary, HardwareDetails } from '../frame/records';
+import type { BatteryHealth, CrashSummary, DiskEntry, HardwareDetails } from '../frame/records';
 import { has_own } from '../frame/has_own';
 import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
 import { check_status_view, LOCK_IDS, type StatusLook } from '../shared/check_status_view';
+import { storage_text } from '../cable/cable_card_parts';
 import { is_phone_report, type Report } from '../shared/report';
 import { status_not_read } from '../shared/unread_readings';
 
@@ -79,6 +80,19 @@ function disk_row(details: HardwareDetails): ResultRow {
   };
 }
 
+/** A phone's storage: its size is read by cable, its health never is. */
+function phone_storage_row(disk: DiskEntry): ResultRow {
+  return {
+    key: 'disk',
+    name: translate('item.disk'),
+    src: 'auto',
+    tone: 'info',
+    icon: 'info',
+    // A stored phone disk leaves out a free space that was not read.
+    text: storage_text(disk.total_gb, disk.avail_gb ?? null),
+  };
+}
+
 function crash_row(crashes: CrashSummary): ResultRow {
   const s = crashes.system;
   // Only other platforms count hardware errors and power loss; a Mac's summary holds null.
@@ -144,8 +158,13 @@ export function build_result_rows(report: Report): ResultGroups {
   if (battery) groups.hw.push(battery_row(battery));
   else groups.notChecked.push(NO_BATTERY(is_phone_report(report)));
 
-  const disk = disk_row(report.details);
-  (report.details.disk_health === 'unknown' ? groups.notChecked : groups.hw).push(disk);
+  const phone_disk = is_phone_report(report) ? report.device.disks[0] : undefined;
+  if (phone_disk) {
+    groups.hw.push(phone_storage_row(phone_disk));
+  } else {
+    const disk = disk_row(report.details);
+    (report.details.disk_health === 'unknown' ? groups.notChecked : groups.hw).push(disk);
+  }
 
   if (report.crashes?.ok) groups.hw.push(crash_row(report.crashes));
   else if (!is_phone_report(report)) groups.notChecked.push(CRASHES_UNREAD());

@@ -149,6 +149,11 @@ describe('build_public_report', () => {
     const shared = build_public_report(phone);
     expect(shared.title).toBe("Battery health couldn't be read: this score covers only what was read.");
     expect(shared.specs).toEqual([{ title: 'Battery', rows: [['Battery', "Couldn't read"]] }]);
+    // Its size was read: the storage is hardware, not a reading that failed.
+    expect(shared.groups.map((g) => [g.title, g.items.map((i) => `${i.name}: ${i.text} (${i.tone})`)])).toEqual([
+      ['Hardware', ['Storage: 90 GB free of 128 GB (na)']],
+      ['Not checked (no points deducted)', ["Battery: Couldn't read (na)"]],
+    ]);
   });
 
   it('writes Wi-Fi without a signal class when not connected, and no connectivity section when empty', () => {
