@@ -171,7 +171,7 @@ describe('battery tile', () => {
   });
 
   it('says there is no battery only once the device is read', () => {
-    expect(battery_tile(device({ battery: null }), null)).toEqual({ big: 'No battery', tone: 'ok', status: 'No battery' });
+    expect(battery_tile(device({ battery: null }), null)).toEqual({ big: '–', tone: 'na', status: 'No battery' });
     expect(battery_tile(null, null)).toEqual({ big: '…' });
   });
 });

@@ -30,6 +30,8 @@ export interface TileFacts {
 }
 
 const LOADING = '…';
+/** Read, and nothing there. */
+const NONE = '–';
 
 /** No tone without a reading: a load that was not read is neither easy nor heavy. */
 const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): TileTone | undefined =>
@@ -72,7 +74,8 @@ const GRADE_TONES = { good: 'ok', worn: 'warn', replace: 'err' } as const;
 export function battery_tile(device: DeviceInfo | null, deep: DeepInfo | null): TileFacts {
   if (!device) return { big: LOADING };
   const { battery } = device;
-  if (!battery) return { big: translate('bat.none'), tone: 'ok', status: translate('ov3.bat.none') };
+  // No battery is neither good nor bad news about one: said once, in the neutral tone.
+  if (!battery) return { big: NONE, tone: 'na', status: translate('ov3.bat.none') };
   const sub = [
     translate('bat.realHealth'),
     battery.cycles === null ? '' : `${format_number(battery.cycles)} ${translate('bat.cycles')}`,
@@ -148,7 +151,7 @@ export interface GraphicsFacts {
 export function graphics_tile(details: HardwareDetails | null): GraphicsFacts {
   if (!details) return { big: LOADING, sub: '', displays: [] };
   const [first, ...others] = section_lines(details, 'gpu');
-  return { big: first ?? '–', sub: others.join(' · '), displays: section_lines(details, 'display') };
+  return { big: first ?? NONE, sub: others.join(' · '), displays: section_lines(details, 'display') };
 }
 
 /**
