@@ -4,7 +4,7 @@ import { format_number, translate } from '../frame/i18n/translate';
 import { has_own } from '../frame/has_own';
 import { open_url } from '../frame/native_calls';
 import { BarMeter, GluedText, Icon } from '../frame/widgets';
-import { build_insights, disk_speed_tier, type Insight } from '../shared/insights';
+import { build_insights, disk_figures, disk_speed_tier, type Insight } from '../shared/insights';
 import { warranty_page_url } from '../mac/warranty';
 import { connectivity_lines } from './connectivity_lines';
 import type { Report } from '../shared/report';
@@ -83,12 +83,11 @@ export function PerformanceBlock({ r }: { r: Report }) {
   const net_ran = has_own(r, 'net');
   if (!bench && !r.net) return null;
   const net = r.net;
+  const disk = disk_figures(bench);
   return (
     <div className="list">
       <div className="grp">{translate('perf.title')}</div>
-      {bench && bench.disk_read_mbs !== null && bench.disk_write_mbs !== null && (
-        <DiskLine read={bench.disk_read_mbs} write={bench.disk_write_mbs} />
-      )}
+      {disk && <DiskLine read={disk.read} write={disk.write} />}
       {bench && bench.cpu_multi !== null && (
         <CpuLine single={bench.cpu_single} multi={bench.cpu_multi} threads={bench.threads} sustain={bench.cpu_sustain_pct} />
       )}
@@ -144,7 +143,7 @@ function InsightLine({ insight }: { insight: Insight }) {
 
 /** Advice that costs no points, and the warranty lookup of a Mac. */
 export function InsightsBlock({ r }: { r: Report }) {
-  const insights = build_insights(r.device, r.details, r.deep);
+  const insights = build_insights(r.device, r.details, r.deep, r.bench);
   const mac = r.device.platform === 'macos';
   const address = warranty_page_url(r.deep?.vendor, mac);
   if (insights.length === 0 && !address) return null;

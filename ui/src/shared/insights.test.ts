@@ -57,6 +57,18 @@ describe('build_insights', () => {
     expect(keys_only ? got.map((i) => i.key) : got).toEqual(want);
   });
 
+  it.each([
+    ['no benchmark', undefined, true],
+    ['a benchmark without drive figures', { disk_read_mbs: null, disk_write_mbs: null }, true],
+    ['a hard disk speed', { disk_read_mbs: 249, disk_write_mbs: 180 }, true],
+    ['a SATA speed', { disk_read_mbs: 250, disk_write_mbs: 240 }, false],
+    ['an NVMe speed', { disk_read_mbs: 2800, disk_write_mbs: 2100 }, false],
+  ])('warns of a hard disk with %s measured: %s', (_, figures, warned) => {
+    const bench = figures && { cpu_single: null, cpu_multi: null, threads: 0, cpu_sustain_pct: null, ...figures };
+    const keys = build_insights(device({ disks: [disk({ kind: 'hdd' })] }), null, deep(), bench).map((i) => i.key);
+    expect(keys.includes('ins.hdd')).toBe(warned);
+  });
+
   it('keeps a fractional swap figure as it is', () => {
     const swap = build_insights(device(), null, deep({ swap_used_gb: 2.5 })).find((i) => i.key === 'ins.swap');
     expect(swap?.vars).toEqual({ gb: 2.5 });

@@ -1,7 +1,7 @@
 // Advice drawn from the inspection records, and two compact classes of Wi-Fi signal and drive
 // speed. None of it is scored; the specs page and the result page of a check show it.
 
-import type { DeepInfo, DeviceInfo, HardwareDetails, PortInfo } from '../frame/records';
+import type { BenchmarkResult, DeepInfo, DeviceInfo, HardwareDetails, PortInfo } from '../frame/records';
 
 export interface Insight {
   /** A translation key of the "ins." family. */
@@ -29,21 +29,31 @@ function mac_processor(device: DeviceInfo, deep: DeepInfo | null | undefined): '
   return undefined;
 }
 
+/** The benchmark's drive figures, when it measured both. */
+export function disk_figures(bench: BenchmarkResult | null | undefined): { read: number; write: number } | null {
+  if (!bench || bench.disk_read_mbs === null || bench.disk_write_mbs === null) return null;
+  return { read: bench.disk_read_mbs, write: bench.disk_write_mbs };
+}
+
 /**
  * One line per rule that holds, in rule order. `details` is not consulted on a Mac: the memory
- * slot hints it would feed belong to other platforms.
+ * slot hints it would feed belong to other platforms. A drive that the benchmark measured faster
+ * than a hard disk is none, whatever kind the system gave it.
  */
 export function build_insights(
   device: DeviceInfo,
   _details: HardwareDetails | null | undefined,
   deep: DeepInfo | null | undefined,
+  bench?: BenchmarkResult | null,
 ): Insight[] {
   const found: Insight[] = [];
   const chip = device.platform === 'macos' ? mac_processor(device, deep) : undefined;
   if (chip === 'apple') found.push({ key: 'ins.macSoldered', vars: { ram: device.ram_gb }, tone: 'info' });
   if (chip === 'intel') found.push({ key: 'ins.macIntel', tone: 'warn' });
   const disk = device.disks[0];
-  if (disk?.kind === 'hdd') found.push({ key: 'ins.hdd', tone: 'warn' });
+  const measured = disk_figures(bench);
+  const faster_than_hdd = measured !== null && disk_speed_tier(measured.read) !== 'hdd';
+  if (disk?.kind === 'hdd' && !faster_than_hdd) found.push({ key: 'ins.hdd', tone: 'warn' });
   if (disk && disk.avail_gb !== null && disk.total_gb > 0) {
     const pct = Math.round((disk.avail_gb / disk.total_gb) * 100);
     if (pct < 10) {

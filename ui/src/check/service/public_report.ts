@@ -5,7 +5,7 @@
 import { current_language, detail_row_text, format_date_time, format_number, translate, type Language } from '../../frame/i18n/translate';
 import type { DeepInfo, DetailRow } from '../../frame/records';
 import { joined } from '../../shared/connectivity_text';
-import { fast_ports, wifi_signal_class } from '../../shared/insights';
+import { disk_figures, fast_ports, wifi_signal_class } from '../../shared/insights';
 import { readable_report } from '../readable_report';
 import type { Report } from '../../shared/report';
 import { SUSTAIN_FLOOR_PCT } from '../result_blocks';
@@ -87,9 +87,10 @@ function public_groups(r: Report): PublicGroup[] {
 function performance_rows(r: Report): [string, string][] {
   const rows: [string, string][] = [];
   const { bench, net } = r;
-  if (bench && bench.disk_read_mbs !== null && bench.disk_write_mbs !== null) {
-    const read = `${translate('perf.diskRead')} ${format_number(bench.disk_read_mbs)} MB/s`;
-    const write = `${translate('perf.diskWrite')} ${format_number(bench.disk_write_mbs)} MB/s`;
+  const disk = disk_figures(bench);
+  if (disk) {
+    const read = `${translate('perf.diskRead')} ${format_number(disk.read)} MB/s`;
+    const write = `${translate('perf.diskWrite')} ${format_number(disk.write)} MB/s`;
     rows.push([translate('item.disk'), `${read} · ${write}`]);
   }
   if (bench && bench.cpu_multi !== null) {
