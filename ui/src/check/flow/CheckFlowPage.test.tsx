@@ -69,14 +69,17 @@ const chips = (host: HTMLElement) => [...host.querySelectorAll('.chip.ok')].map(
 const step = (host: HTMLElement) => host.querySelector('[data-testid=flow-step]')?.textContent;
 const test_title = (host: HTMLElement) => host.querySelector('h2.h1')?.textContent;
 
-/** The progress column's lines as icon and label (the count that a narrow window shows apart). */
-function column(host: HTMLElement): string[] {
-  return [...host.querySelectorAll('.flow-progress > .row:not(.flow-auto-count)')].map((line) => {
-    const path = line.querySelector('path')!.getAttribute('d')!;
-    const icon = { 'M5 12.5l4.5 4.5L19 7.5': 'check', 'M9 6l6 6-6 6': 'chev' }[path] ?? (path.startsWith('M12 7v5') ? 'clock' : path.startsWith('M8 12h8') ? 'na' : path.startsWith('M9 9l6') ? 'err' : '?');
-    return `${icon} ${line.textContent}`;
-  });
+/** A progress line as its icon and label. */
+function mark_line(line: Element): string {
+  const path = line.querySelector('path')!.getAttribute('d')!;
+  const icon = { 'M5 12.5l4.5 4.5L19 7.5': 'check', 'M9 6l6 6-6 6': 'chev' }[path] ?? (path.startsWith('M12 7v5') ? 'clock' : path.startsWith('M8 12h8') ? 'na' : path.startsWith('M9 9l6') ? 'err' : '?');
+  return `${icon} ${line.textContent}`;
 }
+
+/** The progress column's lines (the count that a narrow window shows apart). */
+const column = (host: HTMLElement): string[] =>
+  [...host.querySelectorAll('.flow-progress > .row:not(.flow-auto-count)')].map(mark_line);
+const count_line = (host: HTMLElement) => mark_line(host.querySelector('.flow-progress > .flow-auto-count')!);
 
 async function answer_test(name: string) {
   click(button(ui.shown!.host, name));
@@ -138,7 +141,8 @@ describe('automatic phase', () => {
       'check Device specs',
       'check Battery',
       'check Storage (SMART)',
-      'check Locks, company management',
+      // No security checks: done, but not read.
+      'na Locks, company management',
       'check System errors, 90 days',
       'check Wi-Fi, Bluetooth, ports',
       'check Storage and CPU speed',
@@ -283,7 +287,8 @@ describe('failed and missing answers', () => {
     await advance(CALL_LIMIT_MS - 1);
     expect(count(host)).toBe('3/8');
     await advance(1);
-    expect(count(host)).toBe('8/8');
+    // The sheet that never came stands in with its storage health unread.
+    expect([count(host), column(host)[2], count_line(host)]).toEqual(['8/8', 'na Storage (SMART)', 'na 8/8']);
     await advance(TESTS_AFTER_MS);
     expect([test_title(host), speed_test.mock.calls.length]).toEqual(['Display test', 1]);
     // A late answer changes nothing.
@@ -308,7 +313,7 @@ describe('deep record', () => {
     answer_all();
     const host = await open({ rootDeep: deep, purpose: 'sell' });
     expect(ui.bridge.commands()).not.toContain('deep_info');
-    expect(column(host)[5]).toBe('check Wi-Fi, Bluetooth, ports');
+    expect([column(host)[5], count_line(host)]).toEqual(['check Wi-Fi, Bluetooth, ports', 'check 8/8']);
     const other = { ...deep, model_name: 'Other' } as DeepInfo;
     ui.shown!.rerender(page({ rootDeep: other, purpose: 'sell' }));
     await advance(TESTS_AFTER_MS);

@@ -5,7 +5,7 @@ import { translate } from '../../frame/i18n/translate';
 import { Icon, type IconName } from '../../frame/widgets';
 import type { TestId } from '../hands_on/test_ids';
 import type { TestOutcome } from '../../shared/report';
-import { AUTO_ITEMS, item_done, type Readings } from './check_flow';
+import { AUTO_ITEMS, item_done, item_unread, type AutoItem, type Readings } from './check_flow';
 
 /** How one line is drawn: its icon, the icon's colour, and the line's own look. */
 interface Mark {
@@ -16,12 +16,19 @@ interface Mark {
 
 const DONE: Mark = { icon: 'check', color: 'var(--accent)' };
 const WAITING: Mark = { icon: 'clock', line: { color: 'var(--muted)' } };
+/** Neither good nor bad news: a test not tried, a reading that came back without an answer. */
+const NEUTRAL: Mark = { icon: 'na', color: 'var(--muted)' };
 
 function test_mark(answer: TestOutcome | undefined, current: boolean): Mark {
   if (answer === 'pass') return DONE;
   if (answer === 'fail') return { icon: 'err', color: 'var(--err)' };
-  if (answer) return { icon: 'na', color: 'var(--muted)' };
+  if (answer) return NEUTRAL;
   return current ? { icon: 'chev', line: { fontWeight: 700 } } : WAITING;
+}
+
+function item_mark(item: AutoItem, readings: Readings): Mark {
+  if (!item_done(item, readings)) return WAITING;
+  return item_unread(item, readings) ? NEUTRAL : DONE;
 }
 
 function Line({ mark, label, className = 'row gap8' }: { mark: Mark; label: string; className?: string }) {
@@ -47,6 +54,7 @@ export interface ProgressColumnProps {
  */
 export function ProgressColumn({ readings, tests, answers, step }: ProgressColumnProps) {
   const done = AUTO_ITEMS.filter((item) => item_done(item, readings)).length;
+  const all_read = AUTO_ITEMS.every((item) => !item_unread(item, readings));
   return (
     <div className="flow-progress">
       <h3 className="h2">{translate('flow.bg')}</h3>
@@ -54,13 +62,13 @@ export function ProgressColumn({ readings, tests, answers, step }: ProgressColum
         <Line
           key={item}
           className="row gap8 flow-auto"
-          mark={item_done(item, readings) ? DONE : WAITING}
+          mark={item_mark(item, readings)}
           label={translate(`flow.auto.${item}`)}
         />
       ))}
       <Line
         className="row gap8 flow-auto-count"
-        mark={done === AUTO_ITEMS.length ? DONE : WAITING}
+        mark={done < AUTO_ITEMS.length ? WAITING : all_read ? DONE : NEUTRAL}
         label={`${done}/${AUTO_ITEMS.length}`}
       />
       {tests.length > 0 && <h3 className="h2">{translate('flow.try')}</h3>}

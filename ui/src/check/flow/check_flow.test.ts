@@ -10,9 +10,11 @@ import {
   CHECK_MINUTES,
   is_settled,
   item_done,
+  item_unread,
   move_at,
   step_counter,
   test_list,
+  type AutoItem,
   type Readings,
 } from './check_flow';
 
@@ -48,6 +50,22 @@ describe('automatic items', () => {
     ['a deep record and the benchmark', { deep: {} as Readings['deep'], bench: BENCH_FAILED }, ['conn', 'perf']],
   ] as [string, Readings, string[]][])('with %s are done: %j', (_, readings, expected) => {
     expect(done(readings)).toEqual(expected);
+  });
+
+  it.each([
+    ['everything read', settled, []],
+    ['no security checks', { ...settled, checks: [] }, ['lock']],
+    ['Activation Lock unknown', { ...settled, checks: checks({ activation_lock: 'unknown' }) }, ['lock']],
+    ['management needing admin rights', { ...settled, checks: checks({ mdm: 'needs_admin' }) }, ['lock']],
+    ['SIP alone unknown', { ...settled, checks: checks({ sip: 'unknown' }) }, []],
+    ['the disk health unknown', { ...settled, details: sheet({ disk_health: 'unknown' }) }, ['disk']],
+    ['no crash summary', { ...settled, crashes: null }, ['crash']],
+    ['a crash log without the system log', { ...settled, crashes: crashes({ ok: false }) }, ['crash']],
+    ['nothing answered yet', {}, []],
+  ] as [string, Readings, string[]][])('with %s are done without a reading: %j', (_, readings, expected) => {
+    expect(AUTO_ITEMS.filter((item) => item_unread(item, readings))).toEqual(expected);
+    // Done all the same: the count goes on.
+    expect(expected.every((item) => item_done(item as AutoItem, readings))).toBe(true);
   });
 
   it('settle without software updates or deep details, but not without the Windows or crash answers', () => {

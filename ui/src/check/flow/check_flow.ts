@@ -17,6 +17,7 @@ import { TEST_IDS, type TestId } from '../hands_on/test_ids';
 import { FALLBACK_DETAILS, type Report, type TestOutcome } from '../../shared/report';
 import { new_report_id } from '../../shared/report_store';
 import { score_report } from '../../shared/score';
+import { check_unread, crashes_unread, disk_unread, mdm_unread } from '../../shared/unread_readings';
 
 /** The benchmark's answer when it failed. */
 export const BENCH_FAILED: BenchmarkResult = {
@@ -85,6 +86,21 @@ export function item_done(item: AutoItem, readings: Readings): boolean {
       return readings.bench !== undefined;
     case 'net':
       return readings.net !== undefined;
+  }
+}
+
+/** An item that is done without its reading: it counts as done, but is no good news. */
+export function item_unread(item: AutoItem, readings: Readings): boolean {
+  const { checks, details, crashes } = readings;
+  switch (item) {
+    case 'lock':
+      return checks !== undefined && (check_unread(checks, 'activation_lock') || mdm_unread(checks));
+    case 'disk':
+      return details !== undefined && disk_unread(details);
+    case 'crash':
+      return crashes !== undefined && crashes_unread(crashes);
+    default:
+      return false;
   }
 }
 
