@@ -52,14 +52,15 @@ std::string mdm_detail(const MdmSignals& s) {
   detail += ";d=" + joined(s.redirected_hosts);
   detail += ";e=";
   detail += flag(s.prelogin_settings);
-  detail += ";f=" + joined(s.disabled_services);
+  if (s.disabled_services) detail += ";f=" + joined(*s.disabled_services);
   return detail;
 }
 
 std::string mdm_status(std::string_view profiles_output, const MdmSignals& s) {
   if (profiles_output.empty()) return "unknown";
   if (s.enrolled) return "detected";
-  if (!s.redirected_hosts.empty() || s.prelogin_settings || !s.disabled_services.empty()) {
+  const bool disabled = s.disabled_services && !s.disabled_services->empty();
+  if (!s.redirected_hosts.empty() || s.prelogin_settings || disabled) {
     return "warn";
   }
   return "not_detected";

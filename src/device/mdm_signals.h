@@ -10,15 +10,17 @@ namespace pralix {
 // The findings of the device-management check. On a clean Mac every flag is false and both
 // lists are empty.
 struct MdmSignals {
-  bool enrolled = false;                       // a: the enrolment tool reports an enrolment
-  bool cloud_record = false;                   // b: ".cloudConfigRecordFound" exists
-  bool no_activation_record = false;           // c: ".cloudConfigNoActivationRecord" exists
-  std::vector<std::string> redirected_hosts;   // d: management hosts the hosts file redirects
-  bool prelogin_settings = false;              // e: a pre-login enrolment settings file exists
-  std::vector<std::string> disabled_services;  // f: management services switched off
+  bool enrolled = false;                      // a: the enrolment tool reports an enrolment
+  bool cloud_record = false;                  // b: ".cloudConfigRecordFound" exists
+  bool no_activation_record = false;          // c: ".cloudConfigNoActivationRecord" exists
+  std::vector<std::string> redirected_hosts;  // d: management hosts the hosts file redirects
+  bool prelogin_settings = false;             // e: a pre-login enrolment settings file exists
+  // f: management services switched off; none when the service list could not be read.
+  std::optional<std::vector<std::string>> disabled_services = std::vector<std::string>{};
 };
 
-// "a=…;b=…;c=…;d=…;e=…;f=…", flags as 1 or 0 and lists joined by ",".
+// "a=…;b=…;c=…;d=…;e=…;f=…", flags as 1 or 0 and lists joined by ","; without "f=…" when signal
+// f was not read, so that an unread list is not taken for an empty one.
 std::string mdm_detail(const MdmSignals& signals);
 
 // "unknown" when the enrolment tool printed nothing, "detected" for an enrolment, "warn" when a

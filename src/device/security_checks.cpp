@@ -54,8 +54,10 @@ SecurityCheck mdm_check(const InspectEnv& env) {
   signals.prelogin_settings =
       path_exists(settings / kPreloginFile) ||
       path_exists(env.file("/Library/Preferences/com.apple.mdm.prelogin.plist"));
+  const std::optional<std::string> services =
+      env.run_tool("launchctl", {"print-disabled", "system"});
   signals.disabled_services =
-      disabled_mdm_services(env.run_tool("launchctl", {"print-disabled", "system"}).value_or(""));
+      services ? std::optional(disabled_mdm_services(*services)) : std::nullopt;
   return {.id = "mdm", .status = mdm_status(profiles, signals), .detail = mdm_detail(signals)};
 }
 

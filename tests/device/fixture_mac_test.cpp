@@ -263,11 +263,12 @@ TEST(MacWithoutTools, EveryCommandAnswersItsEmptyForm) {
             R"~({"key":"d.ethernet","value":"yes"}]}],)~"
             R"~("disk_health":"unknown","disk_health_detail":"","driver_issues":[],)~"
             R"~("has_camera":true,"has_mic":true,"has_speaker":true})~");
-  // A `defaults` that cannot start leaves automatic updates unknown.
+  // A `defaults` that cannot start leaves automatic updates unknown, and a `launchctl` that
+  // cannot start leaves the management services out of the detail.
   EXPECT_EQ(
       mac.call("security_checks"),
       R"~([{"id":"activation_lock","status":"unknown","detail":"not_reported","source":"auto"},)~"
-      R"~({"id":"mdm","status":"unknown","detail":"a=0;b=0;c=0;d=;e=0;f=","source":"auto"},)~"
+      R"~({"id":"mdm","status":"unknown","detail":"a=0;b=0;c=0;d=;e=0","source":"auto"},)~"
       R"~({"id":"sip","status":"unknown","detail":"not_reported","source":"auto"},)~"
       R"~({"id":"gatekeeper","status":"unknown","detail":"","source":"auto"},)~"
       R"~({"id":"filevault","status":"unknown","detail":"","source":"auto"},)~"

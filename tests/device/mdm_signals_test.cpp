@@ -25,7 +25,11 @@ TEST(MdmSignals, StatusRule) {
        "detected"},
       {"a redirected host", "mdm enrollment: no", {.redirected_hosts = {"x"}}, "warn"},
       {"a pre-login file", "mdm enrollment: no", {.prelogin_settings = true}, "warn"},
-      {"a disabled service", "mdm enrollment: no", {.disabled_services = {"x"}}, "warn"},
+      {"a disabled service", "mdm enrollment: no", {.disabled_services = Names{"x"}}, "warn"},
+      {"an unread service list",
+       "mdm enrollment: no",
+       {.disabled_services = std::nullopt},
+       "not_detected"},
       {"company markers alone",
        "mdm enrollment: no",
        {.cloud_record = true, .no_activation_record = true},
@@ -37,12 +41,15 @@ TEST(MdmSignals, StatusRule) {
 
 TEST(MdmSignals, DetailText) {
   EXPECT_EQ(mdm_detail({}), "a=0;b=0;c=0;d=;e=0;f=");
+  // An unread service list leaves f out, so that it is not read as "nothing disabled".
+  EXPECT_EQ(mdm_detail({.prelogin_settings = true, .disabled_services = std::nullopt}),
+            "a=0;b=0;c=0;d=;e=1");
   EXPECT_EQ(mdm_detail({.enrolled = true,
                         .cloud_record = true,
                         .no_activation_record = true,
                         .redirected_hosts = {"deviceenrollment.apple.com", "iprofiles.apple.com"},
                         .prelogin_settings = true,
-                        .disabled_services = {"com.apple.mdmclient", "com.apple.mdmclient"}}),
+                        .disabled_services = Names{"com.apple.mdmclient", "com.apple.mdmclient"}}),
             "a=1;b=1;c=1;d=deviceenrollment.apple.com,iprofiles.apple.com;e=1;"
             "f=com.apple.mdmclient,com.apple.mdmclient");
 }

@@ -124,22 +124,35 @@ TEST_F(SecurityCommand, SevenChecksInOrderFromOneToolAfterAnother) {
 }
 
 TEST_F(SecurityCommand, ManagementSignalsFromFilesAndTools) {
-  // Without an enrolment report the status stays unknown, though a host is redirected.
+  // Without an enrolment report the status stays unknown, though a host is redirected; without
+  // `launchctl` the service list is not read, so f is left out.
   root_.write("hosts", "0.0.0.0 iprofiles.apple.com\n");
-  EXPECT_EQ(status_and_detail(mdm()), "unknown/a=0;b=0;c=0;d=iprofiles.apple.com;e=0;f=");
+  EXPECT_EQ(status_and_detail(mdm()), "unknown/a=0;b=0;c=0;d=iprofiles.apple.com;e=0");
 
   tools_.answer("profiles", {"status", "-type", "enrollment"},
                 "Enrolled via DEP: No\nMDM enrollment: No\n");
   root_.write("hosts", "127.0.0.1 localhost\n");
   root_.write("Settings/.cloudConfigNoActivationRecord", "");
-  EXPECT_EQ(status_and_detail(mdm()), "not_detected/a=0;b=0;c=1;d=;e=0;f=");
+  EXPECT_EQ(status_and_detail(mdm()), "not_detected/a=0;b=0;c=1;d=;e=0");
 
   root_.write("Library/Preferences/com.apple.mdm.prelogin.plist", "");
-  EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;b=0;c=1;d=;e=1;f=");
+  EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;b=0;c=1;d=;e=1");
 
   tools_.answer("launchctl", {"print-disabled", "system"},
                 "\t\"com.apple.ManagedClient.enroll\" => disabled\n");
   EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;b=0;c=1;d=;e=1;f=com.apple.ManagedClient.enroll");
+}
+
+TEST_F(SecurityCommand, AServiceListRunThatFailedSilentlyIsLeftOut) {
+  tools_.answer("profiles", {"status", "-type", "enrollment"}, "MDM enrollment: No\n");
+  tools_.silent("launchctl", {"print-disabled", "system"}, 1);
+  EXPECT_EQ(status_and_detail(mdm()), "not_detected/a=0;b=0;c=0;d=;e=0");
+}
+
+TEST_F(SecurityCommand, AServiceListThatPrintedCountsAsReadWhateverItsExitStatus) {
+  tools_.answer("profiles", {"status", "-type", "enrollment"}, "MDM enrollment: No\n");
+  tools_.answer("launchctl", {"print-disabled", "system"}, "\t\"com.apple.Safari\" => true\n", 1);
+  EXPECT_EQ(status_and_detail(mdm()), "not_detected/a=0;b=0;c=0;d=;e=0;f=");
 }
 
 TEST_F(SecurityCommand, AnEnrolmentOutweighsEverySign) {
@@ -147,13 +160,13 @@ TEST_F(SecurityCommand, AnEnrolmentOutweighsEverySign) {
                 "Enrolled via DEP: No\nMDM enrollment: Yes (User Approved)\n");
   root_.write("hosts", "0.0.0.0 deviceenrollment.apple.com\n");
   root_.write("Settings/.cloudConfigRecordFound", "");
-  EXPECT_EQ(status_and_detail(mdm()), "detected/a=1;b=1;c=0;d=deviceenrollment.apple.com;e=0;f=");
+  EXPECT_EQ(status_and_detail(mdm()), "detected/a=1;b=1;c=0;d=deviceenrollment.apple.com;e=0");
 }
 
 TEST_F(SecurityCommand, PreloginFileInTheProfileFolder) {
   tools_.answer("profiles", {"status", "-type", "enrollment"}, "MDM enrollment: No\n");
   root_.write("Settings/com.apple.mdm.prelogin.plist", "");
-  EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;b=0;c=0;d=;e=1;f=");
+  EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;b=0;c=0;d=;e=1");
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ describe('management card', () => {
   });
 
   it('shows a company record alone on a clean Mac as the one warning, and a detail lacking letters as not found', () => {
-    const signals = card(show({ checks: [mdm('not_detected', 'b=1')] }), 0).signals;
+    const signals = card(show({ checks: [mdm('not_detected', 'b=1;f=')] }), 0).signals;
     expect(signals.map((s) => s.split(': ')[1])).toEqual([
       'not found (var(--accent))',
       'yes (var(--warn))',
@@ -120,9 +120,17 @@ describe('management card', () => {
       'not found (var(--accent))',
       'not found (var(--accent))',
     ]);
-    ui.unmount();
-    const missing = { id: 'mdm', status: 'not_detected' } as SecurityCheck;
-    expect(card(show({ checks: [missing] }), 0).signals.every((s) => s.endsWith('not found (var(--accent))'))).toBe(true);
+  });
+
+  it.each([
+    ['the service list left out', 'a=0;b=0;c=0;d=;e=0', "Couldn't read (var(--muted))"],
+    ['no detail at all', undefined, "Couldn't read (var(--muted))"],
+    ['an empty service list', CLEAN, 'not found (var(--accent))'],
+  ])('reads signal F with %s', (_, detail, want) => {
+    const check = { id: 'mdm', status: 'not_detected', ...(detail === undefined ? {} : { detail }) } as SecurityCheck;
+    const signals = card(show({ checks: [check] }), 0).signals;
+    expect(signals[5]).toBe(`F · Apple management service disabled: ${want}`);
+    expect(signals.slice(0, 5).every((s) => s.endsWith('not found (var(--accent))'))).toBe(true);
   });
 });
 

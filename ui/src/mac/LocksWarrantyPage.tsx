@@ -74,7 +74,7 @@ function SignalList({ check }: { check: SecurityCheck }) {
       {MDM_LETTERS.map((letter) => {
         const value = signals.get(letter);
         const set = signal_set(value);
-        const unread = signal_unread(letter, check);
+        const unread = signal_unread(letter, check, signals);
         return (
           <div key={letter} className="row" style={SIGNAL_ROW}>
             <Icon
