@@ -3,8 +3,8 @@
 //   plist_read_bench write FOLDER   writes each list as FOLDER/NN.plist and its name in NN.name
 //   plist_read_bench read FILE      reads the list once and prints the processor seconds that
 //                                   reading and releasing it took, and "read" or "refused"
-#include <time.h>
-
+//   plist_read_bench time FILE [PARSES]  reads it PARSES times (7 unless given) in this one
+//                                   process and prints the median, as plist_libplist_peer does
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,14 +14,11 @@
 #include "devicelink/usbmuxd/usbmuxd.h"
 #include "plist/codec.h"
 #include "support/hostile_plists.h"
+#include "timing.h"
 
 namespace {
 
-double processor_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
+using pralix::bench::median_processor_seconds;
 
 int write_lists(const std::string& folder) {
   const std::size_t limit =
@@ -38,17 +35,20 @@ int write_lists(const std::string& folder) {
   return 0;
 }
 
-int read_list(const std::string& file) {
+// Reads the list `parses` times and prints the median processor seconds of reading and
+// releasing it.
+int time_list(const std::string& file, int parses) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-  const double start = processor_seconds();
   bool read = true;
-  try {
-    (void)pralix::plist::read_plist(bytes);
-  } catch (const pralix::plist::Error&) {
-    read = false;
-  }
-  std::printf("%.4f %s\n", processor_seconds() - start, read ? "read" : "refused");
+  const double seconds = median_processor_seconds(parses, [&] {
+    try {
+      (void)pralix::plist::read_plist(bytes);
+    } catch (const pralix::plist::Error&) {
+      read = false;
+    }
+  });
+  std::printf("%.4f %s\n", seconds, read ? "read" : "refused");
   return 0;
 }
 
@@ -56,7 +56,10 @@ int read_list(const std::string& file) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "write") return write_lists(argv[2]);
-  if (argc == 3 && std::string(argv[1]) == "read") return read_list(argv[2]);
-  std::fprintf(stderr, "usage: plist_read_bench write FOLDER | read FILE\n");
+  if (argc == 3 && std::string(argv[1]) == "read") return time_list(argv[2], 1);
+  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "time") {
+    return time_list(argv[2], argc == 4 ? std::stoi(argv[3]) : 7);
+  }
+  std::fprintf(stderr, "usage: plist_read_bench write FOLDER | read FILE | time FILE [PARSES]\n");
   return 2;
 }
