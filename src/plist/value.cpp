@@ -28,6 +28,8 @@ std::string Integer::text() const {
 
 Dictionary::Dictionary(std::initializer_list<Entry> entries) : entries_(entries) {}
 
+Dictionary::Dictionary(std::vector<Entry> entries) : entries_(std::move(entries)) {}
+
 void Dictionary::insert(std::string key, Value value) {
   entries_.push_back({std::move(key), std::move(value)});
 }

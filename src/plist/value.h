@@ -78,6 +78,8 @@ class Dictionary {
   Dictionary& operator=(Dictionary&&) noexcept;
   ~Dictionary();
   Dictionary(std::initializer_list<Entry> entries);
+  // The entries as they stand, in their order.
+  explicit Dictionary(std::vector<Entry> entries);
 
   // Adds an entry after the others, whether or not the key is there already.
   void insert(std::string key, Value value);

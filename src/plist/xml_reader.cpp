@@ -1,8 +1,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <limits>
-#include <pugixml.hpp>
+#include <utility>
 
 #include "plist/budget.h"
 #include "plist/codec.h"
@@ -13,28 +14,14 @@
 namespace pralix::plist {
 namespace {
 
-// What the XML parser holds for each node and each attribute of the document.
-constexpr std::uint64_t kNodeCost = 64, kAttributeCost = 40;
-
 bool is_xml_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool is_blank(std::string_view text) {
-  for (char c : text) {
-    if (!is_xml_space(c)) return false;
-  }
-  return true;
 }
 
 std::string_view trim_xml_space(std::string_view text) {
   while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_xml_space(text.back())) text.remove_suffix(1);
   return text;
-}
-
-bool is_text(pugi::xml_node node) {
-  return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
 }
 
 Error malformed(std::string what) {
@@ -112,214 +99,398 @@ char32_t reference(std::string_view& text) {
   return char32_t(code);
 }
 
-// Appends text as XML gives it, its references read as the characters they name.
-void append_unescaped(std::string_view text, Bytes& out) {
-  for (std::size_t amp; (amp = text.find('&')) != std::string_view::npos;) {
-    out.insert(out.end(), text.begin(), text.begin() + std::ptrdiff_t(amp));
-    text.remove_prefix(amp + 1);
-    std::string character;  // at most four bytes, inside the string itself
-    append_utf8(character, reference(text));
-    out.insert(out.end(), character.begin(), character.end());
-  }
-  out.insert(out.end(), text.begin(), text.end());
-}
+// A start tag: the element's name, and whether it ends there ("<true/>").
+struct Tag {
+  std::string_view name;
+  bool empty = false;
+};
 
-// The number of element children of a container; text between them must be white space.
-std::size_t element_count(pugi::xml_node element) {
-  std::size_t count = 0;
-  for (pugi::xml_node child : element.children()) {
-    if (child.type() == pugi::node_element) {
-      ++count;
-    } else if (is_text(child) && !is_blank(child.value())) {
-      throw malformed(std::string("text inside <") + element.name() + ">");
-    }
-  }
-  return count;
-}
-
-// The XML parser's nodes and attributes, counted without recursion (a hostile document may
-// nest far deeper than the values are ever read).
-void charge_tree(const pugi::xml_document& document, Budget& budget) {
-  std::uint64_t nodes = 0, attributes = 0;
-  for (pugi::xml_node node = document.first_child(); node;) {
-    ++nodes;
-    for (pugi::xml_attribute attribute = node.first_attribute(); attribute;
-         attribute = attribute.next_attribute()) {
-      ++attributes;
-    }
-    if (pugi::xml_node child = node.first_child()) {
-      node = child;
-      continue;
-    }
-    while (node && !node.next_sibling()) node = node.parent();
-    if (node) node = node.next_sibling();
-  }
-  budget.spend(nodes, kNodeCost);
-  budget.spend(attributes, kAttributeCost);
-}
-
-// The one element of the document. Around it only white space, comments, processing
-// instructions, the XML declaration and a DOCTYPE that declares no entities may stand (the
-// daemon and devices end their lists with a line end after `</plist>`).
-pugi::xml_node root_element(const pugi::xml_document& document) {
-  pugi::xml_node root;
-  for (pugi::xml_node child : document.children()) {
-    if (child.type() == pugi::node_element) {
-      if (root) throw malformed("a second element after the root");
-      root = child;
-    } else if (is_text(child) && !is_blank(child.value())) {
-      throw malformed("text outside the root element");
-    } else if (child.type() == pugi::node_doctype &&
-               std::strstr(child.value(), "<!ENTITY") != nullptr) {
-      throw malformed("the DOCTYPE declares entities");
-    }
-  }
-  if (!root) throw malformed("no root element");
-  return root;
-}
-
+// Reads the list's text in one pass, without a document tree: each container's values are
+// gathered on a stack that the whole read shares and are moved into a container of their exact
+// number when it ends. Whatever XML allows around the values is passed over: white space,
+// comments, processing instructions, the declaration, a DOCTYPE that declares no entities, and
+// attributes.
 class XmlReader {
  public:
-  explicit XmlReader(Budget& budget) : budget_(budget) {}
+  XmlReader(std::string_view text, Budget& budget) : text_(text), budget_(budget) {}
 
-  Value value(pugi::xml_node element, int depth) {
-    if (depth > kMaxNesting) throw Error(ErrorKind::too_deep, "property list nested too deeply");
-    const std::string_view name = element.name();
-    if (name == "dict") return dictionary(element, depth);
-    if (name == "array") {
-      const std::size_t count = element_count(element);
-      budget_.spend_values(count);
-      Array array;
-      array.reserve(count);
-      for (pugi::xml_node child : element.children()) {
-        if (child.type() == pugi::node_element) array.push_back(value(child, depth + 1));
+  // The value of the document: the one value inside its `plist` element, or its root element.
+  // Around the root only white space, comments, processing instructions and (before it) a
+  // DOCTYPE may stand; the daemon and devices end their lists with a line end.
+  Value document() {
+    if (text_.starts_with("\xEF\xBB\xBF")) at_ = 3;
+    for (;;) {
+      skip_space();
+      if (at_end()) throw malformed("no root element");
+      if (peek() != '<') throw malformed("text outside the root element");
+      if (skip_comment_or_instruction()) continue;
+      if (rest().starts_with("<!DOCTYPE")) {
+        doctype();
+        continue;
       }
-      return array;
+      if (rest().starts_with("<!") || rest().starts_with("</")) throw malformed("not XML");
+      break;
     }
+    budget_.spend_values(1);
+    const Tag root = start_tag();
+    Value v;
+    if (root.name == "plist") {
+      const auto one_value = [] { return malformed("<plist> must hold exactly one value"); };
+      if (root.empty) throw one_value();
+      skip_between("plist");
+      if (closing("plist")) throw one_value();
+      v = value(start_tag(), 0);
+      skip_between("plist");
+      if (!closing("plist")) throw one_value();
+    } else {
+      v = value(root, 0);
+    }
+    for (;;) {
+      skip_space();
+      if (at_end()) return v;
+      if (!skip_comment_or_instruction()) throw malformed("an element or text after the root");
+    }
+  }
+
+ private:
+  bool at_end() const { return at_ == text_.size(); }
+  // The next character; the text holds no zero byte, so zero stands for its end.
+  char peek() const { return at_end() ? '\0' : text_[at_]; }
+  std::string_view rest() const { return text_.substr(at_); }
+
+  void skip_space() {
+    while (at_ < text_.size() && is_xml_space(text_[at_])) ++at_;
+  }
+
+  // Moves past the next `end`, which must come.
+  void skip_past(std::string_view end, const char* what) {
+    const std::size_t found = text_.find(end, at_);
+    if (found == std::string_view::npos) throw malformed(std::string(what) + " has no end");
+    at_ = found + end.size();
+  }
+
+  // Passes over a comment or processing instruction (the declaration among them) at `at_`.
+  bool skip_comment_or_instruction() {
+    if (skip("<!--")) {
+      skip_past("-->", "a comment");
+      return true;
+    }
+    if (skip("<?")) {
+      name("a processing instruction");
+      skip_past("?>", "a processing instruction");
+      return true;
+    }
+    return false;
+  }
+
+  // The XML name at `at_` (letters, digits, "_", ":", "-", "." and any character beyond ASCII,
+  // not beginning with a digit, "-" or "."); `at_` moves past it.
+  std::string_view name(const char* what) {
+    const auto starts = [](char c) {
+      return ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || c == '_' || c == ':' ||
+             static_cast<unsigned char>(c) >= 0x80;
+    };
+    const std::size_t begin = at_;
+    if (at_ < text_.size() && starts(text_[at_])) {
+      ++at_;
+      while (at_ < text_.size() &&
+             (starts(text_[at_]) || (text_[at_] >= '0' && text_[at_] <= '9') || text_[at_] == '-' ||
+              text_[at_] == '.')) {
+        ++at_;
+      }
+    }
+    if (at_ == begin) throw malformed(std::string("not XML: ") + what + " without a name");
+    return text_.substr(begin, at_ - begin);
+  }
+
+  // A DOCTYPE: the root's name, an external identifier and an internal subset, each optional
+  // after the first. The subset may hold markup declarations, comments and processing
+  // instructions; one that declares entities is refused.
+  void doctype() {
+    at_ += std::string_view("<!DOCTYPE").size();
+    space("DOCTYPE");
+    name("a DOCTYPE");
+    skip_space();
+    if (skip("SYSTEM")) {
+      space("DOCTYPE");
+      literal();
+    } else if (skip("PUBLIC")) {
+      space("DOCTYPE");
+      literal();
+      space("DOCTYPE");
+      literal();
+    }
+    skip_space();
+    if (skip("[")) {
+      for (;;) {
+        skip_space();
+        if (skip("]")) break;
+        if (skip_comment_or_instruction()) continue;
+        if (rest().starts_with("<!ENTITY")) throw malformed("the DOCTYPE declares entities");
+        if (!skip("<!")) throw malformed("not XML: a DOCTYPE's subset holds no declaration");
+        name("a declaration");
+        while (peek() != '>') {
+          if (at_end()) throw malformed("a declaration has no end");
+          if (peek() == '"' || peek() == '\'') {
+            literal();
+          } else if (peek() == '<') {
+            throw malformed("not XML: a declaration inside a declaration");
+          } else {
+            ++at_;
+          }
+        }
+        ++at_;
+      }
+      skip_space();
+    }
+    if (!skip(">")) throw malformed("not XML: a broken DOCTYPE");
+  }
+
+  // White space, of which there must be some.
+  void space(const char* where) {
+    const std::size_t before = at_;
+    skip_space();
+    if (at_ == before) throw malformed(std::string("not XML: a broken ") + where);
+  }
+
+  // A quoted literal, "..." or '...'.
+  void literal() {
+    const char quote = peek();
+    if (quote != '"' && quote != '\'') throw malformed("not XML: a value unquoted");
+    ++at_;
+    skip_past(std::string_view(&quote, 1), "a quoted value");
+  }
+
+  // Passes over what may stand between the elements of a container: white space, comments and
+  // processing instructions. What follows is a tag.
+  void skip_between(std::string_view container) {
+    for (;;) {
+      skip_space();
+      if (peek() != '<') {
+        throw malformed(std::string(at_end() ? "the list ends inside <" : "text inside <") +
+                        std::string(container) + ">");
+      }
+      if (!skip_comment_or_instruction()) return;
+    }
+  }
+
+  // The start tag at `at_`, its attributes passed over.
+  Tag start_tag() {
+    ++at_;  // '<'
+    Tag tag{name("a tag")};
+    for (;;) {
+      const std::size_t before = at_;
+      skip_space();
+      if (skip(">")) return tag;
+      if (skip("/>")) {
+        tag.empty = true;
+        return tag;
+      }
+      if (at_ == before || at_end()) throw malformed("not XML: a broken start tag");
+      attribute();
+    }
+  }
+
+  // One attribute, name="value" or name='value', passed over.
+  void attribute() {
+    name("an attribute");
+    skip_space();
+    if (!skip("=")) throw malformed("not XML: an attribute without a value");
+    skip_space();
+    literal();
+  }
+
+  bool skip(std::string_view s) {
+    if (!rest().starts_with(s)) return false;
+    at_ += s.size();
+    return true;
+  }
+
+  // Reads the end tag of `name` when one stands at `at_`; another end tag is refused.
+  bool closing(std::string_view name) {
+    if (!rest().starts_with("</")) return false;
+    at_ += 2;
+    if (!skip(name) || (peek() != '>' && !is_xml_space(peek()))) {
+      throw malformed("not XML: an end tag that closes no <" + std::string(name) + ">");
+    }
+    skip_space();
+    if (!skip(">")) throw malformed("not XML: a broken end tag");
+    return true;
+  }
+
+  Value value(const Tag& tag, int depth) {
+    if (depth > kMaxNesting) throw Error(ErrorKind::too_deep, "property list nested too deeply");
+    const std::string_view name = tag.name;
+    if (name == "dict") return dictionary(tag, depth);
+    if (name == "array") return array(tag, depth);
+    if (name == "string") return string(tag);
+    if (name == "integer") return parse_integer(text(tag));
+    if (name == "real") return parse_real(text(tag));
     if (name == "true" || name == "false") {
-      if (element_count(element) != 0) throw malformed("<true/> or <false/> holds an element");
+      if (!tag.empty) {
+        skip_between(name);
+        if (!closing(name)) throw malformed("<true/> or <false/> holds an element");
+      }
       return name == "true";
     }
-    if (name == "string") return string(element);
-    if (name == "integer") return with_text(element, parse_integer);
-    if (name == "real") return with_text(element, parse_real);
     if (name == "date") {
-      return with_text(element, [](std::string_view text) {
-        const auto date = parse_xml_date(trim_xml_space(text));
-        if (!date) throw Error(ErrorKind::bad_date, "<date> is not a date");
-        return *date;
-      });
+      const auto date = parse_xml_date(trim_xml_space(text(tag)));
+      if (!date) throw Error(ErrorKind::bad_date, "<date> is not a date");
+      return *date;
     }
     if (name == "data") {
-      return with_text(element, [&](std::string_view text) {
-        budget_.spend(text.size() / 4 * 3 + 3);
-        auto bytes = from_base64(text, " \t\r\n");
-        if (!bytes) throw malformed("<data> is not base64");
-        return std::move(*bytes);
-      });
+      const std::string_view base64 = text(tag);
+      budget_.spend(base64.size() / 4 * 3 + 3);
+      auto bytes = from_base64(base64, " \t\r\n");
+      if (!bytes) throw malformed("<data> is not base64");
+      return std::move(*bytes);
     }
     throw malformed("unknown element <" + std::string(name) + ">");
   }
 
- private:
-  Value dictionary(pugi::xml_node element, int depth) {
-    const std::size_t count = element_count(element);
-    if (count % 2 != 0) throw malformed("<key> without a value");
-    budget_.spend_entries(count / 2);
-    Dictionary dictionary;
-    dictionary.reserve(count / 2);
-    pugi::xml_node key;
-    for (pugi::xml_node child : element.children()) {
-      if (child.type() != pugi::node_element) continue;
-      if (key) {
-        dictionary.insert(string(key), value(child, depth + 1));
-        key = pugi::xml_node();
-      } else if (std::string_view(child.name()) == "key") {
-        key = child;
+  Value array(const Tag& tag, int depth) {
+    if (tag.empty) return Array();
+    const std::size_t base = values_.size();
+    for (;;) {
+      skip_between(tag.name);
+      if (closing(tag.name)) break;
+      Value v = value(start_tag(), depth + 1);
+      make_room(values_);
+      values_.push_back(std::move(v));
+    }
+    return take(values_, base);
+  }
+
+  Value dictionary(const Tag& tag, int depth) {
+    if (tag.empty) return Dictionary();
+    const std::size_t base = entries_.size();
+    for (;;) {
+      skip_between(tag.name);
+      if (closing(tag.name)) break;
+      const Tag key = start_tag();
+      if (key.name != "key") throw malformed("<dict> entry without <key>");
+      std::string text = string(key);
+      skip_between(tag.name);
+      if (rest().starts_with("</")) throw malformed("<key> without a value");
+      Value v = value(start_tag(), depth + 1);
+      make_room(entries_);
+      entries_.push_back({std::move(text), std::move(v)});
+    }
+    return Dictionary(take(entries_, base));
+  }
+
+  // The items of a shared stack from `base` on, taken off it. The outermost container takes the
+  // stack itself when it fills at least half of it (a long list's top array or dictionary,
+  // already charged); others get a copy of their exact size.
+  template <class Item>
+  std::vector<Item> take(std::vector<Item>& stack, std::size_t base) {
+    if (base == 0 && 2 * stack.size() >= stack.capacity()) return std::exchange(stack, {});
+    budget_.spend(stack.size() - base, sizeof(Item));
+    std::vector<Item> items(std::make_move_iterator(stack.begin() + std::ptrdiff_t(base)),
+                            std::make_move_iterator(stack.end()));
+    stack.erase(stack.begin() + std::ptrdiff_t(base), stack.end());
+    return items;
+  }
+
+  // Room for one more on a shared stack, charged as the stack grows.
+  template <class Stack>
+  void make_room(Stack& stack) {
+    if (stack.size() < stack.capacity()) return;
+    const std::size_t capacity = std::max<std::size_t>(64, 2 * stack.capacity());
+    budget_.spend(capacity, sizeof(typename Stack::value_type));
+    stack.reserve(capacity);
+  }
+
+  std::string string(const Tag& tag) {
+    const std::string_view t = text(tag);
+    budget_.spend_text(t.size());
+    return std::string(t);
+  }
+
+  // The text of an element that may hold only text, up to its end tag. Text without references
+  // or carriage returns (the usual case) is read where it stands in the list; otherwise its
+  // parts (CDATA sections among them) are joined in a buffer that the read reuses and that is
+  // wiped afterwards, since the text may be a key's base64.
+  std::string_view text(const Tag& tag) {
+    if (tag.empty) return {};
+    std::string_view run = text_run();
+    if (stop_of(run, true) == run.size() && closing(tag.name)) return run;
+    joined_.clear();
+    append(run, true);
+    for (;;) {
+      if (closing(tag.name)) return as_text(joined_);
+      if (skip("<![CDATA[")) {
+        const std::size_t end = text_.find("]]>", at_);
+        if (end == std::string_view::npos) throw malformed("a CDATA section has no end");
+        append(text_.substr(at_, end - at_), false);
+        at_ = end + 3;
+      } else if (!skip_comment_or_instruction()) {
+        throw malformed("<" + std::string(tag.name) + "> holds an element");
+      }
+      append(text_run(), true);
+    }
+  }
+
+  // The characters from `at_` up to the next tag.
+  std::string_view text_run() {
+    const std::size_t end = text_.find('<', at_);
+    if (end == std::string_view::npos) throw malformed("the list ends inside an element");
+    const std::string_view run = text_.substr(at_, end - at_);
+    at_ = end;
+    return run;
+  }
+
+  // Where in `part` the first carriage return, or reference when `references`, stands.
+  static std::size_t stop_of(std::string_view part, bool references) {
+    std::size_t i = 0;
+    while (i < part.size() && part[i] != '\r' && (!references || part[i] != '&')) ++i;
+    return i;
+  }
+
+  // Appends text to `joined_` with its line ends as XML reads them ("\r\n" and a lone "\r" as
+  // "\n") and, outside CDATA sections, its references read. What it appends takes at most as
+  // many bytes as `part`.
+  void append(std::string_view part, bool references) {
+    if (joined_.size() + part.size() > joined_.capacity()) {
+      const std::size_t capacity = std::max(joined_.size() + part.size(), 2 * joined_.capacity());
+      budget_.spend(capacity);
+      joined_.reserve(capacity);
+    }
+    for (;;) {
+      const std::size_t stop = stop_of(part, references);
+      joined_.insert(joined_.end(), part.begin(), part.begin() + std::ptrdiff_t(stop));
+      if (stop == part.size()) return;
+      const char c = part[stop];
+      part.remove_prefix(stop + 1);
+      if (c == '\r') {
+        joined_.push_back('\n');
+        if (part.starts_with('\n')) part.remove_prefix(1);
       } else {
-        throw malformed("<dict> entry without <key>");
+        std::string character;  // at most four bytes, inside the string itself
+        append_utf8(character, reference(part));
+        joined_.insert(joined_.end(), character.begin(), character.end());
       }
     }
-    return dictionary;
   }
 
-  std::string string(pugi::xml_node element) {
-    return with_text(element, [&](std::string_view text) {
-      budget_.spend_text(text.size());
-      return std::string(text);
-    });
-  }
-
-  // `read` of the text of an element that may hold only text. One text node without references
-  // (the usual case) is read where it stands in the parse buffer; otherwise the parts (a string
-  // split by CDATA sections, references read) are joined in a buffer that is wiped afterwards,
-  // since the text may be a key's base64.
-  template <class Read>
-  auto with_text(pugi::xml_node element, Read read) -> decltype(read(std::string_view())) {
-    for (pugi::xml_node child : element.children()) {
-      if (!is_text(child))
-        throw malformed(std::string("<") + element.name() + "> holds an element");
-    }
-    const pugi::xml_node first = element.first_child();
-    if (!first) return read(std::string_view());
-    if (!first.next_sibling() &&
-        (first.type() == pugi::node_cdata || !std::strchr(first.value(), '&'))) {
-      return read(std::string_view(first.value()));
-    }
-    // A reference takes at least as many bytes as the character it names.
-    std::size_t size = 0;
-    for (pugi::xml_node child : element.children()) size += std::strlen(child.value());
-    budget_.spend(size);
-    Bytes joined;
-    joined.reserve(size);
-    for (pugi::xml_node child : element.children()) {
-      const std::string_view part = child.value();
-      if (child.type() == pugi::node_cdata) {
-        joined.insert(joined.end(), part.begin(), part.end());
-      } else {
-        append_unescaped(part, joined);
-      }
-    }
-    return read(as_text(joined));
-  }
-
+  const std::string_view text_;
+  std::size_t at_ = 0;
   Budget& budget_;
+  std::vector<Value> values_;               // the values of the arrays being read
+  std::vector<Dictionary::Entry> entries_;  // the entries of the dictionaries being read
+  Bytes joined_;
 };
 
 }  // namespace
 
 Value read_xml_plist(std::span<const std::uint8_t> bytes) {
   const std::string_view text = as_text(bytes);
-  // A zero byte would end the parser's reading early, and XML is text.
+  // XML is text, and a zero byte is no character of it.
   if (text.find('\0') != std::string_view::npos || !is_valid_utf8(text)) {
     throw Error(ErrorKind::bad_text, "property list is not UTF-8 text");
   }
   Budget budget(bytes.size());
-  // Parsed in place in a copy that is wiped afterwards: the text may carry keys. The zero after
-  // it ends the last text, which the parser would otherwise cut short by one character.
-  budget.spend(bytes.size() + 1);
-  Bytes buffer;
-  buffer.reserve(bytes.size() + 1);
-  buffer.assign(bytes.begin(), bytes.end());
-  buffer.push_back(0);
-  pugi::xml_document document;
-  // As a fragment, so text around the root is kept and can be refused.
-  const pugi::xml_parse_result parsed = document.load_buffer_inplace(
-      buffer.data(), buffer.size(),
-      // References are read here, to refuse those that name no character.
-      (pugi::parse_default & ~pugi::parse_escapes) | pugi::parse_ws_pcdata | pugi::parse_fragment |
-          pugi::parse_doctype,
-      pugi::encoding_utf8);
-  if (!parsed) throw malformed(std::string("not XML: ") + parsed.description());
-  charge_tree(document, budget);
-  const pugi::xml_node root = root_element(document);
-  XmlReader reader(budget);
-  budget.spend_values(1);
-  if (std::string_view(root.name()) != "plist") return reader.value(root, 0);
-  if (element_count(root) != 1) throw malformed("<plist> must hold exactly one value");
-  pugi::xml_node only = root.first_child();
-  while (only.type() != pugi::node_element) only = only.next_sibling();
-  return reader.value(only, 0);
+  return XmlReader(text, budget).document();
 }
 
 Value read_plist(std::span<const std::uint8_t> bytes) {

@@ -24,6 +24,12 @@ TEST(Utf8, InvalidSequencesBecomeReplacementCharacters) {
        "x",
        r + "x"},                            // cut short before a character
       {"\xF4\x90\x80\x80", r + r + r + r},  // above U+10FFFF
+      // Past runs of ASCII, which are read eight bytes at a time.
+      {"0123456789abcdef\xFF", "0123456789abcdef" + r},
+      {"01234567\xE1\xBB\x87"
+       "89abcdefgh",
+       "01234567\xE1\xBB\x87"
+       "89abcdefgh"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(to_valid_utf8(c.in), c.out) << c.in;
