@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -11,7 +10,33 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 8, kTrailerSize = 32;
 
+std::uint16_t byte_swapped(std::uint16_t v) {
+  return __builtin_bswap16(v);
+}
+std::uint32_t byte_swapped(std::uint32_t v) {
+  return __builtin_bswap32(v);
+}
+std::uint64_t byte_swapped(std::uint64_t v) {
+  return __builtin_bswap64(v);
+}
+
+// The big-endian number of `width` bytes at `p`; the usual widths in one load each.
 std::uint64_t read_be(const std::uint8_t* p, std::size_t width) {
+  const auto load = [p](auto v) {
+    std::memcpy(&v, p, sizeof v);
+    if constexpr (std::endian::native == std::endian::little) v = byte_swapped(v);
+    return std::uint64_t(v);
+  };
+  switch (width) {
+    case 1:
+      return p[0];
+    case 2:
+      return load(std::uint16_t());
+    case 4:
+      return load(std::uint32_t());
+    case 8:
+      return load(std::uint64_t());
+  }
   std::uint64_t v = 0;
   for (std::size_t i = 0; i < width; ++i) v = (v << 8) | p[i];
   return v;
@@ -129,6 +154,31 @@ class BinaryReader {
     return text;
   }
 
+  // The text of a string object, ASCII (marker 0x5n) or UTF-16 (0x6n); `at` is past the marker.
+  std::string text(std::uint8_t marker, std::uint64_t at) {
+    if ((marker >> 4) == 0x6) return utf16_string(at, length(marker, at));
+    const std::uint64_t size = length(marker, at);
+    const std::uint8_t* p = span_at(at, size);
+    std::uint8_t bits = 0;  // every byte's, so the loop needs no early exit
+    for (std::uint64_t i = 0; i < size; ++i) bits |= p[i];
+    if (bits > 0x7F) {
+      throw Error(ErrorKind::bad_text, "ASCII string holds a byte above 127");
+    }
+    budget_.spend_text(size);
+    return std::string(reinterpret_cast<const char*>(p), size);
+  }
+
+  // The text of a dictionary's key, which must be a string object.
+  std::string key_text(std::uint64_t ref_number, int depth) {
+    if (depth > kMaxNesting) throw Error(ErrorKind::too_deep, "property list nested too deeply");
+    const std::uint64_t at = object_offset(ref_number);
+    const std::uint8_t marker = *span_at(at, 1);
+    if ((marker >> 4) != 0x5 && (marker >> 4) != 0x6) {
+      throw Error(ErrorKind::malformed, "dictionary key is not a string");
+    }
+    return text(marker, at + 1);
+  }
+
   // The reference of item `i` of a run of references at `p` (checked by `items_at`): read from
   // the list itself, so a collection costs nothing before its values are charged.
   std::uint64_t ref(const std::uint8_t* p, std::uint64_t i) const {
@@ -161,17 +211,9 @@ class BinaryReader {
         budget_.spend(size);
         return Bytes(p, p + size);
       }
-      case 0x5: {
-        const std::uint64_t size = length(marker, at);
-        const std::uint8_t* p = span_at(at, size);
-        if (std::any_of(p, p + size, [](std::uint8_t c) { return c > 0x7F; })) {
-          throw Error(ErrorKind::bad_text, "ASCII string holds a byte above 127");
-        }
-        budget_.spend_text(size);
-        return std::string(reinterpret_cast<const char*>(p), size);
-      }
+      case 0x5:
       case 0x6:
-        return utf16_string(at, length(marker, at));
+        return text(marker, at);
       case 0xA: {
         const std::uint64_t count = length(marker, at);
         const std::uint8_t* refs = items_at(at, count, ref_size_);
@@ -186,15 +228,13 @@ class BinaryReader {
         const std::uint8_t* keys = items_at(at, count, 2 * std::uint64_t(ref_size_));
         const std::uint8_t* values = keys + count * ref_size_;
         budget_.spend_entries(count);
-        Dictionary dictionary;
-        dictionary.reserve(count);
+        std::vector<Dictionary::Entry> entries;
+        entries.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i) {
-          Value key = object(ref(keys, i), depth + 1);
-          std::string* text = key.get_if<std::string>();
-          if (!text) throw Error(ErrorKind::malformed, "dictionary key is not a string");
-          dictionary.insert(std::move(*text), object(ref(values, i), depth + 1));
+          // In this order: a braced list is read from left to right.
+          entries.push_back({key_text(ref(keys, i), depth + 1), object(ref(values, i), depth + 1)});
         }
-        return dictionary;
+        return Dictionary(std::move(entries));
       }
       default:
         throw Error(ErrorKind::malformed, "unsupported object in binary property list");
