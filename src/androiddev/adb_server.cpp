@@ -13,10 +13,20 @@ namespace {
 constexpr std::size_t kLengthDigits = 4;
 constexpr std::size_t kLongestText = 0xffff;
 
-// One step of the exchange, which fails the whole exchange when it fails.
-template <class Step>
-asio::awaitable<bool> step(devicelink::Socket& socket, Step body) {
-  co_return !co_await devicelink::with_deadline(socket, std::move(body));
+asio::awaitable<std::error_code> connect_local(devicelink::Socket& socket, std::uint16_t port) {
+  const asio::generic::stream_protocol::endpoint server(
+      asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
+  std::error_code error;
+  co_await socket.async_connect(server, asio::redirect_error(asio::use_awaitable, error));
+  co_return error;
+}
+
+// Connects to the server and sends it one request; false when nothing took it.
+asio::awaitable<bool> send_request(devicelink::Socket& socket, std::uint16_t port,
+                                   std::string_view service) {
+  if (co_await connect_local(socket, port)) co_return false;
+  const SecureBytes request = secure_bytes(*adb_host_request(service));
+  co_return !co_await devicelink::write_all(socket, std::span(request));
 }
 
 }  // namespace
@@ -40,34 +50,29 @@ std::optional<std::size_t> adb_host_length(std::string_view digits) {
   return length;
 }
 
-asio::awaitable<AdbServerList> adb_server_devices(std::uint16_t port) {
+asio::awaitable<std::optional<std::string>> adb_server_devices(std::uint16_t port,
+                                                               std::chrono::milliseconds limit) {
   devicelink::Socket socket(co_await asio::this_coro::executor);
-  const asio::generic::stream_protocol::endpoint server(
-      asio::ip::tcp::endpoint(asio::ip::address_v4::loopback(), port));
-  const bool connected = co_await step(socket, [&]() -> asio::awaitable<std::error_code> {
-    std::error_code error;
-    co_await socket.async_connect(server, asio::redirect_error(asio::use_awaitable, error));
-    co_return error;
-  });
-  AdbServerList answer{.reached = connected};
-  if (!connected) co_return answer;
-
-  const SecureBytes request = secure_bytes(*adb_host_request("host:devices-l"));
-  if (!co_await step(socket, [&] { return devicelink::write_all(socket, std::span(request)); })) {
-    co_return answer;
-  }
+  const devicelink::ExchangeDeadline deadline(socket, limit);
+  if (!co_await send_request(socket, port, "host:devices-l")) co_return std::nullopt;
   std::uint8_t head[8];  // the status, then the length of the text
-  if (!co_await step(socket, [&] { return devicelink::read_exact(socket, std::span(head)); })) {
-    co_return answer;
-  }
+  if (co_await devicelink::read_exact(socket, std::span(head))) co_return std::nullopt;
   const std::string_view head_text = as_text(head);
   const auto length = adb_host_length(head_text.substr(4));
-  if (!head_text.starts_with("OKAY") || !length) co_return answer;
+  if (!head_text.starts_with("OKAY") || !length) co_return std::nullopt;
   SecureBytes lines(*length);
-  if (co_await step(socket, [&] { return devicelink::read_exact(socket, std::span(lines)); })) {
-    answer.lines = as_text(lines);
-  }
-  co_return answer;
+  if (co_await devicelink::read_exact(socket, std::span(lines))) co_return std::nullopt;
+  co_return std::string(as_text(lines));
+}
+
+asio::awaitable<bool> adb_server_kill(std::uint16_t port, std::chrono::milliseconds limit) {
+  devicelink::Socket socket(co_await asio::this_coro::executor);
+  const devicelink::ExchangeDeadline deadline(socket, limit);
+  if (!co_await send_request(socket, port, "host:kill")) co_return false;
+  // The server answers "OKAY" as it ends; the request counts once sent.
+  std::uint8_t status[4];
+  (void)co_await devicelink::read_exact(socket, std::span(status));
+  co_return true;
 }
 
 }  // namespace pralix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,16 +18,15 @@ std::optional<std::string> adb_host_request(std::string_view service);
 // The length that four hex digits give; none for anything else.
 std::optional<std::size_t> adb_host_length(std::string_view digits);
 
-// What the server at a port answered for the long device list.
-struct AdbServerList {
-  bool reached = false;  // false: nothing listens there, so no server runs
-  // The device lines as `adb devices -l` prints them after its header; empty when the server
-  // refused the request, broke off or went silent.
-  std::string lines;
-};
+// Asks the server on 127.0.0.1 at `port` for the long device list: the device lines as
+// `adb devices -l` prints them after its header, or none when nothing listens there or the
+// server refused the request, broke off or had not answered within `limit`, one deadline for the
+// whole exchange.
+asio::awaitable<std::optional<std::string>> adb_server_devices(std::uint16_t port,
+                                                               std::chrono::milliseconds limit);
 
-// Asks the server on 127.0.0.1 at `port` for the long device list, each step within the device
-// link's exchange limit.
-asio::awaitable<AdbServerList> adb_server_devices(std::uint16_t port);
+// Sends the server at `port` its "host:kill" request, which ends it, within `limit`; false when
+// nothing took the request.
+asio::awaitable<bool> adb_server_kill(std::uint16_t port, std::chrono::milliseconds limit);
 
 }  // namespace pralix

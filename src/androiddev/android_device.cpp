@@ -154,13 +154,14 @@ AndroidDevice android_device_details(const InspectEnv& env, const std::string& a
   return android_device_from(serial, AdbDeviceShell(env, adb, serial));
 }
 
-nlohmann::json read_android_devices(const InspectEnv& env) {
+nlohmann::json read_android_devices(const InspectEnv& env, AdbServerWatch& watch) {
   nlohmann::json records = nlohmann::json::array();
   const auto adb = find_adb(env);
   if (!adb) {
     records.push_back(android_device_to_value(unread_device("", "no_adb")));
     return records;
   }
+  watch_tool_run(env, watch);
   const std::string list = run_adb(env, *adb, {"devices"}, env.adb_list_limit_secs).text;
   const auto read = [&](const std::string& serial) {
     return android_device_details(env, *adb, serial);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "androiddev/adb_server_watch.h"
 #include "androiddev/android_battery.h"
 #include "androiddev/headset_controllers.h"
 #include "device/machine_ids.h"
@@ -69,6 +70,7 @@ AndroidDevice android_device_details(const InspectEnv& env, const std::string& a
                                      const std::string& serial);
 
 // Every Android device the bridge sees, as generic values; one "no_adb" record without the tool.
-nlohmann::json read_android_devices(const InspectEnv& env);
+// Its run of the tool for the device list is told to `watch`.
+nlohmann::json read_android_devices(const InspectEnv& env, AdbServerWatch& watch);
 
 }  // namespace pralix

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "androiddev/adb_list.h"
-#include "androiddev/adb_server.h"
+#include "androiddev/adb_server_watch.h"
 #include "androiddev/adb_tool.h"
 #include "devicelink/run.h"
 #include "iosdev/ios_udids.h"
@@ -30,17 +30,11 @@ CableAdbEntry cable_entry(std::string serial, const std::vector<std::string_view
 }
 
 // The bridge's long device list as `adb devices -l` prints it. A running server is asked
-// itself, which spares a process every poll; without one the tool runs, and starts it.
-std::string adb_long_list(const InspectEnv& env, const std::string& adb) {
-  if (env.adb_server_port) {
-    try {
-      AdbServerList listed =
-          devicelink::run_to_completion(adb_server_devices(*env.adb_server_port));
-      if (listed.reached) return "List of devices attached\n" + listed.lines;
-    } catch (const std::system_error&) {
-      // The private run-time could not be built: the tool is asked instead.
-    }
-  }
+// itself, which spares a process every poll; where none gives the list the tool runs, and starts
+// or replaces the server as it does.
+std::string adb_long_list(const InspectEnv& env, AdbServerWatch& watch, const std::string& adb) {
+  if (auto lines = adb_server_long_list(env)) return "List of devices attached\n" + *lines;
+  watch.tool_runs_without_server();
   return run_adb(env, adb, {"devices", "-l"}, env.adb_list_limit_secs).text;
 }
 
@@ -73,16 +67,17 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
   return devices;
 }
 
-nlohmann::json peek_cable_devices(const InspectEnv& env) {
+nlohmann::json peek_cable_devices(const InspectEnv& env, AdbServerWatch& watch) {
   std::vector<std::string> udids;
   try {
-    udids =
-        devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env), env.ios_peek_limit));
+    udids = devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env), env.ios_peek_limit));
   } catch (const std::system_error&) {
     // The private run-time could not be built: no iOS part.
   }
   std::vector<CableAdbEntry> entries;
-  if (const auto adb = find_adb_file(env)) entries = parse_cable_adb(adb_long_list(env, *adb));
+  if (const auto adb = find_adb_file(env)) {
+    entries = parse_cable_adb(adb_long_list(env, watch, *adb));
+  }
   return cable_devices_to_value(udids, entries);
 }
 

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "androiddev/adb_server_watch.h"
 #include "inspect/inspect_env.h"
 
 namespace pralix {
@@ -27,7 +28,8 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
                                       const std::vector<CableAdbEntry>& entries);
 
 // What is plugged in right now, from the multiplexing daemon's list (within the environment's
-// limit) and the bridge's long list, without talking to the devices.
-nlohmann::json peek_cable_devices(const InspectEnv& env);
+// limit) and the bridge's long list, without talking to the devices. A run of the bridge tool is
+// told to `watch`.
+nlohmann::json peek_cable_devices(const InspectEnv& env, AdbServerWatch& watch);
 
 }  // namespace pralix

@@ -20,8 +20,10 @@ void set_exchange_time_limit(std::chrono::milliseconds limit) {
 }
 
 ExchangeDeadline::ExchangeDeadline(Socket& socket)
-    : state_(std::make_shared<State>(State{&socket})),
-      timer_(socket.get_executor(), exchange_time_limit()) {
+    : ExchangeDeadline(socket, exchange_time_limit()) {}
+
+ExchangeDeadline::ExchangeDeadline(Socket& socket, std::chrono::milliseconds limit)
+    : state_(std::make_shared<State>(State{&socket})), timer_(socket.get_executor(), limit) {
   // The handler holds the state, not the deadline: it may run after the deadline is gone.
   timer_.async_wait([state = state_](std::error_code error) {
     if (error || !state->socket) return;

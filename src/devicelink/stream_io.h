@@ -26,12 +26,13 @@ using Socket = asio::generic::stream_protocol::socket;
 std::chrono::milliseconds exchange_time_limit();
 void set_exchange_time_limit(std::chrono::milliseconds limit);
 
-// Bounds the steps taken while it lives: when the limit passes first, the socket is closed, so
-// the pending step ends at once and any later one fails. The socket must stay where it is for
-// the deadline's life.
+// Bounds the steps taken while it lives: when the limit (the exchange limit unless given) passes
+// first, the socket is closed, so the pending step ends at once and any later one fails. The
+// socket must stay where it is for the deadline's life.
 class ExchangeDeadline {
  public:
   explicit ExchangeDeadline(Socket& socket);
+  ExchangeDeadline(Socket& socket, std::chrono::milliseconds limit);
   ~ExchangeDeadline();
   ExchangeDeadline(const ExchangeDeadline&) = delete;
   ExchangeDeadline& operator=(const ExchangeDeadline&) = delete;

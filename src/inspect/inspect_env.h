@@ -70,6 +70,8 @@ struct InspectEnv {
   // The local port of the bridge tool's server, which plug detection asks for the device list
   // before it runs the tool; none asks only the tool.
   std::optional<std::uint16_t> adb_server_port;
+  // The time limit of a whole exchange with that server.
+  std::chrono::milliseconds adb_server_limit{10'000};
   // The time limits of one adb run: a device list or the version probe, and one query of a
   // device.
   std::uint64_t adb_list_limit_secs = 10;

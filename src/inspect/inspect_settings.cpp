@@ -89,6 +89,7 @@ void read_adb_lookup(const json& settings, InspectEnv& env) {
   if (const auto limit = settings.find("adb_query_limit_secs"); limit != settings.end()) {
     env.adb_query_limit_secs = count_of(*limit, "adb_query_limit_secs");
   }
+  read_milliseconds(settings, "adb_server_limit_ms", env.adb_server_limit);
 }
 
 // The folders where the system lists cameras and sound devices count as missing unless a file

@@ -37,6 +37,7 @@ namespace pralix {
 //                  left out, it asks the tool only, so no settings file leads to this machine's
 //                  server
 //   "adb_list_limit_secs", "adb_query_limit_secs": the time limits of one adb run
+//   "adb_server_limit_ms": the time limit of one whole exchange with the tool's server
 //   "usbmuxd_socket": the path of the USB multiplexing daemon's socket; left out, there is no
 //                  daemon (an empty path), so no settings file leads to the system's daemon
 //   "ios_devices_limit_ms", "ios_peek_limit_ms": the time limits of a whole `ios_devices` call

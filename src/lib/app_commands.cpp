@@ -56,6 +56,7 @@ CommandTable build_command_table(AppState& state) {
   const InspectEnv& env = state.inspect;
   const std::string null = to_json(nullptr);
   const std::shared_ptr<UsbVerifyState> verify = state.usb_verify;
+  AdbServerWatch& adb_server = state.adb_server;
   return CommandTable({
       {"live_stats",
        Mode::Inline,
@@ -168,9 +169,11 @@ CommandTable build_command_table(AppState& state) {
       pool_command(
           "ios_devices", [&env] { return to_json(read_ios_devices(env)); }, "[]"),
       pool_command(
-          "android_devices", [&env] { return to_json(read_android_devices(env)); }, "[]"),
+          "android_devices",
+          [&env, &adb_server] { return to_json(read_android_devices(env, adb_server)); }, "[]"),
       pool_command(
-          "cable_peek", [&env] { return to_json(peek_cable_devices(env)); }, "[]"),
+          "cable_peek",
+          [&env, &adb_server] { return to_json(peek_cable_devices(env, adb_server)); }, "[]"),
       // The phone build's key and vibration tests; a desktop has neither.
       {"phone_keys",
        Mode::Task,
@@ -184,6 +187,7 @@ CommandTable build_command_table(AppState& state) {
 void end_app_work(AppState& state) {
   end_running_children();
   end_verify_test(*state.usb_verify, kVerifyQuitWait);
+  end_started_adb_server(state.inspect, state.adb_server);
 }
 
 }  // namespace pralix

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "androiddev/adb_server_watch.h"
 #include "inspect/inspect_env.h"
 #include "lib/dispatch.h"
 #include "live/live_state.h"
@@ -16,6 +17,8 @@ struct AppState {
   InspectEnv inspect = mac_inspect_env();
   // The drive test's status; the process has one, whatever the number of command tables.
   std::shared_ptr<UsbVerifyState> usb_verify = process_usb_verify_state();
+  // Whether the bridge tool's server counts as started by Pralix, which quitting ends.
+  AdbServerWatch adb_server;
 };
 
 // The application's command table, in the order of the bridge's contract with the page. The
@@ -25,8 +28,9 @@ CommandTable build_command_table(std::shared_ptr<AppState> state);
 CommandTable build_command_table(AppState& state);
 
 // What the program does once the user has quit, before it ends: the tools still running are
-// ended, and a running drive test is cancelled and given up to 5 s to remove its files. Other
-// commands still running are not waited for.
+// ended, a running drive test is cancelled and given up to 5 s to remove its files, and the
+// bridge tool's server is ended where Pralix started it. Other commands still running are not
+// waited for.
 void end_app_work(AppState& state);
 
 }  // namespace pralix

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "devicelink/link_test_support.h"
+#include "devicelink/run.h"
 #include "support/adb_server_standin.h"
 
 namespace pralix {
@@ -30,26 +30,23 @@ TEST(AdbHostProtocol, FramesRequestsAndReadsLengths) {
   }
 }
 
-AdbServerList ask(std::uint16_t port) {
-  return devicelink::run_to_completion(adb_server_devices(port));
+constexpr std::chrono::milliseconds kLimit{10'000};
+
+std::optional<std::string> ask(std::uint16_t port, std::chrono::milliseconds limit = kLimit) {
+  return devicelink::run_to_completion(adb_server_devices(port, limit));
 }
 
 TEST(AdbServerDevices, ReadsTheListTheServerSends) {
   const std::string lines = "R5CX12ABCDE device usb:1-1 model:SM_S928B transport_id:3\n";
   AdbServerStandIn server({{adb_server_reply("OKAY", lines)}, {adb_server_reply("OKAY", "")}});
-  const AdbServerList first = ask(server.port());
-  EXPECT_TRUE(first.reached);
-  EXPECT_EQ(first.lines, lines);
-  const AdbServerList second = ask(server.port());
-  EXPECT_TRUE(second.reached);
-  EXPECT_EQ(second.lines, "");  // nothing plugged in
+  EXPECT_EQ(ask(server.port()), lines);
+  EXPECT_EQ(ask(server.port()), "");  // nothing plugged in
   EXPECT_EQ(server.requests(),
             (std::vector<std::string>{"000ehost:devices-l", "000ehost:devices-l"}));
 }
 
-// A server that is there but does not give a list gives no lines; only a port where nothing
-// listens counts as no server.
-TEST(AdbServerDevices, AServerThatGivesNoListGivesNoLines) {
+// Only a whole list counts: anything else, and a port where nothing listens, gives none.
+TEST(AdbServerDevices, AServerThatGivesNoListGivesNone) {
   const std::string lines = "R5CX12ABCDE device\n";
   struct Case {
     const char* name;
@@ -64,27 +61,41 @@ TEST(AdbServerDevices, AServerThatGivesNoListGivesNoLines) {
   };
   for (const Case& c : cases) {
     AdbServerStandIn server({c.reply});
-    const AdbServerList listed = ask(server.port());
-    EXPECT_TRUE(listed.reached) << c.name;
-    EXPECT_EQ(listed.lines, "") << c.name;
+    EXPECT_EQ(ask(server.port()), std::nullopt) << c.name;
   }
 
-  const devicelink::ShortExchangeLimit short_limit;
-  AdbServerStandIn silent({AdbServerReply{.silent = true}});
-  const AdbServerList unanswered = ask(silent.port());
-  EXPECT_TRUE(unanswered.reached);
-  EXPECT_EQ(unanswered.lines, "");
-}
-
-TEST(AdbServerDevices, APortWhereNothingListensIsNoServer) {
   std::uint16_t port;
   {
     AdbServerStandIn gone({});
     port = gone.port();
   }
-  const AdbServerList listed = ask(port);
-  EXPECT_FALSE(listed.reached);
-  EXPECT_EQ(listed.lines, "");
+  EXPECT_EQ(ask(port), std::nullopt);
+}
+
+// The limit bounds the whole exchange, not each step: a server that never answers, and one that
+// takes longer than the limit over two steps each shorter than it, give no list.
+TEST(AdbServerDevices, TheWholeExchangeHasOneDeadline) {
+  const std::chrono::milliseconds limit{300};
+  AdbServerStandIn silent({AdbServerReply{.silent = true}});
+  EXPECT_EQ(ask(silent.port(), limit), std::nullopt);
+
+  const std::string paced = adb_server_reply("OKAY", "R5CX12ABCDE device\n");
+  AdbServerStandIn slow({AdbServerReply{.bytes = paced, .pause = limit * 2 / 3},
+                         AdbServerReply{.bytes = paced, .pause = limit * 2 / 3}});
+  EXPECT_EQ(ask(slow.port(), limit), std::nullopt);
+  EXPECT_EQ(ask(slow.port()), "R5CX12ABCDE device\n");  // the same, given the time
+}
+
+TEST(AdbServerKill, SendsTheServerItsKillRequest) {
+  AdbServerStandIn server({{"OKAY"}});
+  EXPECT_TRUE(devicelink::run_to_completion(adb_server_kill(server.port(), kLimit)));
+  EXPECT_EQ(server.requests(), (std::vector<std::string>{"0009host:kill"}));
+  std::uint16_t port;
+  {
+    AdbServerStandIn gone({});
+    port = gone.port();
+  }
+  EXPECT_FALSE(devicelink::run_to_completion(adb_server_kill(port, kLimit)));
 }
 
 }  // namespace

@@ -15,6 +15,11 @@ namespace {
 
 using nlohmann::json;
 
+json peek(const InspectEnv& env) {
+  AdbServerWatch watch;
+  return peek_cable_devices(env, watch);
+}
+
 std::vector<std::string> described(const std::vector<CableAdbEntry>& entries) {
   std::vector<std::string> out;
   for (const auto& e : entries) out.push_back(e.serial + "|" + e.name + (e.headset ? "|vr" : ""));
@@ -117,13 +122,12 @@ TEST(CablePeek, TheBridgesLongListIsAskedOnce) {
   testing::TempDir dir;
   const InspectEnv env =
       inspect_env_from_settings({{"adb_environment", {{"ANDROID_HOME", dir / "sdk"}}}});
-  EXPECT_EQ(peek_cable_devices(env).dump(), "[]");  // no tool
+  EXPECT_EQ(peek(env).dump(), "[]");  // no tool
 
   testing::FakeAdb adb(dir.path() / "sdk/platform-tools/adb");
-  EXPECT_EQ(peek_cable_devices(env).dump(), "[]");  // a tool that prints nothing
+  EXPECT_EQ(peek(env).dump(), "[]");  // a tool that prints nothing
   adb.long_devices("2G0YC1ZF8B0456 device usb:1-3 model:Quest_3 device:eureka\n");
-  EXPECT_EQ(peek_cable_devices(env).dump(),
-            R"([{"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3"}])");
+  EXPECT_EQ(peek(env).dump(), R"([{"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3"}])");
   EXPECT_EQ(adb.runs(),
             (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
 }
@@ -132,45 +136,50 @@ TEST(CablePeek, TheSearchPathsToolIsRunWithoutAVersionProbe) {
   testing::TempDir dir;
   const InspectEnv env = inspect_env_from_settings({{"adb_environment", {{"PATH", dir / "bin"}}}});
   testing::FakeAdb adb(dir.path() / "bin/adb");
-  EXPECT_EQ(peek_cable_devices(env).dump(), "[]");  // it fails every list, as a broken tool would
+  EXPECT_EQ(peek(env).dump(), "[]");  // it fails every list, as a broken tool would
   adb.long_devices("R5CX12ABCDE device usb:1-1 model:SM_S928B\n");
-  EXPECT_EQ(peek_cable_devices(env).dump(),
-            R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
+  EXPECT_EQ(peek(env).dump(), R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
   EXPECT_EQ(adb.runs(),
             (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
 }
 
-// A running server is asked for the list and no tool runs; where none listens the tool runs,
-// as it does when the environment sends the tool to a server elsewhere.
+// A server that gives its list is asked instead of the tool. Where none gives it, the tool runs
+// as the page would run it by hand, which starts a server where none listens and replaces one
+// that refuses or falls silent; that run counts as one without a server. The tool also runs when
+// the environment sends it to a server elsewhere.
 TEST(CablePeek, ARunningServerIsAskedInsteadOfTheTool) {
   testing::TempDir dir;
   testing::FakeAdb adb(dir.path() / "bin/adb");
   adb.long_devices("R5CX12ABCDE device usb:1-1 model:SM_S928B\n");
+  const json from_tool =
+      json::parse(R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
   const std::string quest = "2G0YC1ZF8B0456          device usb:1-3 model:Quest_3 device:eureka\n";
-  testing::AdbServerStandIn server(
-      {{testing::adb_server_reply("OKAY", quest)}, {testing::adb_server_reply("FAIL", "no")}});
+  testing::AdbServerStandIn server({{testing::adb_server_reply("OKAY", quest)},
+                                    {testing::adb_server_reply("FAIL", "no")},
+                                    {.silent = true}});
   json settings = {{"adb_environment", {{"PATH", dir / "bin"}}},
-                   {"adb_server_port", server.port()}};
-  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(),
-            R"([{"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3"}])");
-  // A server that refuses lists nothing, as the tool would print nothing.
-  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(), "[]");
+                   {"adb_server_port", server.port()},
+                   {"adb_server_limit_ms", 200}};
+  AdbServerWatch watch;
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings), watch),
+            json::parse(R"([{"id":"and:2G0YC1ZF8B0456","kind":"vr","name":"Meta Quest 3"}])"));
   EXPECT_EQ(adb.runs(), (std::vector<std::vector<std::string>>{}));
+  EXPECT_FALSE(watch.started_by_pralix());
+
+  // The refusal, then the silence past the limit.
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings), watch), from_tool);
+  EXPECT_TRUE(watch.started_by_pralix());
+  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings), watch), from_tool);
 
   settings["adb_server_port"] = testing::AdbServerStandIn({}).port();  // nothing listens there
-  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(),
-            R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
+  EXPECT_EQ(peek(inspect_env_from_settings(settings)), from_tool);
   settings.erase("adb_server_port");
-  EXPECT_EQ(peek_cable_devices(inspect_env_from_settings(settings)).dump(),
-            R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])");
-  EXPECT_EQ(adb.runs(),
-            (std::vector<std::vector<std::string>>{{"devices", "-l"}, {"devices", "-l"}}));
+  EXPECT_EQ(peek(inspect_env_from_settings(settings)), from_tool);
+  EXPECT_EQ(adb.runs(), (std::vector<std::vector<std::string>>(4, {"devices", "-l"})));
 
   // Without a tool no server is asked.
   testing::AdbServerStandIn unasked({{testing::adb_server_reply("OKAY", quest)}});
-  EXPECT_EQ(
-      peek_cable_devices(inspect_env_from_settings({{"adb_server_port", unasked.port()}})).dump(),
-      "[]");
+  EXPECT_EQ(peek(inspect_env_from_settings({{"adb_server_port", unasked.port()}})).dump(), "[]");
   EXPECT_TRUE(unasked.requests().empty());
 }
 
@@ -181,8 +190,7 @@ TEST(CablePeek, AtMostTheIosDevicesABusCarriesAreListed) {
         {{"device_id", i + 1}, {"udid", "U" + std::to_string(i)}, {"pair_record", nullptr}});
   }
   const testing::UsbmuxdStandIn daemon(json{{"devices", devices}});
-  const json plugged =
-      peek_cable_devices(inspect_env_from_settings({{"usbmuxd_socket", daemon.socket_path()}}));
+  const json plugged = peek(inspect_env_from_settings({{"usbmuxd_socket", daemon.socket_path()}}));
   ASSERT_EQ(plugged.size(), 128u);
   EXPECT_EQ(plugged.back()["id"], "ios:U127");
 }
@@ -201,8 +209,7 @@ TEST(CablePeek, TheDaemonsPartEndsAtItsLimit) {
                                                     {"usbmuxd_socket", daemon->socket_path()},
                                                     {"ios_peek_limit_ms", 300}});
   const auto plugged = devicelink::ended_within(
-      std::chrono::seconds(60), [&env] { return peek_cable_devices(env); },
-      [&] { daemon.reset(); });
+      std::chrono::seconds(60), [&env] { return peek(env); }, [&] { daemon.reset(); });
   ASSERT_TRUE(plugged) << "the poll outlived its limit";
   EXPECT_EQ(*plugged,
             json::parse(R"([{"id":"and:R5CX12ABCDE","kind":"android","name":"SM S928B"}])"));

@@ -82,13 +82,15 @@ TEST(InspectSettings, TheAdbLookupSeesOnlyWhatTheSettingsGive) {
   EXPECT_EQ(bare.adb_list_limit_secs, 10u);
   EXPECT_EQ(bare.adb_query_limit_secs, 30u);
   EXPECT_EQ(bare.adb_server_port, std::nullopt);
+  EXPECT_EQ(bare.adb_server_limit, std::chrono::seconds(10));
 
   const InspectEnv given = inspect_env_from_settings(json::parse(R"({
     "adb_environment": {"HOME": "/Users/pralix", "PATH": ""},
     "file_roots": {"/usr/local": "/tmp/local"},
     "adb_server_port": 41234,
     "adb_list_limit_secs": 1,
-    "adb_query_limit_secs": 2
+    "adb_query_limit_secs": 2,
+    "adb_server_limit_ms": 250
   })"));
   EXPECT_EQ(given.adb_server_port, 41234);
   EXPECT_EQ(given.adb_variables,
@@ -97,6 +99,7 @@ TEST(InspectSettings, TheAdbLookupSeesOnlyWhatTheSettingsGive) {
   EXPECT_EQ(given.file("/opt/homebrew/bin/adb"), "");
   EXPECT_EQ(given.adb_list_limit_secs, 1u);
   EXPECT_EQ(given.adb_query_limit_secs, 2u);
+  EXPECT_EQ(given.adb_server_limit, std::chrono::milliseconds(250));
 
   // The shipped program reads its own environment.
   EXPECT_EQ(mac_inspect_env().adb_variables.count("PATH"), getenv("PATH") ? 1u : 0u);
@@ -141,6 +144,7 @@ TEST(InspectSettings, MalformedFilesAreRefused) {
       R"({"adb_query_limit_secs": 2.5})",
       R"({"ios_devices_limit_ms": -1})",
       R"({"ios_peek_limit_ms": "soon"})",
+      R"({"adb_server_limit_ms": -5})",
       R"({"adb_server_port": 0})",
       R"({"adb_server_port": 65536})",
       R"({"adb_server_port": "5037"})",

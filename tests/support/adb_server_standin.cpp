@@ -4,11 +4,11 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
-
-#include "util/fd_io.h"
+#include <string_view>
 
 namespace pralix::testing {
 namespace {
@@ -24,13 +24,26 @@ bool read_exact(int fd, std::string& into, std::size_t size) {
   return true;
 }
 
+// Sends all of `bytes`; a client that has gone away ends it without a signal.
+void send_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n <= 0) return;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
 }  // namespace
 
-AdbServerStandIn::AdbServerStandIn(std::vector<AdbServerReply> replies)
+AdbServerStandIn::AdbServerStandIn(std::vector<AdbServerReply> replies, std::uint16_t port)
     : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+  sockaddr_in address{
+      .sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
   socklen_t length = sizeof(address);
-  if (!listener_ || ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+  const int reuse = 1;  // a port given back a moment ago is taken again at once
+  if (!listener_ ||
+      ::setsockopt(listener_.get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse)) != 0 ||
+      ::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener_.get(), 8) != 0 ||
       ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     throw std::runtime_error("the stand-in server cannot listen");
@@ -63,15 +76,18 @@ void AdbServerStandIn::serve(std::vector<AdbServerReply> replies) {
       const std::size_t length = std::strtoul(request.c_str(), nullptr, 16);
       read_exact(connection.get(), request, 4 + length);
     }
-    {
-      std::unique_lock lock(mutex_);
-      requests_.push_back(request);
-      if (reply.silent) {
-        ending_.wait(lock, [&] { return stopping_; });
-        return;
-      }
+    std::unique_lock lock(mutex_);
+    requests_.push_back(request);
+    if (reply.silent) {
+      ending_.wait(lock, [&] { return stopping_; });
+      return;
     }
-    write_all(connection.get(), reply.bytes);
+    const std::string_view bytes = reply.bytes;
+    for (const std::string_view part :
+         {bytes.substr(0, 8), bytes.substr(std::min<std::size_t>(8, bytes.size()))}) {
+      if (ending_.wait_for(lock, reply.pause, [&] { return stopping_; })) return;
+      send_all(connection.get(), part);
+    }
   }
 }
 

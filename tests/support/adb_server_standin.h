@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -15,13 +16,16 @@ namespace pralix::testing {
 struct AdbServerReply {
   std::string bytes;    // sent as they stand, then the connection is closed
   bool silent = false;  // sends nothing and holds the connection open until the stand-in ends
+  // Waited before the first 8 bytes (a status and a length) and again before the rest.
+  std::chrono::milliseconds pause{0};
 };
 
-// A stand-in for the bridge tool's server on a free port of 127.0.0.1: it answers one connection
-// after another with its replies in order, then takes no more, and keeps every request it read.
+// A stand-in for the bridge tool's server on 127.0.0.1, at `port` or a free one: it answers one
+// connection after another with its replies in order, then takes no more, and keeps every
+// request it read.
 class AdbServerStandIn {
  public:
-  explicit AdbServerStandIn(std::vector<AdbServerReply> replies);
+  explicit AdbServerStandIn(std::vector<AdbServerReply> replies, std::uint16_t port = 0);
   ~AdbServerStandIn();
   AdbServerStandIn(const AdbServerStandIn&) = delete;
   AdbServerStandIn& operator=(const AdbServerStandIn&) = delete;
