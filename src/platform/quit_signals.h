@@ -21,4 +21,10 @@ class QuitSignals {
   std::vector<unsigned> sources_;
 };
 
+// From here to the process's end SIGINT and SIGTERM change nothing, so that a signal arriving
+// after a quit's cleanup, while the process returns, cannot end it with a signal's status. Called
+// once the last QuitSignals is gone (GLib then gives the signals their default action back) and
+// no further program is started, as programs started later would inherit it.
+void ignore_quit_signals();
+
 }  // namespace pralix::platform

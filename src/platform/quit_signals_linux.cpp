@@ -23,4 +23,8 @@ QuitSignals::~QuitSignals() {
   for (const unsigned source : sources_) g_source_remove(source);
 }
 
+void ignore_quit_signals() {
+  for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, SIG_IGN);
+}
+
 }  // namespace pralix::platform

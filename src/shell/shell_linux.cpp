@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "platform/quit_signals.h"
 #include "platform/running_executable.h"
@@ -188,7 +189,7 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
   const std::shared_ptr<AppState> state = setup.state;
   // A further signal while the window's work ends below is only noted, so that it cannot cut
   // the cleanup short; the wait there keeps its own bound.
-  const platform::QuitSignals held_until_the_work_ends([] {});
+  std::optional<platform::QuitSignals> held_until_the_work_ends(std::in_place, [] {});
   {
     const Opener& opener = state->opener;
     LinuxShell shell(std::move(setup), std::move(context), places,
@@ -201,7 +202,11 @@ ShellResult run_shell(ShellSetup setup, AppContext context) {
   // Bodies still running keep what they use and end in their own time; their tools end now,
   // and a drive test removes its files.
   end_app_work(*state);
-  if (!restart) return 0;
+  held_until_the_work_ends.reset();
+  if (!restart) {
+    platform::ignore_quit_signals();
+    return 0;
+  }
   // The old web view is gone and its storage written; the new process takes over this one. It
   // starts from the path the program was started from, which holds an installed update (the
   // process's own link still names the replaced file).

@@ -310,6 +310,7 @@ int run(int argc, char** argv) {
     // test removes its files.
     end_app_work(host->state());
   }
+  platform::ignore_quit_signals();
   g_main_loop_unref(loop);
   return 0;
 }
