@@ -212,10 +212,19 @@ describe('a device of which too little was read', () => {
     expect(opened.map((r) => [r.device.battery, r.device.disks.length])).toEqual([[null, 1]]);
   });
 
-  it('names a device the bridge lists without a serial', async () => {
-    ui.bridge.answer('ios_devices', []).answer('android_devices', [unread_android('', 'offline')]);
+  it('names devices the bridge lists without a serial, one card each through a new reading', async () => {
+    // React warns of cards sharing a key, which it may drop or keep twice when the list changes.
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => {});
+    ui.bridge.answer('ios_devices', []).answer('android_devices', [unread_android('', 'offline'), unread_android('', 'unauthorized')]);
     const host = await show();
+    expect(titles(host)).toEqual(['Android', 'Android']);
+    ui.bridge.answer('android_devices', [unread_android('', 'unauthorized')]);
+    click(button(host, 'Read again'));
+    await settle();
     expect(titles(host)).toEqual(['Android']);
+    expect(host.querySelectorAll('section.card.warn')).toHaveLength(1);
+    expect(errors).not.toHaveBeenCalled();
+    errors.mockRestore();
   });
 });
 

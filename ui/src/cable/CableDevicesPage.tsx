@@ -32,6 +32,19 @@ const shown_ios = (list: readonly IosDevice[]) => list.filter((d) => d.status !=
 const shown_android = (list: readonly AndroidDevice[], vr: boolean) =>
   list.filter((d) => d.status !== 'no_adb' && (!vr || d.vr !== null || d.status !== 'ok'));
 
+/**
+ * A key for each card: the device's own id, with how often that id came before, as a device the
+ * bridge or daemon lists without an id (or twice) must still keep a card of its own.
+ */
+function card_keys(ids: readonly string[]): string[] {
+  const seen = new Map<string, number>();
+  return ids.map((id) => {
+    const before = seen.get(id) ?? 0;
+    seen.set(id, before + 1);
+    return `${id}\u0000${before}`;
+  });
+}
+
 /** The phones, tablets and headsets plugged in by cable, read when the page opens and on request. */
 export function CableDevicesPage({ finish, nav, vr = false, linux = false }: CableDevicesPageProps) {
   const [ios, setIos] = useState<IosDevice[] | null>(null);
@@ -73,6 +86,8 @@ export function CableDevicesPage({ finish, nav, vr = false, linux = false }: Cab
 
   const shownIos = shown_ios(ios ?? []);
   const shownAndroid = shown_android(android ?? [], vr);
+  const iosKeys = card_keys(shownIos.map((d) => d.udid));
+  const androidKeys = card_keys(shownAndroid.map((d) => d.serial));
   const loaded = ios !== null && android !== null;
 
   return (
@@ -106,11 +121,11 @@ export function CableDevicesPage({ finish, nav, vr = false, linux = false }: Cab
           )}
         </div>
       )}
-      {shownIos.map((d) => (
-        <IosDeviceCard key={d.udid} d={d} onReport={() => finish(build_ios_report(d))} />
+      {shownIos.map((d, k) => (
+        <IosDeviceCard key={iosKeys[k]} d={d} onReport={() => finish(build_ios_report(d))} />
       ))}
-      {shownAndroid.map((d) => (
-        <AndroidDeviceCard key={d.serial} d={d} onReport={() => finish(build_android_report(d))} />
+      {shownAndroid.map((d, k) => (
+        <AndroidDeviceCard key={androidKeys[k]} d={d} onReport={() => finish(build_android_report(d))} />
       ))}
       {stock.length > 0 && (
         <SoftNote>

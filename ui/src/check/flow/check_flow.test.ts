@@ -61,6 +61,10 @@ describe('automatic items', () => {
     ['the disk health unknown', { ...settled, details: sheet({ disk_health: 'unknown' }) }, ['disk']],
     ['no crash summary', { ...settled, crashes: null }, ['crash']],
     ['a crash log without the system log', { ...settled, crashes: crashes({ ok: false }) }, ['crash']],
+    ['the sheet failed', { ...settled, details: FALLBACK_DETAILS }, ['config', 'battery', 'disk']],
+    ['the benchmark failed', { ...settled, bench: BENCH_FAILED }, ['perf']],
+    ['the disk speed not measured', { ...settled, bench: { ...bench, disk_read_mbs: null } }, ['perf']],
+    ['the network test failed', { ...settled, net: null }, ['net']],
     ['nothing answered yet', {}, []],
   ] as [string, Readings, string[]][])('with %s are done without a reading: %j', (_, readings, expected) => {
     expect(AUTO_ITEMS.filter((item) => item_unread(item, readings))).toEqual(expected);

@@ -29,6 +29,9 @@ export const BENCH_FAILED: BenchmarkResult = {
   cpu_sustain_pct: null,
 };
 
+/** The benchmark's measured figures: one it could not measure leaves its line unticked. */
+const BENCH_FIGURES = ['disk_write_mbs', 'disk_read_mbs', 'cpu_single', 'cpu_multi'] as const;
+
 /** What the check has read so far; a missing key has not answered yet, null answered nothing. */
 export interface Readings {
   details?: HardwareDetails;
@@ -91,8 +94,16 @@ export function item_done(item: AutoItem, readings: Readings): boolean {
 
 /** An item that is done without its reading: it counts as done, but is no good news. */
 export function item_unread(item: AutoItem, readings: Readings): boolean {
-  const { checks, details, crashes } = readings;
+  const { checks, details, crashes, bench, net } = readings;
   switch (item) {
+    case 'config':
+    case 'battery':
+      // The sheet stands in for one that failed to load: nothing of the machine was read.
+      return details === FALLBACK_DETAILS;
+    case 'perf':
+      return bench !== undefined && BENCH_FIGURES.some((figure) => bench[figure] === null);
+    case 'net':
+      return net === null;
     case 'lock':
       return checks !== undefined && (check_unread(checks, 'activation_lock') || mdm_unread(checks));
     case 'disk':
