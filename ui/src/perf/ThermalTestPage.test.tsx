@@ -124,6 +124,12 @@ describe('thermal test page', () => {
       warn: true,
     },
     {
+      what: 'a throttling Mac whose fan speeds are not read',
+      fan: () => ui.bridge.answer('fan_speeds', { fans: [{ rpm: null, min: null, max: null }] }),
+      card: "Fan–The fan speed couldn't be read, so the fan can't be judged.",
+      warn: false,
+    },
+    {
       what: 'a fanless Mac',
       fan: () => ui.bridge.answer('fan_speeds', fans()),
       card: 'FanNo fanNo fan (passive cooling).',
@@ -172,10 +178,13 @@ describe('thermal test page', () => {
   });
 
   it('shows no figure and no chart when the load fails', async () => {
+    ui.bridge.answer('fan_speeds', fans(0));
     const host = show();
     await run_test(host, 'fail');
     expect(gauge_text(host)).toBe('–');
     expect(cpu_card(host).textContent).toContain('Not run yet');
+    // Fans that stood still through a failed load say nothing of the cooling.
+    expect(fan_card(host)!.textContent).toBe('Fan0 RPMNot run yet');
     expect(host.textContent).not.toContain('CPU score per second');
     expect(header_button(host).textContent).toBe('Run again');
   });

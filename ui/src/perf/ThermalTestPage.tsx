@@ -7,6 +7,7 @@ import { tone_color } from '../frame/theme/tones';
 import { CircularGauge, LineChart } from '../frame/widgets';
 import { start_gpu_load } from './gpu_load';
 import {
+  fan_unjudged_caption,
   fan_verdict,
   others_busy,
   others_share,
@@ -84,7 +85,7 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
   };
 
   const pct = sustain_pct(series);
-  const verdict = fan_verdict(fanCount, top, series);
+  const verdict = fan_verdict(fanCount, top, series, busy);
   const stuck = verdict === 'stuck';
   const throttles = pct !== null && pct < SUSTAIN_OK_PCT;
   let gauge_text = '–';
@@ -99,6 +100,9 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
   if (unjudged) gauge_color = tone_color.na;
   let fan_figure = top === null ? '–' : translate('fan.rpm', { n: format_number(top) });
   if (verdict === 'none') fan_figure = translate('fan.noneBig');
+  let fan_caption = 'th.measuring';
+  if (verdict) fan_caption = `th.fan.${verdict}`;
+  else if (!running && series) fan_caption = fan_unjudged_caption(pct, top, busy);
   let button_text = series ? translate('th.again') : translate('th.start');
   if (running) button_text = translate('th.running', { s: THERMAL_TEST_SECS - elapsed });
 
@@ -134,7 +138,7 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
           <div className={stuck ? 'card warn stack gap4' : 'card stack gap4'}>
             <div style={{ fontWeight: 600 }}>{translate('fan.title')}</div>
             <div style={{ fontWeight: 700, fontSize: 22, color: stuck ? 'var(--err)' : undefined }}>{fan_figure}</div>
-            <div className="cap">{translate(verdict ? `th.fan.${verdict}` : 'th.measuring')}</div>
+            <div className="cap">{translate(fan_caption)}</div>
           </div>
         )}
       </div>

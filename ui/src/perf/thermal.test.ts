@@ -22,16 +22,19 @@ describe('fan_verdict', () => {
   const slowing = run_of(45, 1000, 800);
   const steady = run_of(45, 1000, 1000);
   it.each([
-    { what: 'fans not read', fans: null, top: null, series: slowing, verdict: null },
-    { what: 'no run yet', fans: 2, top: 1800, series: null, verdict: null },
-    { what: 'a fanless Mac', fans: 0, top: null, series: slowing, verdict: 'none' },
-    { what: 'fans that spun up', fans: 1, top: 1800, series: slowing, verdict: 'spun' },
-    { what: 'throttling with still fans', fans: 1, top: 0, series: slowing, verdict: 'stuck' },
-    { what: 'throttling with no fan speed seen', fans: 1, top: null, series: slowing, verdict: 'stuck' },
-    { what: 'a cool machine', fans: 1, top: 0, series: steady, verdict: 'quiet' },
-    { what: 'a failed run', fans: 1, top: 0, series: [], verdict: 'quiet' },
-  ])('$what: $verdict', ({ fans, top, series, verdict }) => {
-    expect(fan_verdict(fans, top, series)).toBe(verdict);
+    { what: 'fans not read', fans: null, top: null, series: slowing, busy: false, verdict: null },
+    { what: 'no run yet', fans: 2, top: 1800, series: null, busy: null, verdict: null },
+    { what: 'a fanless Mac', fans: 0, top: null, series: slowing, busy: false, verdict: 'none' },
+    { what: 'fans that spun up', fans: 1, top: 1800, series: slowing, busy: false, verdict: 'spun' },
+    { what: 'fans that spun up while others were busy', fans: 1, top: 1800, series: slowing, busy: true, verdict: 'spun' },
+    { what: 'throttling with still fans', fans: 1, top: 0, series: slowing, busy: false, verdict: 'stuck' },
+    { what: 'throttling with no fan speed read', fans: 1, top: null, series: slowing, busy: false, verdict: null },
+    { what: 'throttling while others were busy', fans: 1, top: 0, series: slowing, busy: true, verdict: null },
+    { what: 'a cool machine', fans: 1, top: 0, series: steady, busy: false, verdict: 'quiet' },
+    { what: 'a cool machine with no fan speed read', fans: 1, top: null, series: steady, busy: false, verdict: null },
+    { what: 'a failed run', fans: 1, top: 0, series: [], busy: null, verdict: null },
+  ])('$what: $verdict', ({ fans, top, series, busy, verdict }) => {
+    expect(fan_verdict(fans, top, series, busy)).toBe(verdict);
   });
 });
 
@@ -41,6 +44,8 @@ describe('top_fan_speed', () => {
     { what: 'the first reading', previous: null, fans: [fan(1200), fan(1800)], top: 1800 },
     { what: 'a slower later reading', previous: 2400, fans: [fan(1800)], top: 2400 },
     { what: 'fans standing still', previous: null, fans: [fan(0), fan(null)], top: 0 },
+    { what: 'no speed read', previous: null, fans: [fan(null)], top: null },
+    { what: 'no speed read after one was', previous: 2400, fans: [fan(null)], top: 2400 },
     { what: 'a reading without fans', previous: 2400, fans: [], top: 2400 },
     { what: 'no fans ever', previous: null, fans: [], top: null },
   ])('$what: $top', ({ previous, fans, top }) => {

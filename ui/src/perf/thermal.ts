@@ -27,24 +27,36 @@ export function sustain_pct(series: readonly number[] | null): number | null {
 
 export type FanVerdict = 'none' | 'spun' | 'stuck' | 'quiet';
 
-/** What the fans did under load; nothing until both the fans and the processor have answered. */
+/**
+ * What the fans did under load. Nothing until both the fans and the processor have answered, and
+ * nothing where the run cannot tell: a run that failed, fan speeds that were never read, or a
+ * drop while other programs were busy, which may be theirs.
+ */
 export function fan_verdict(
   fan_count: number | null,
   top_rpm: number | null,
   series: readonly number[] | null,
+  others_busy: boolean | null,
 ): FanVerdict | null {
   if (fan_count === null || series === null) return null;
   if (fan_count === 0) return 'none';
-  if ((top_rpm ?? 0) >= 1) return 'spun';
+  if (top_rpm !== null && top_rpm >= 1) return 'spun';
   const pct = sustain_pct(series);
-  if (pct !== null && pct < SUSTAIN_OK_PCT) return 'stuck';
-  return 'quiet';
+  if (pct === null || top_rpm === null || others_busy === true) return null;
+  return pct < SUSTAIN_OK_PCT ? 'stuck' : 'quiet';
 }
 
-/** The highest fan speed seen so far, after one more reading; a reading without fans changes nothing. */
+/** The fan card's caption after a run that gave no verdict, saying what kept it. */
+export function fan_unjudged_caption(pct: number | null, top_rpm: number | null, others_busy: boolean | null): string {
+  if (pct === null) return 'th.notRun';
+  if (top_rpm === null) return 'th.fanUnread';
+  return others_busy ? 'th.busy' : 'th.notRun';
+}
+
+/** The highest fan speed seen so far, after one more reading; a fan whose speed was not read adds nothing. */
 export function top_fan_speed(previous: number | null, readings: FanReadings): number | null {
-  if (readings.fans.length === 0) return previous;
-  return Math.max(previous ?? 0, ...readings.fans.map((fan) => fan.rpm ?? 0));
+  const speeds = readings.fans.flatMap((fan) => (fan.rpm === null ? [] : [fan.rpm]));
+  return speeds.length === 0 ? previous : Math.max(previous ?? 0, ...speeds);
 }
 
 /**

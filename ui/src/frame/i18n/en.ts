@@ -859,6 +859,7 @@ export const en: Readonly<Record<string, string>> = {
   "th.fan.quiet": "The fan didn't need to spin, the device didn't get hot enough. No fault found.",
   "th.fan.spun": "The fan spun up under load: it works.",
   "th.fan.stuck": "The CPU throttled from heat but the fan never spun: the fan may be broken or stuck, get it checked.",
+  "th.fanUnread": "The fan speed couldn't be read, so the fan can't be judged.",
   "th.gpuChart": "GPU clock per second",
   "th.gpuDrop": "GPU clock dropped {p}% when hot: poor cooling",
   "th.gpuOk": "GPU clock dropped {p}%: normal",

@@ -859,6 +859,7 @@ export const vi: Readonly<Record<string, string>> = {
   "th.fan.quiet": "Quạt chưa cần quay vì máy chưa nóng tới mức đó. Chưa thấy lỗi.",
   "th.fan.spun": "Quạt quay lên khi máy chạy nặng: quạt hoạt động.",
   "th.fan.stuck": "Máy nóng tụt hiệu năng mà quạt không quay: quạt có thể hỏng hoặc bị kẹt, nên mang đi kiểm tra.",
+  "th.fanUnread": "Không đọc được tốc độ quạt nên chưa đánh giá được quạt.",
   "th.gpuChart": "Xung GPU từng giây",
   "th.gpuDrop": "Xung GPU giảm {p}% khi nóng: tản nhiệt kém",
   "th.gpuOk": "Xung GPU giảm {p}%: bình thường",
