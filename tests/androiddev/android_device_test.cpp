@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "support/android_fixtures.h"
+#include "support/answer_files.h"
 
 namespace pralix {
 namespace {
@@ -31,9 +32,9 @@ std::string record_of(TableDevice& device, const std::string& serial) {
 
 TEST(AndroidDevice, APhoneAndAHeadsetGiveTheirWholeRecords) {
   TableDevice phone{testing::samsung_phone()};
-  EXPECT_EQ(record_of(phone, testing::kSamsungSerial), testing::kSamsungRecord);
+  EXPECT_ANSWER(testing::kSamsungAnswer, record_of(phone, testing::kSamsungSerial));
   TableDevice quest{testing::quest_headset()};
-  EXPECT_EQ(record_of(quest, testing::kQuestSerial), testing::kQuestRecord);
+  EXPECT_ANSWER(testing::kQuestAnswer, record_of(quest, testing::kQuestSerial));
 }
 
 TEST(AndroidDevice, QueriesRunOnceEachInTheirOrder) {

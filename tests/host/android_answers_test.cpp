@@ -1,11 +1,13 @@
 // The cable commands over HTTP through the test host, with the fake bridge tool where the
-// inspection settings tell the lookup to find it: byte for byte the records written out by hand.
+// inspection settings tell the lookup to find it: byte for byte the records that the answer files
+// pin.
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
 #include "support/android_fixtures.h"
+#include "support/answer_files.h"
 #include "support/fake_adb.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -67,9 +69,9 @@ TEST(HostAndroid, TheBridgesDevicesAnswerTheirRecords) {
                        sdk_settings(dir, {{"usbmuxd_socket", daemon.socket_path()}}));
   const auto devices = host.call("android_devices");
   EXPECT_EQ(devices.status, 200);
-  EXPECT_EQ(devices.body, std::string("[") + testing::kSamsungRecord + "," +
+  EXPECT_EQ(devices.body, "[" + testing::pinned_answer(testing::kSamsungAnswer) + "," +
                               unread_record("ABC123", "unauthorized") + "," +
-                              testing::kQuestRecord + "]");
+                              testing::pinned_answer(testing::kQuestAnswer) + "]");
   const auto plugged = host.call("cable_peek");
   EXPECT_EQ(plugged.status, 200);
   EXPECT_EQ(plugged.body,
@@ -104,7 +106,7 @@ TEST(HostAndroid, AHungDeviceCostsOneLimitAndTheNextIsStillRead) {
   EXPECT_EQ(records[0]["battery"]["status"], "unknown");
   EXPECT_EQ(records[0]["google_accounts"], nullptr);
   EXPECT_EQ(records[0]["samsung_accounts"], nullptr);
-  EXPECT_EQ(records[1].dump(), testing::kSamsungRecord);
+  EXPECT_EQ(records[1].dump(), testing::pinned_answer(testing::kSamsungAnswer));
 
   size_t hung_runs = 0;
   for (const auto& run : adb.runs()) hung_runs += run.size() > 1 && run[1] == "HUNG1";

@@ -1,6 +1,6 @@
 // The fixture Macs' inspection commands over HTTP through the test host, whose PATH holds the
 // fake tools alone and which reads the fixture's inspection-settings file: byte for byte the
-// answers that the dispatcher gives, which the fixture Mac tests pin to hand-written JSON.
+// answers that the dispatcher gives, which the fixture Mac tests pin in the answer files.
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "devicelink/link_test_support.h"
 #include "lib/app_commands.h"
+#include "support/answer_files.h"
 #include "support/dispatch_call.h"
 #include "support/temp_dir.h"
 
@@ -80,17 +81,9 @@ json blank(const std::string& udid, const std::string& status, const std::string
 }
 
 TEST(IosDevices, ReadsATrustedDeviceThroughTheRelayWithAndWithoutTls) {
-  const std::string expected =
-      R"j([{"battery":{"charging":true,"cycles":412,"design_mah":3279,"full_mah":2861,)j"
-      R"j("health_pct":87.30000305175781,"level_pct":64.0,"temp_c":29.5},"detail":"",)j"
-      R"j("ids":{"bt_mac":"A4:83:E7:0B:1C:2E","imei":["356789012345678"],)j"
-      R"j("model_number":"MQ6X3ZP/A","serial":"DMPXK2ABCD12","wifi_mac":"A4:83:E7:0B:1C:2D"},)j"
-      R"j("ios":"iPadOS 17.5","model_name":"iPad (10th generation)","name":"Lan's iPad",)j"
-      R"j("product_type":"iPad13,18","serial_masked":"DMPX••••D12","status":"ok",)j"
-      R"j("storage_free_gb":118.5,"storage_gb":128.0,"udid":"U5"}])j";
   for (const bool tls : {true, false}) {
     const UsbmuxdStandIn standin(json{{"devices", {device({{"relay_tls", tls}})}}});
-    EXPECT_EQ(ios_devices(standin.socket_path()), expected) << tls;
+    EXPECT_ANSWER("ios/ipad_devices", ios_devices(standin.socket_path())) << tls;
 
     const auto relay = standin.messages("relay");
     ASSERT_EQ(relay.size(), 2u);

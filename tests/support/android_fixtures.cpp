@@ -45,18 +45,6 @@ const DeviceAnswers& samsung_phone() {
   return answers;
 }
 
-const char* const kSamsungRecord =
-    R"j({"android":"Android 14 (API 34)",)j"
-    R"j("battery":{"charging":true,"cycles":313,"design_mah":5000,"health_est":false,)j"
-    R"j("health_pct":92.0,"level_pct":76.0,"status":"good","temp_c":31.200000762939453},)j"
-    R"j("google_accounts":1,)j"
-    R"j("ids":{"bt_mac":"3C:A6:F6:11:22:34","imei":["353218039235354","490154203237518"],)j"
-    R"j("model_number":"SM-S928B/DS","serial":"R5CX12ABCDE","wifi_mac":"3C:A6:F6:11:22:33"},)j"
-    R"j("model_code":"SM-S928B","model_name":"Galaxy S24 Ultra (SM-S928B)","ram_gb":12.0,)j"
-    R"j("samsung_accounts":1,"security_patch":"2024-05-01","serial":"R5CX12ABCDE",)j"
-    R"j("serial_masked":"R5CX••••CDE","status":"ok","storage_free_gb":86.9,"storage_gb":117.9,)j"
-    R"j("vr":null})j";
-
 const DeviceAnswers& quest_headset() {
   static const DeviceAnswers answers = {
       {"getprop ro.product.manufacturer", "Oculus\n"},
@@ -94,21 +82,6 @@ const DeviceAnswers& quest_headset() {
   };
   return answers;
 }
-
-const char* const kQuestRecord =
-    R"j({"android":"Horizon OS v72 · Android 12",)j"
-    R"j("battery":{"charging":false,"cycles":null,"design_mah":null,"health_est":false,)j"
-    R"j("health_pct":null,"level_pct":100.0,"status":"good","temp_c":25.0},)j"
-    R"j("google_accounts":0,)j"
-    R"j("ids":{"bt_mac":"","imei":[],"model_number":"Quest 3","serial":"2G0YC1ZF8B0123",)j"
-    R"j("wifi_mac":""},)j"
-    R"j("model_code":"Quest 3","model_name":"Meta Quest 3","ram_gb":8.0,"samsung_accounts":0,)j"
-    R"j("security_patch":"2024-06-05","serial":"2G0YC1ZF8B0123","serial_masked":"2G0Y••••123",)j"
-    R"j("status":"ok","storage_free_gb":100.8,"storage_gb":122.0,)j"
-    R"j("vr":{"controllers":[)j"
-    R"j({"battery_pct":85.0,"connected":true,"firmware":"1.9.1","serial":"1WMHLA","side":"left"},)j"
-    R"j({"battery_pct":60.0,"connected":true,"firmware":"1.9.1","serial":"1WMHRA","side":"right"}],)j"
-    R"j("horizon":"v72"}})j";
 
 void install_device(FakeAdb& adb, const std::string& serial, const DeviceAnswers& answers) {
   for (const auto& [command, out] : answers) adb.shell(serial, command, {.out = out});

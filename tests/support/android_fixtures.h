@@ -15,13 +15,13 @@ using DeviceAnswers = std::map<std::string, std::string>;
 // health figure.
 const DeviceAnswers& samsung_phone();
 constexpr const char* kSamsungSerial = "R5CX12ABCDE";
-// Its record, written out by hand.
-extern const char* const kSamsungRecord;
+// Its record: the answer file "android/samsung_phone".
+constexpr const char* kSamsungAnswer = "android/samsung_phone";
 
 // A Quest 3 on Horizon OS 72 with two paired controllers, one reported twice, and no SIM.
 const DeviceAnswers& quest_headset();
 constexpr const char* kQuestSerial = "2G0YC1ZF8B0123";
-extern const char* const kQuestRecord;
+constexpr const char* kQuestAnswer = "android/quest_headset";
 
 // Makes the fake tool answer the device's queries under `serial`.
 void install_device(FakeAdb& adb, const std::string& serial, const DeviceAnswers& answers);
