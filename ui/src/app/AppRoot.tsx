@@ -4,7 +4,7 @@ import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
 import { readable_live } from '../frame/readable_records';
 import { Sidebar } from '../frame/nav/Sidebar';
-import { nav_groups } from '../frame/nav/nav_groups';
+import { nav_groups, type PageId } from '../frame/nav/nav_groups';
 import type { CableDevice, LiveStats, StorageScan } from '../frame/records';
 import { load_settings, save_settings, type AppSettings } from '../settings/app_settings';
 import { use_theme } from '../frame/theme/use_theme';
@@ -104,7 +104,7 @@ export function AppRoot() {
   }, [notice]);
 
   const go = useCallback((entry: HistoryEntry) => setHistory((old) => go_to(old, entry)), []);
-  const nav = useCallback((page: string) => go({ page }), [go]);
+  const nav = useCallback((page: PageId) => go({ page }), [go]);
   const open = useCallback((report: Report) => go({ page: 'result', report }), [go]);
   const back = useCallback(() => setHistory(go_back), []);
   const forward = useCallback(() => setHistory(go_forward), []);

@@ -1,15 +1,16 @@
 import { translate } from '../frame/i18n/translate';
+import type { PageId } from '../frame/nav/nav_groups';
 import type { CableDevice } from '../frame/records';
 import { Icon } from '../frame/widgets/Icon';
 
 export interface NewDeviceToastProps {
   device: CableDevice;
-  onView: (page: string) => void;
+  onView: (page: PageId) => void;
   onClose: () => void;
 }
 
 /** The page that shows a plugged device: headsets have their own, phones and tablets share one. */
-export const page_of_device = (device: CableDevice) => (device.kind === 'vr' ? 'vrdev' : 'iosdev');
+export const page_of_device = (device: CableDevice): PageId => (device.kind === 'vr' ? 'vrdev' : 'iosdev');
 
 export function NewDeviceToast({ device, onView, onClose }: NewDeviceToastProps) {
   return (

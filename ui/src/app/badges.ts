@@ -1,8 +1,6 @@
-import { LOCK_IDS } from '../shared/check_status_view';
 import type { CrashSummary, DeviceInfo, SecurityCheck } from '../frame/records';
+import { BADGE_CHECKS } from '../frame/security_checks';
 
-/** Lock checks whose bad state the security entry counts (Activation Lock has a page of its own). */
-const BADGE_LOCK_IDS = new Set(LOCK_IDS.filter((id) => id !== 'activation_lock'));
 const BAD_LOCK_STATES = new Set(['warn', 'detected', 'off']);
 
 /** The sidebar's badge texts by group id. */
@@ -13,7 +11,7 @@ export function sidebar_badges(
 ): Record<string, string> {
   const badges: Record<string, string> = {};
   if (crashes && crashes.system !== 0) badges.crashes = String(crashes.system);
-  const bad_locks = (checks ?? []).filter((c) => BADGE_LOCK_IDS.has(c.id) && BAD_LOCK_STATES.has(c.status)).length;
+  const bad_locks = (checks ?? []).filter((c) => BADGE_CHECKS.includes(c.id) && BAD_LOCK_STATES.has(c.status)).length;
   if (bad_locks > 0) badges.security = String(bad_locks);
   if (device?.battery?.grade === 'replace') badges.overview = '!';
   return badges;

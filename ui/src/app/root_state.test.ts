@@ -67,7 +67,7 @@ describe('plug detection', () => {
   });
 });
 
-const check = (id: string, status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
+const check = (id: SecurityCheck['id'], status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
 const crashes = (system: number) => ({ system }) as CrashSummary;
 const device = (grade: 'good' | 'worn' | 'replace') => ({ battery: { grade } }) as DeviceInfo;
 

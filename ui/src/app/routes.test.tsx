@@ -2,6 +2,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vite
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
 import type { DeviceInfo } from '../frame/records';
+import type { PageId } from '../frame/nav/nav_groups';
 import type { HistoryEntry } from '../shared/history';
 import type { Report } from '../shared/report';
 import { unread_ios } from '../cable/fixtures';
@@ -75,8 +76,10 @@ describe('routing', () => {
     ['settings', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
     ['monitor', 'settings', ['H1: Settings', 'H2: Language', 'H2: Appearance', 'H2: What data leaves this device', 'H2: Version']],
   ])('%s selects %s and shows %j', async (page, selected, expected) => {
-    const host = await show({ page });
-    expect(selected_entry({ page })).toBe(selected);
+    // Typed as any id from outside: a stray one is among them.
+    const entry = { page: page as PageId };
+    const host = await show(entry);
+    expect(selected_entry(entry)).toBe(selected);
     expect(outline(host)).toEqual(expected);
     // A page without buttons of its own shows none but its folds and those of its parts that have them.
     const stray = [...host.querySelectorAll('button:not([aria-expanded])')].filter((b) => !b.closest(BUILT_PARTS));
@@ -137,7 +140,7 @@ describe('group page', () => {
     ['large', ['part-large']],
     ['security', []],
     ['storage', []],
-  ])('focused on %s scrolls to %j 60 ms later', async (page, expected) => {
+  ] as [PageId, string[]][])('focused on %s scrolls to %j 60 ms later', async (page, expected) => {
     await show({ page });
     await advance(59);
     expect(scrolled).toEqual([]);

@@ -7,7 +7,7 @@ import { BatteryPage } from '../mac/BatteryPage';
 import { OverviewPage } from '../mac/OverviewPage';
 import { translate } from '../frame/i18n/translate';
 import { GroupPage } from '../frame/nav/GroupPage';
-import { folded_tab_labels, group_of_page, page_title, routed_page } from '../frame/nav/nav_groups';
+import { folded_tab_labels, group_of_page, page_title, routed_page, type PageId } from '../frame/nav/nav_groups';
 import type { AppSettings } from '../settings/app_settings';
 import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from '../shared/history';
 import { runs_on_linux } from '../shared/host_system';
@@ -49,7 +49,7 @@ export function fetch_pages(): Promise<void[]> {
 }
 
 /** The page of each tab, given the page context. */
-const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
+const PAGES: Readonly<Record<Exclude<PageId, 'settings'>, (view: ViewContext) => ReactNode>> = {
   overview: (view) => <OverviewPage {...view} />,
   battery: (view) => <BatteryPage device={view.device} deep={view.deep} mac={view.mac} />,
   specs: (view) => <Specs.Page {...view} />,
@@ -77,8 +77,9 @@ const PAGES: Readonly<Record<string, (view: ViewContext) => ReactNode>> = {
   assistant: (view) => <Assistant.Page {...view} />,
 };
 
-function tab_page(page: string, view: ViewContext): ReactNode {
-  return PAGES[page]?.(view);
+/** The settings page needs the root's handlers: it is no tab. */
+function tab_page(page: PageId, view: ViewContext): ReactNode {
+  return page === 'settings' ? null : PAGES[page](view);
 }
 
 /** What the root hands the pages besides the page context. */
@@ -92,7 +93,7 @@ export interface RootHandlers {
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
-function routed_content(page: string, view: ViewContext, { settings, onSettings }: RootHandlers): ReactNode {
+function routed_content(page: PageId, view: ViewContext, { settings, onSettings }: RootHandlers): ReactNode {
   const routed = routed_page(page);
   const group = group_of_page(routed);
   if (!group) return <Settings.Page settings={settings} onChange={onSettings} />;
@@ -144,7 +145,7 @@ export function main_content(entry: HistoryEntry, view: ViewContext, handlers: R
 }
 
 /** The sidebar entry marked while an entry is shown. */
-export function selected_entry(entry: HistoryEntry): string {
+export function selected_entry(entry: HistoryEntry): PageId {
   if (is_test_entry(entry)) return 'deep';
   if (is_result_entry(entry)) return 'reports';
   const routed = routed_page(entry.page);

@@ -5,10 +5,10 @@ import type { BatteryHealth, CrashSummary, DiskEntry, HardwareDetails } from '..
 import { has_own } from '../frame/has_own';
 import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
-import { check_status_view, LOCK_IDS, type StatusLook } from '../shared/check_status_view';
+import { LOCK_CHECKS, status_unread } from '../frame/security_checks';
+import { check_status_view, type StatusLook } from '../shared/check_status_view';
 import { storage_text } from '../cable/cable_card_parts';
 import { is_phone_report, type Report } from '../shared/report';
-import { status_not_read } from '../shared/unread_readings';
 
 export interface ResultRow {
   /** The check id, "battery", "disk", "crashes" or the test id. */
@@ -148,10 +148,10 @@ export function build_result_rows(report: Report): ResultGroups {
   const mac = report.device.platform === 'macos';
 
   for (const check of report.checks) {
-    if (!LOCK_IDS.includes(check.id)) continue;
+    if (!LOCK_CHECKS.includes(check.id)) continue;
     const { label, tone, icon, text } = check_status_view(check, mac);
     const row: ResultRow = { key: check.id, name: label, src: 'auto', tone, icon, text };
-    (status_not_read(check.status) ? groups.notChecked : groups.lock).push(row);
+    (status_unread(check.id, check.status) ? groups.notChecked : groups.lock).push(row);
   }
 
   const battery = report.device.battery;

@@ -5,10 +5,10 @@
 
 import { battery_grade_from_health } from './battery_grade';
 import { is_json_object } from './is_json_object';
+import { CHECK_IDS, CHECK_STATUSES } from './security_checks';
 import type {
   BatteryHealth,
   BatterySample,
-  CheckStatus,
   CrashSummary,
   DeepInfo,
   DetailRow,
@@ -34,8 +34,11 @@ export const number_or_null = (v: unknown): number | null =>
 export const number = (v: unknown, fallback = 0): number => number_or_null(v) ?? fallback;
 export const texts = (v: unknown): string[] =>
   Array.isArray(v) ? v.filter((s): s is string => typeof s === 'string') : [];
+/** The value when it is one of the words, else nothing. */
+export const word_or_null = <T extends string>(v: unknown, words: readonly T[]): T | null =>
+  words.includes(v as T) ? (v as T) : null;
 export const one_of = <T extends string>(v: unknown, words: readonly T[], fallback: T): T =>
-  words.includes(v as T) ? (v as T) : fallback;
+  word_or_null(v, words) ?? fallback;
 /** The entries that are objects, each read by `read`. */
 export const records = <T>(v: unknown, read: (f: Fields) => T): T[] =>
   Array.isArray(v) ? v.filter(is_json_object).map(read) : [];
@@ -100,14 +103,13 @@ export const readable_details = (f: Fields): HardwareDetails => ({
   has_speaker: f.has_speaker !== false,
 });
 
-/** A check without an id says nothing; a missing status is drawn as unread. */
+/** A check without an id of this page's says nothing; a missing or strange status is drawn as unread. */
 export const readable_checks = (v: unknown): SecurityCheck[] =>
-  records(v, (f) => ({
-    id: text(f.id),
-    status: (text(f.status) || 'unknown') as CheckStatus,
-    detail: text(f.detail),
-    source: text(f.source),
-  })).filter((c) => c.id !== '');
+  records(v, (f): SecurityCheck[] => {
+    const id = word_or_null(f.id, CHECK_IDS);
+    if (id === null) return [];
+    return [{ id, status: one_of(f.status, CHECK_STATUSES, 'unknown'), detail: text(f.detail), source: text(f.source) }];
+  }).flat();
 
 /** A summary that does not say whether the log was read is no summary. */
 export const readable_crashes = (f: Fields): CrashSummary | null =>

@@ -1,6 +1,10 @@
 // Shapes of the records that the native commands answer, as the page reads them. Optional native
 // fields arrive as null.
 
+import type { CheckId, CheckStatus } from './security_checks';
+
+export type { CheckId, CheckStatus };
+
 export interface DiskEntry {
   name: string;
   mount: string;
@@ -57,17 +61,8 @@ export interface HardwareDetails {
   has_speaker: boolean;
 }
 
-export type CheckStatus =
-  | 'on'
-  | 'off'
-  | 'detected'
-  | 'not_detected'
-  | 'needs_admin'
-  | 'warn'
-  | 'unknown';
-
 export interface SecurityCheck {
-  id: string;
+  id: CheckId;
   status: CheckStatus;
   detail: string;
   source: string;

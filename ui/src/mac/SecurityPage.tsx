@@ -7,7 +7,8 @@ import type { ViewContext } from '../shared/view_context';
 import { NEUTRAL_TILE } from '../frame/theme/tones';
 import { Icon, type IconName } from '../frame/widgets';
 import { SecurityCheckRow } from './SecurityCheckRow';
-import { ACCOUNT_CHECKS, banner_state, find_check, MAC_PROTECTIONS, type BannerState } from './security_view';
+import { checks_of, type CheckId } from '../frame/security_checks';
+import { banner_state, find_check, type BannerState } from './security_view';
 
 export type SecurityPageProps = Pick<ViewContext, 'checks' | 'device' | 'mac' | 'nav'> & {
   /** True when the page heads its group page, whose locks page below covers the account checks. */
@@ -67,19 +68,19 @@ function CheckCard({ caption, children }: { caption: string; children: ReactNode
 
 export function SecurityPage({ checks, device, mac, nav, merged }: SecurityPageProps) {
   const os = device ? <SecurityCheckRow id="os" mac={mac} text={device.os_version} /> : null;
-  const row = (id: string) => <SecurityCheckRow key={id} id={id} c={find_check(checks, id)} mac={mac} />;
+  const row = (id: CheckId) => <SecurityCheckRow key={id} id={id} c={find_check(checks, id)} mac={mac} />;
   return (
     <div className="stack gap16">
       <PageHeader eyebrow={translate('secp.eyebrow')} title={translate('secp.title')} />
       <TamperBanner checks={checks} mac={mac} nav={nav} />
       <div style={CARD_GRID}>
         <CheckCard caption={translate('secp.macProt')}>
-          {MAC_PROTECTIONS.map(row)}
+          {checks_of('protection').map(row)}
           {merged && os}
         </CheckCard>
         {!merged && (
           <CheckCard caption={translate('secp.account')}>
-            {ACCOUNT_CHECKS.map(row)}
+            {checks_of('account').map(row)}
             {os}
           </CheckCard>
         )}

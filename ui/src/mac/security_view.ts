@@ -2,17 +2,11 @@
 
 import { is_json_object } from '../frame/is_json_object';
 import type { SecurityCheck } from '../frame/records';
+import { status_says_nothing, type CheckId } from '../frame/security_checks';
 import type { Tone } from '../frame/theme/tones';
-import { status_read } from '../shared/unread_readings';
-
-/** The protections of macOS, in the order the security page lists them. */
-export const MAC_PROTECTIONS: readonly string[] = ['sip', 'gatekeeper', 'filevault', 'firewall', 'autoupdate'];
-
-/** The checks about the owner's account and company management. */
-export const ACCOUNT_CHECKS: readonly string[] = ['activation_lock', 'mdm'];
 
 /** The check of that id; entries that are no record are passed over. */
-export function find_check(checks: readonly unknown[] | null | undefined, id: string): SecurityCheck | undefined {
+export function find_check(checks: readonly unknown[] | null | undefined, id: CheckId): SecurityCheck | undefined {
   return (checks ?? []).find((c): c is SecurityCheck => is_json_object(c) && c.id === id);
 }
 
@@ -35,7 +29,7 @@ export function banner_state(checks: readonly unknown[] | null | undefined, mac:
   if (!checks) return 'loading';
   if (shows_tampering(checks, mac)) return 'tamper';
   if (find_check(checks, 'sip')?.status !== 'on') return 'unread';
-  return status_read(find_check(checks, 'mdm')?.status) ? 'clean' : 'unreadMdm';
+  return status_says_nothing('mdm', find_check(checks, 'mdm')?.status) ? 'unreadMdm' : 'clean';
 }
 
 /** The colour of a status word on these pages: only the three strong tones stand out. */

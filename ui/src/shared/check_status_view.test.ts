@@ -20,7 +20,7 @@ describe('check_status_view', () => {
     ['activation_lock', 'detected', 'Activation Lock', 'warn', 'warn', 'On'],
     ['activation_lock', 'not_detected', 'Activation Lock', 'na', 'na', 'Not detected'],
   ])('%s %s reads %s: %s %s %s', (id, status, label, tone, icon, text) => {
-    const view = check_status_view(check(id, status as SecurityCheck['status']), true);
+    const view = check_status_view(check(id as SecurityCheck['id'], status as SecurityCheck['status']), true);
     expect(view).toEqual({ label, tone, icon, text });
   });
 

@@ -1,7 +1,7 @@
 // How a security check is shown: its label, tone, icon and status text.
 
 import { translate } from '../frame/i18n/translate';
-import type { SecurityCheck } from '../frame/records';
+import type { CheckStatus, SecurityCheck } from '../frame/records';
 import { has_own } from '../frame/has_own';
 import type { Tone } from '../frame/theme/tones';
 import type { IconName } from '../frame/widgets/icon_paths';
@@ -17,7 +17,7 @@ export type StatusLook = readonly [tone: Tone, icon: IconName, text_key: string]
 
 const UNKNOWN: StatusLook = ['na', 'na', 'st.unknown'];
 
-const CHECK_STATUS_TABLE: Readonly<Record<string, StatusLook>> = {
+const CHECK_STATUS_TABLE: Readonly<Record<CheckStatus, StatusLook>> = {
   not_detected: ['na', 'na', 'st.notDetected'],
   detected: ['warn', 'warn', 'st.detected'],
   on: ['ok', 'check', 'st.on'],
@@ -26,15 +26,6 @@ const CHECK_STATUS_TABLE: Readonly<Record<string, StatusLook>> = {
   warn: ['err', 'err', 'st.mdmBypass'],
   unknown: UNKNOWN,
 };
-
-/** The checks that count as locks, in the order other views list them. */
-export const LOCK_IDS: readonly string[] = [
-  'activation_lock',
-  'mdm',
-  'sip',
-  'entra_ad',
-  'bitlocker',
-];
 
 /**
  * `_mac` tells whether the device is a Mac. Only checks of other platforms would look different,

@@ -1,5 +1,6 @@
 // The page history: a list of entries that is never empty, and the position of the shown one.
 
+import type { PageId } from '../frame/nav/nav_groups';
 import type { Report } from './report';
 
 export type Purpose = 'deep' | 'buy' | 'sell';
@@ -24,7 +25,7 @@ export interface AssistantEntry {
 }
 
 export interface PageEntry {
-  page: string;
+  page: PageId;
 }
 
 export type HistoryEntry = TestEntry | ResultEntry | AssistantEntry | PageEntry;

@@ -5,7 +5,8 @@ import { first_lower, first_upper } from '../frame/i18n/text_case';
 import { translate } from '../frame/i18n/translate';
 import { is_phone_report, type Deduction, type Grade, type Report, type ReportDraft, type ScoreResult } from './report';
 import { tone_color } from '../frame/theme/tones';
-import { check_unread, status_of, unread_readings, type Reading } from './unread_readings';
+import { check_unread, status_of, type CheckId } from '../frame/security_checks';
+import { unread_readings, type Reading } from './unread_readings';
 
 export function grade_of(score: number): Grade {
   if (score >= 90) return 'A';
@@ -27,7 +28,7 @@ export function score_report(draft: ReportDraft): ScoreResult {
   const alerts: string[] = [];
   const deduct = (key: string, points: number, vars?: Record<string, string>) =>
     deductions.push(vars ? { key, vars, points } : { key, points });
-  const status = (id: string) => status_of(draft.checks, id);
+  const status = (id: CheckId) => status_of(draft.checks, id);
   // A buyer is warned about a lock that could not be read; a phone's locks are never read here.
   const buyer_of_computer = draft.purpose === 'buy' && !is_phone_report(draft);
 

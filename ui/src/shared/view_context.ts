@@ -10,6 +10,7 @@ import type {
   StartupItem,
   StorageScan,
 } from '../frame/records';
+import type { PageId } from '../frame/nav/nav_groups';
 import type { Purpose } from './history';
 import type { Report } from './report';
 
@@ -47,7 +48,7 @@ export interface ViewContext extends StartupRecords {
   setApps: (apps: StartupRecords['apps']) => void;
   mac: boolean;
   mobile: boolean;
-  nav: (page: string) => void;
+  nav: (page: PageId) => void;
   open: (report: Report) => void;
   /** Stores a new report, makes it the newest and shows its result. */
   finish: (report: Report) => void;

@@ -28,7 +28,7 @@ export const crashes = (over: Partial<CrashSummary> = {}): CrashSummary => ({
   ...over,
 });
 
-export const check = (id: string, status: SecurityCheck['status']): SecurityCheck => ({
+export const check = (id: SecurityCheck['id'], status: SecurityCheck['status']): SecurityCheck => ({
   id,
   status,
   detail: '',
@@ -36,8 +36,8 @@ export const check = (id: string, status: SecurityCheck['status']): SecurityChec
 });
 
 /** The checks of a Mac with nothing to flag, with `statuses` laid over them by id. */
-export function checks(statuses: Record<string, SecurityCheck['status']> = {}): SecurityCheck[] {
-  const sound: Record<string, SecurityCheck['status']> = {
+export function checks(statuses: Partial<Record<SecurityCheck['id'], SecurityCheck['status']>> = {}): SecurityCheck[] {
+  const sound: Partial<Record<SecurityCheck['id'], SecurityCheck['status']>> = {
     activation_lock: 'not_detected',
     mdm: 'not_detected',
     sip: 'on',
@@ -46,7 +46,8 @@ export function checks(statuses: Record<string, SecurityCheck['status']> = {}): 
     firewall: 'on',
     autoupdate: 'on',
   };
-  return Object.entries({ ...sound, ...statuses }).map(([id, status]) => check(id, status));
+  const laid = Object.entries({ ...sound, ...statuses }) as [SecurityCheck['id'], SecurityCheck['status']][];
+  return laid.map(([id, status]) => check(id, status));
 }
 
 export function draft(over: Partial<ReportDraft> = {}): ReportDraft {

@@ -17,7 +17,9 @@ import { TEST_IDS, type TestId } from '../hands_on/test_ids';
 import { FALLBACK_DETAILS, type Report, type TestOutcome } from '../../shared/report';
 import { new_report_id } from '../../shared/report_store';
 import { score_report } from '../../shared/score';
-import { check_unread, crashes_unread, disk_unread, mdm_unread } from '../../shared/unread_readings';
+import { check_unread, reading_unread } from '../../frame/security_checks';
+import { unreachable } from '../../frame/unreachable';
+import { crashes_unread, disk_unread } from '../../shared/unread_readings';
 
 /** The benchmark's answer when it failed. */
 export const BENCH_FAILED: BenchmarkResult = {
@@ -89,6 +91,8 @@ export function item_done(item: AutoItem, readings: Readings): boolean {
       return readings.bench !== undefined;
     case 'net':
       return readings.net !== undefined;
+    default:
+      return unreachable(item);
   }
 }
 
@@ -105,13 +109,15 @@ export function item_unread(item: AutoItem, readings: Readings): boolean {
     case 'net':
       return net === null;
     case 'lock':
-      return checks !== undefined && (check_unread(checks, 'activation_lock') || mdm_unread(checks));
+      return checks !== undefined && (check_unread(checks, 'activation_lock') || reading_unread(checks, 'mdm'));
     case 'disk':
       return details !== undefined && disk_unread(details);
     case 'crash':
       return crashes !== undefined && crashes_unread(crashes);
-    default:
+    case 'conn':
       return false;
+    default:
+      return unreachable(item);
   }
 }
 

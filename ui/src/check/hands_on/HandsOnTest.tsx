@@ -1,3 +1,4 @@
+import { unreachable } from '../../frame/unreachable';
 import { CameraTest } from './CameraTest';
 import { DisplayTest } from './DisplayTest';
 import { KeyboardTest } from './KeyboardTest';
@@ -29,5 +30,7 @@ export function HandsOnTest({ id, mac, done }: HandsOnTestProps) {
       return <MicTest done={done} />;
     case 'camera':
       return <CameraTest done={done} />;
+    default:
+      return unreachable(id);
   }
 }

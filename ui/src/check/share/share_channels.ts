@@ -1,6 +1,7 @@
 // The addresses that hand a report's link to chat apps, mail and messages.
 
 import { translate, translate_count } from '../../frame/i18n/translate';
+import { unreachable } from '../../frame/unreachable';
 import type { Report } from '../../shared/report';
 
 export type Channel = 'zalo' | 'whatsapp' | 'email' | 'sms' | 'airdrop';
@@ -32,5 +33,7 @@ export function channel_address(channel: 'zalo' | 'whatsapp' | 'email' | 'sms', 
       return `mailto:?subject=${encodeURIComponent(translate('sh.subject', { m: model_of(r) }))}&body=${body}`;
     case 'sms':
       return `sms:${r.device.platform === 'android' ? '?' : '&'}body=${body}`;
+    default:
+      return unreachable(channel);
   }
 }

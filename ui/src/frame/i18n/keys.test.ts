@@ -3,6 +3,7 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
+import { checks_of } from '../security_checks';
 import { en } from './en';
 import { vi } from './vi';
 
@@ -30,7 +31,8 @@ function literal_keys(): Map<string, string> {
 const compose = (prefix: string, values: string[], suffixes = ['']): string[] =>
   values.flatMap((v) => suffixes.map((s) => `${prefix}${v}${s}`));
 
-const CHECK_IDS = ['activation_lock', 'autoupdate', 'filevault', 'firewall', 'gatekeeper', 'mdm', 'os', 'sip'];
+/** The checks the security page lists, and its line of the operating system. */
+const SHOWN_CHECKS = [...checks_of('protection'), ...checks_of('account'), 'os'];
 const SECTION_IDS = ['audio', 'battery', 'camera', 'cpu', 'display', 'gpu', 'memory', 'network', 'storage', 'system', 'internal'];
 const TEST_IDS = ['display', 'keyboard', 'pointer', 'speaker', 'mic', 'camera'];
 /** The warnings a report stores by key, shown beside its score. */
@@ -39,9 +41,9 @@ const BACKGROUND_STEPS = ['battery', 'config', 'conn', 'crash', 'disk', 'driver'
 
 const composed: string[] = [
   ...compose('val.', ['Failing', 'Healthy', 'Unhealthy', 'Verified', 'Warning', 'no', 'yes']),
-  ...compose('check.', CHECK_IDS),
+  ...compose('check.', SHOWN_CHECKS),
   ...compose('res.', ALERTS),
-  ...compose('secp.d.', CHECK_IDS),
+  ...compose('secp.d.', SHOWN_CHECKS),
   ...compose('sec.', SECTION_IDS),
   ...compose('bat.', ['good', 'worn', 'replace']),
   ...compose('disk.', ['ok', 'warn', 'fail', 'unknown']),

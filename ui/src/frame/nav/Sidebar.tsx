@@ -3,7 +3,7 @@ import { translate } from '../i18n/translate';
 import { iso_seconds, relative_age } from '../widgets/format';
 import { ActionLink } from '../widgets/ActionLink';
 import { Icon } from '../widgets/Icon';
-import { settings_entry, type NavGroup, type NavSection } from './nav_groups';
+import { settings_entry, type NavGroup, type NavSection, type PageId } from './nav_groups';
 
 /** What the sidebar shows of the newest report. */
 export interface ReportHeadline {
@@ -14,8 +14,8 @@ export interface ReportHeadline {
 
 export interface SidebarProps<R extends ReportHeadline> {
   sections: readonly NavSection[];
-  selected: string;
-  navigate: (page: string) => void;
+  selected: PageId;
+  navigate: (page: PageId) => void;
   /** Badge texts by group id; a group without a value shows none. */
   badges: Readonly<Record<string, string>>;
   last: R | null;
@@ -26,7 +26,7 @@ interface EntryProps {
   item: NavGroup;
   selected: boolean;
   badge: string | undefined;
-  navigate: (page: string) => void;
+  navigate: (page: PageId) => void;
 }
 
 function Entry({ item, selected, badge, navigate }: EntryProps) {

@@ -1,6 +1,14 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { set_language, translate } from '../i18n/translate';
-import { folded_tab_labels, group_of_page, nav_groups, page_title, routed_page, settings_entry } from './nav_groups';
+import {
+  folded_tab_labels,
+  group_of_page,
+  nav_groups,
+  PAGE_IDS,
+  page_title,
+  routed_page,
+  settings_entry,
+} from './nav_groups';
 
 afterEach(() => set_language('vi'));
 
@@ -41,6 +49,11 @@ describe('navigation groups', () => {
   it('send every id outside the groups to the settings page', () => {
     expect(['monitor', 'test', '', 'toString'].map(routed_page)).toEqual(Array(4).fill('settings'));
     expect(['lock', 'battery'].map(routed_page)).toEqual(['lock', 'battery']);
+  });
+
+  it('route every page id but the settings page from exactly one group', () => {
+    const tabs = nav_groups.flatMap((s) => s.items.flatMap((item) => item.tabs));
+    expect([...tabs, 'settings'].sort()).toEqual([...PAGE_IDS].sort());
   });
 
   it('name each group after its first tab, with labels in both languages', () => {

@@ -3,21 +3,28 @@
 import { translate } from '../i18n/translate';
 import type { IconName } from '../widgets/icon_paths';
 
+/** Every page a sidebar entry leads to, settings included. */
+export const PAGE_IDS = [
+  'overview', 'battery', 'deep', 'tests', 'specs', 'security', 'lock', 'storage', 'large', 'apps', 'usb', 'crashes',
+  'startup', 'thermal', 'iosdev', 'vrdev', 'stock', 'remote', 'reports', 'history', 'assistant', 'settings',
+] as const;
+export type PageId = (typeof PAGE_IDS)[number];
+
 export interface NavGroup {
   /** Equal to the id of its first tab. */
-  id: string;
+  id: PageId;
   /** Translation key of the sidebar label, also the title of every tab. */
   label: string;
   icon: IconName;
   color: string;
-  tabs: readonly string[];
+  tabs: readonly PageId[];
 }
 
 export interface NavSection {
   items: readonly NavGroup[];
 }
 
-const group = (id: string, label: string, icon: IconName, color: string, tabs: string[] = [id]): NavGroup => ({
+const group = (id: PageId, label: string, icon: IconName, color: string, tabs: PageId[] = [id]): NavGroup => ({
   id,
   label,
   icon,
@@ -61,7 +68,7 @@ export const nav_groups: readonly NavSection[] = [
 export const settings_entry = group('settings', 'nav.settings', 'gear', '#6b7280');
 
 /** Tabs that a group page shows folded, with the key of their fold title. */
-export const folded_tab_labels: Readonly<Record<string, string>> = {
+export const folded_tab_labels: Readonly<Partial<Record<PageId, string>>> = {
   large: 'nav.large',
   apps: 'nav.apps',
   startup: 'nav.startup',
@@ -70,26 +77,23 @@ export const folded_tab_labels: Readonly<Record<string, string>> = {
 /** The first group, in section and entry order, whose tabs hold the page. */
 export function group_of_page(page: string, sections: readonly NavSection[] = nav_groups): NavGroup | undefined {
   for (const section of sections) {
-    const found = section.items.find((item) => item.tabs.includes(page));
+    const found = section.items.find((item) => item.tabs.some((tab) => tab === page));
     if (found) return found;
   }
   return undefined;
 }
 
-export function page_title_key(page: string): string {
-  return `nav.${page}`;
-}
 
 /**
  * The page that an id shows: every tab of a group, and the settings page for any other id (the
  * monitor page has no way in on a Mac, and a stray id must not leave a raw key as the title).
  */
-export function routed_page(page: string): string {
-  return group_of_page(page) ? page : 'settings';
+export function routed_page(page: string): PageId {
+  return group_of_page(page)?.tabs.find((tab) => tab === page) ?? 'settings';
 }
 
 /** The label of the page's group, or the page's own title outside every group. */
 export function page_title(page: string): string {
   const found = group_of_page(page);
-  return translate(found ? found.label : page_title_key(routed_page(page)));
+  return translate(found ? found.label : 'nav.settings');
 }

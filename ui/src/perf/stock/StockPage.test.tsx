@@ -17,7 +17,7 @@ const ui = page_tests((bridge) =>
 
 const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
   device_ids({ bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681', serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', ...own });
-const check = (id: string, status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
+const check = (id: SecurityCheck['id'], status: SecurityCheck['status']): SecurityCheck => ({ id, status, detail: '', source: '' });
 
 async function show(checks: SecurityCheck[] | null = []): Promise<HTMLElement> {
   const { host } = ui.show(<StockPage device={device()} checks={checks} />);
