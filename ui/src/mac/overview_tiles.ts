@@ -34,7 +34,7 @@ const LOADING = '…';
 const NONE = '–';
 
 /** No tone without a reading: a load that was not read is neither easy nor heavy. */
-const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): TileTone | undefined =>
+const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): 'ok' | 'warn' | 'err' | undefined =>
   value === undefined ? undefined : value < warn_at ? 'ok' : value < err_at ? 'warn' : 'err';
 
 const percent = (value: number) => `${format_number(value)}%`;

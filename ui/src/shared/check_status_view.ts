@@ -36,5 +36,7 @@ export function check_status_view(check: SecurityCheck, _mac: boolean): CheckSta
     ? CHECK_STATUS_TABLE[check.status]!
     : UNKNOWN;
   const text_key = check.id === 'activation_lock' && check.status === 'detected' ? 'st.alOn' : key;
-  return { label: translate(`check.${check.id}`), tone, icon, text: translate(text_key) };
+  // Checks that only other platforms report have no name in this build's tables.
+  const id: string = check.id;
+  return { label: translate(`check.${id}`), tone, icon, text: translate(text_key) };
 }

@@ -1,5 +1,5 @@
-// English texts.
-export const en: Readonly<Record<string, string>> = {
+// English texts. Their keys are the keys of every text: the Vietnamese table must hold each of them.
+export const en = {
   "ai.askAbout": "Asking about",
   "ai.askPlaceholder": "Ask anything about this device…",
   "ai.cmpPlaceholder": "Paste the seller's listing, e.g. MacBook Air M1 2020, 8 GB / 256 GB, battery 90%, like new…",
@@ -950,4 +950,6 @@ export const en: Readonly<Record<string, string>> = {
   "vr.none": "No Meta Quest connected by cable",
   "vr.off": "off, last reading",
   "vr.right": "Right controller",
-};
+} satisfies Readonly<Record<string, string>>;
+
+export type TextKey = keyof typeof en;

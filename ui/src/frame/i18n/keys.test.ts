@@ -5,9 +5,14 @@ import { fileURLToPath } from 'node:url';
 import { describe, expect, it } from 'vitest';
 import { checks_of } from '../security_checks';
 import { en } from './en';
+import { translate } from './translate';
 import { vi } from './vi';
 
 const SRC = fileURLToPath(new URL('../..', import.meta.url));
+
+/** The tables as any text looks them up. */
+const EN: Readonly<Record<string, string>> = en;
+const VI: Readonly<Record<string, string>> = vi;
 
 /** Keys passed to translate() or translate_count() as one literal string anywhere in the page's source. */
 function literal_keys(): Map<string, string> {
@@ -88,7 +93,7 @@ describe('translation tables', () => {
 
   it('use the same placeholders in both texts of every key', () => {
     const differing = Object.keys(vi).filter(
-      (key) => placeholders(vi[key]!).join() !== placeholders(en[key] ?? '').join(),
+      (key) => placeholders(VI[key]!).join() !== placeholders(EN[key] ?? '').join(),
     );
     expect(differing).toEqual([]);
   });
@@ -96,13 +101,21 @@ describe('translation tables', () => {
   it('give every singular form a count text, and Vietnamese the same text for both', () => {
     const orphans = Object.keys(en).filter((key) => key.endsWith('.one') && !Object.hasOwn(en, key.slice(0, -4)));
     expect(orphans).toEqual([]);
-    const differing = Object.keys(vi).filter((key) => key.endsWith('.one') && vi[key] !== vi[key.slice(0, -4)]);
+    const differing = Object.keys(vi).filter((key) => key.endsWith('.one') && VI[key] !== VI[key.slice(0, -4)]);
     expect(differing).toEqual([]);
   });
 
   it('write keys as a family prefix and one to three segments', () => {
     const malformed = Object.keys(vi).filter((key) => !/^[A-Za-z0-9]+(\.[A-Za-z0-9_]+){1,3}$/.test(key));
     expect(malformed).toEqual([]);
+  });
+
+  it('leave the type check to refuse a key written whole that English lacks, and a Vietnamese table short of one', () => {
+    // @ts-expect-error no such key
+    expect(translate('no.suchKey')).toBe('no.suchKey');
+    // @ts-expect-error every key of the English table wants its Vietnamese text
+    const short: typeof vi = { 'ai.askAbout': vi['ai.askAbout'] };
+    expect(Object.keys(short)).toHaveLength(1);
   });
 
   it('hold every key the page looks up literally', () => {

@@ -3,7 +3,7 @@
 
 import { has_own } from '../has_own';
 import type { DetailRow } from '../records';
-import { en } from './en';
+import { en, type TextKey } from './en';
 import { vi } from './vi';
 
 export type Language = 'vi' | 'en';
@@ -40,7 +40,14 @@ export function fill_placeholders(text: string, values: Values): string {
   );
 }
 
-export function translate(key: string, values?: Values): string {
+/**
+ * A key as the caller wrote it: one written whole (or chosen among keys written whole) must be a
+ * key of the tables; one built at run time, such as `check.${id}` of a text id, is any text, and
+ * the key scan of the tests looks for those.
+ */
+export type KeyOf<K extends string> = K extends TextKey ? K : {} extends Record<K, 1> ? K : TextKey;
+
+export function translate<K extends string>(key: KeyOf<K>, values?: Values): string {
   const text = pick_text(TABLES, language, key) ?? key;
   return values ? fill_placeholders(text, values) : text;
 }
@@ -50,8 +57,9 @@ export function translate(key: string, values?: Values): string {
  * (English says "1 day"; Vietnamese keeps one text for every count). The caller still passes the
  * formatted count among the values.
  */
-export function translate_count(key: string, n: number, values: Values): string {
-  return translate(n === 1 ? `${key}.one` : key, values);
+export function translate_count<K extends string>(key: KeyOf<K>, n: number, values: Values): string {
+  const whole: string = n === 1 ? `${key}.one` : key;
+  return translate(whole, values);
 }
 
 /** The value word of a raw native value ("Verified" → "val.Verified"), or the value itself. */

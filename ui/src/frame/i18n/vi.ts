@@ -1,5 +1,7 @@
 // Vietnamese texts: the default language, and the fallback for a key without an English text.
-export const vi: Readonly<Record<string, string>> = {
+import type { TextKey } from './en';
+
+export const vi: Readonly<Record<TextKey, string>> = {
   "ai.askAbout": "Đang hỏi về",
   "ai.askPlaceholder": "Hỏi gì về máy này cũng được…",
   "ai.cmpPlaceholder": "Dán tin đăng của người bán, ví dụ: MacBook Air M1 2020, 8 GB / 256 GB, pin 90%, như mới…",
