@@ -50,11 +50,10 @@ void write(JsonWriter& w, const WifiInfo& i) {
 
 std::optional<std::uint8_t> wifi_generation(std::string_view phy_mode) {
   const std::string mode = ascii_lower(phy_mode);
-  const auto has = [&mode](std::string_view part) { return mode.find(part) != std::string::npos; };
-  if (has("be")) return 7;
-  if (has("ax")) return 6;
-  if (has("ac")) return 5;
-  if (mode.ends_with('n') || has("11n")) return 4;
+  if (contains(mode, "be")) return 7;
+  if (contains(mode, "ax")) return 6;
+  if (contains(mode, "ac")) return 5;
+  if (mode.ends_with('n') || contains(mode, "11n")) return 4;
   return std::nullopt;
 }
 

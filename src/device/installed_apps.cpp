@@ -16,11 +16,6 @@ namespace {
 constexpr std::string_view kThisApp = "Pralix.app";
 constexpr std::string_view kAppleIds = "com.apple.";
 
-bool path_exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
-}
-
 bool is_folder(const std::filesystem::path& path) {
   std::error_code ec;
   return std::filesystem::is_directory(path, ec);

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "device/mdm_signals.h"
+#include "util/folder.h"
 #include "util/strings.h"
 #include "util/tool_runner.h"
 
@@ -14,10 +15,6 @@ namespace {
 constexpr std::string_view kProfileSettings = "/var/db/ConfigurationProfiles/Settings";
 constexpr std::string_view kPreloginFile = "com.apple.mdm.prelogin.plist";
 
-bool contains(std::string_view text, std::string_view part) {
-  return text.find(part) != std::string_view::npos;
-}
-
 // On/off from the first of the two words that the output contains.
 SecurityCheck on_off_check(std::string id, std::string_view output, std::string_view on_word,
                            std::string_view off_word) {
@@ -25,11 +22,6 @@ SecurityCheck on_off_check(std::string id, std::string_view output, std::string_
                        : contains(output, off_word) ? "off"
                                                     : "unknown";
   return {.id = std::move(id), .status = status};
-}
-
-bool path_exists(const std::filesystem::path& path) {
-  std::error_code ec;
-  return std::filesystem::exists(path, ec);
 }
 
 // The file's bytes; "" when it cannot be read.

@@ -28,6 +28,11 @@ bool read_names(DIR* dir, std::vector<std::string>& names) {
 
 }  // namespace
 
+bool path_exists(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
+
 std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder) {
   const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
   if (!dir) return std::nullopt;

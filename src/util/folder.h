@@ -7,6 +7,10 @@
 
 namespace pralix {
 
+// Whether the path leads to something, following links; false also when the system cannot tell
+// (a folder on the way that may not be searched, for one).
+bool path_exists(const std::filesystem::path& path);
+
 // The names of a folder's entries in the order the system lists them, without "." and "..";
 // nothing when the folder cannot be opened. A read error ends the listing early. Symbolic links
 // among the entries are listed as they are, whatever they point to.

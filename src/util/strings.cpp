@@ -88,6 +88,10 @@ std::string lower_case(std::string_view text) {
   return encode_utf8(lowered);
 }
 
+bool contains(std::string_view text, std::string_view part) {
+  return text.find(part) != std::string_view::npos;
+}
+
 std::string_view trim(std::string_view text) {
   while (size_t n = space_at_start(text)) text.remove_prefix(n);
   while (size_t n = space_at_end(text)) text.remove_suffix(n);

@@ -7,6 +7,9 @@
 
 namespace pralix {
 
+// Whether `part` occurs anywhere in `text` (an empty part always does).
+bool contains(std::string_view text, std::string_view part);
+
 // Removes Unicode white space at both ends.
 std::string_view trim(std::string_view text);
 
