@@ -4,14 +4,14 @@
 
 #include <bit>
 
+#include "util/xorshift.h"
+
 namespace pralix {
 
 std::uint64_t cpu_work_unit(std::uint64_t x) {
   x |= 1;
   for (int round = 0; round < 4096; ++round) {
-    x ^= x << 13;
-    x ^= x >> 7;
-    x ^= x << 17;
+    x = xorshift64_step(x);
     x *= 0x9E3779B97F4A7C15ULL;
     x = std::rotl(x, 5);
   }

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "util/xorshift.h"
+
 namespace pralix {
 namespace {
 
@@ -35,9 +37,7 @@ bool for_each_word(std::uint64_t index, std::size_t size, Word word) {
   if (!word(0, index)) return false;
   std::uint64_t state = (index * kSeedFactor) | 1;
   for (std::size_t at = 8; at + 8 <= size; at += 8) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
+    state = xorshift64_step(state);
     if (!word(at, state)) return false;
   }
   return true;

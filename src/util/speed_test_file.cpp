@@ -10,6 +10,7 @@
 
 #include "util/fd_io.h"
 #include "util/unique_fd.h"
+#include "util/xorshift.h"
 
 namespace pralix {
 namespace {
@@ -64,9 +65,7 @@ DiskRates rates_of(const DiskTiming& t) {
 void fill_test_pattern(std::span<std::uint8_t> out) {
   std::uint64_t state = 0x12345678;
   for (std::uint8_t& byte : out) {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
+    state = xorshift64_step(state);
     byte = static_cast<std::uint8_t>(state);
   }
 }
