@@ -15,10 +15,11 @@ constexpr const char* kParseFailed = "failed to parse raw pairing file from byte
 constexpr const char* kConvertFailed = "failed to convert raw pairing file into pairing file";
 
 struct KeySlot {
-  const char* key;
+  std::string_view key;
   SecureBytes* bytes;
   std::string* text;
   bool required;
+  bool seen = false;
 };
 
 bool is_base64_or_space(char32_t c) {
@@ -55,14 +56,15 @@ std::optional<RawPairingRecord> read_raw(std::span<const std::uint8_t> bytes) {
       {"WiFiMACAddress", nullptr, &raw.WiFiMACAddress, true},
       {"UDID", nullptr, &udid, false},
   };
-  bool seen[std::size(slots)] = {};
+  const auto slot_of = [&slots](std::string_view key) {
+    return std::find_if(std::begin(slots), std::end(slots),
+                        [key](const KeySlot& s) { return s.key == key; });
+  };
   for (const auto& entry : dictionary->entries()) {
-    const auto slot = std::find_if(std::begin(slots), std::end(slots),
-                                   [&](const KeySlot& s) { return entry.key == s.key; });
+    const auto slot = slot_of(entry.key);
     if (slot == std::end(slots)) continue;
-    bool& was_seen = seen[slot - std::begin(slots)];
-    if (was_seen) return std::nullopt;
-    was_seen = true;
+    if (slot->seen) return std::nullopt;
+    slot->seen = true;
     if (slot->bytes) {
       const auto* data = entry.value.get_if<plist::Bytes>();
       if (!data) return std::nullopt;
@@ -73,11 +75,12 @@ std::optional<RawPairingRecord> read_raw(std::span<const std::uint8_t> bytes) {
       *slot->text = *text;
     }
   }
-  for (std::size_t i = 0; i < std::size(slots); ++i) {
-    if (slots[i].required && !seen[i]) return std::nullopt;
+  if (std::any_of(std::begin(slots), std::end(slots),
+                  [](const KeySlot& s) { return s.required && !s.seen; })) {
+    return std::nullopt;
   }
-  if (seen[7]) raw.EscrowBag = std::move(escrow);
-  if (seen[9]) raw.UDID = std::move(udid);
+  if (slot_of("EscrowBag")->seen) raw.EscrowBag = std::move(escrow);
+  if (slot_of("UDID")->seen) raw.UDID = std::move(udid);
   return raw;
 }
 
