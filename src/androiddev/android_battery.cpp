@@ -62,6 +62,13 @@ std::optional<std::uint32_t> cycle_count(std::string_view output) {
   return std::nullopt;
 }
 
+// The health figures a battery can have, in percent of its design capacity: a new one may hold
+// somewhat more than it; an estimate below the lowest says more about the counter than the cell.
+constexpr double kHighestHealthPct = 110;
+constexpr double kLowestEstimatedHealthPct = 40;
+// Below this charge level the counter is too small a part of the whole to estimate from.
+constexpr double kLowestLevelForEstimatePct = 20;
+
 // The maker's own health figure, else an estimate from the charge counter against the design
 // capacity; a figure outside its plausible range is dropped.
 struct Health {
@@ -71,14 +78,15 @@ struct Health {
 std::optional<Health> battery_health(std::string_view output, std::optional<double> level,
                                      std::optional<double> design) {
   const auto asoc = number_of(output, "mSavedBatteryAsoc");
-  if (asoc && *asoc > 0 && *asoc <= 110) return Health{*asoc, false};
+  if (asoc && *asoc > 0 && *asoc <= kHighestHealthPct) return Health{*asoc, false};
   const auto charge_uah = number_of(output, "Charge counter");
-  if (!charge_uah || !(*charge_uah > 0) || !level || !(*level >= 20) || !design || !(*design > 0)) {
+  if (!charge_uah || !(*charge_uah > 0) || !level || !(*level >= kLowestLevelForEstimatePct) ||
+      !design || !(*design > 0)) {
     return std::nullopt;
   }
   const double full_mah = (*charge_uah / 1000) / (*level / 100);
   const double health = full_mah / *design * 100;
-  if (!(health >= 40 && health <= 110)) return std::nullopt;
+  if (!(health >= kLowestEstimatedHealthPct && health <= kHighestHealthPct)) return std::nullopt;
   return Health{health, true};
 }
 

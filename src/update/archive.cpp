@@ -23,6 +23,19 @@ constexpr std::size_t kInflateWindow = std::size_t(64) << 10;
 
 using Step = std::optional<UpdateError>;
 
+// The fields of a tar header that are read: where each begins and how many bytes it has.
+struct HeaderField {
+  std::size_t at;
+  std::size_t width;
+};
+constexpr HeaderField kNameField{0, 100};
+constexpr HeaderField kModeField{100, 8};
+constexpr HeaderField kSizeField{124, 12};
+constexpr HeaderField kChecksumField{148, 8};
+constexpr std::size_t kTypeAt = 156;
+constexpr HeaderField kMagicField{257, 6};
+constexpr HeaderField kPrefixField{345, 155};
+
 UpdateError bad_archive(std::string_view why) {
   return UpdateError{"the update archive is not usable: " + std::string(why)};
 }
@@ -32,18 +45,17 @@ UpdateError too_large() {
 }
 
 // A NUL-terminated (or full-width) text field of a header.
-std::string_view header_text(std::span<const std::uint8_t> header, size_t at, size_t width) {
-  const char* start = reinterpret_cast<const char*>(header.data() + at);
-  return std::string_view(start, std::find(start, start + width, '\0') - start);
+std::string_view header_text(std::span<const std::uint8_t> header, HeaderField field) {
+  const char* start = reinterpret_cast<const char*>(header.data() + field.at);
+  return std::string_view(start, std::find(start, start + field.width, '\0') - start);
 }
 
 // An octal number field, padded with spaces or NULs; nothing when it holds anything else
 // (including the base-256 form of very large values).
-std::optional<std::uint64_t> header_octal(std::span<const std::uint8_t> header, size_t at,
-                                          size_t width) {
+std::optional<std::uint64_t> header_octal(std::span<const std::uint8_t> header, HeaderField field) {
   std::uint64_t value = 0;
   bool digits = false, ended = false;
-  for (size_t i = at; i < at + width; ++i) {
+  for (size_t i = field.at; i < field.at + field.width; ++i) {
     const std::uint8_t c = header[i];
     if (c >= '0' && c <= '7' && !ended) {
       if (value >> 60) return std::nullopt;
@@ -61,16 +73,18 @@ std::optional<std::uint64_t> header_octal(std::span<const std::uint8_t> header, 
 
 // The name a ustar or GNU header gives: the ustar prefix, when there is one, and the name.
 std::string header_name(std::span<const std::uint8_t> header) {
-  const std::string_view prefix = header_text(header, 345, 155);
-  const std::string_view base = header_text(header, 0, 100);
-  if (prefix.empty() || header_text(header, 257, 6) != "ustar") return std::string(base);
+  const std::string_view prefix = header_text(header, kPrefixField);
+  const std::string_view base = header_text(header, kNameField);
+  if (prefix.empty() || header_text(header, kMagicField) != "ustar") return std::string(base);
   return std::string(prefix) + "/" + std::string(base);
 }
 
 bool checksum_holds(std::span<const std::uint8_t> header) {
-  const auto stored = header_octal(header, 148, 8);
+  // The sum counts the checksum field itself as spaces.
+  const auto stored = header_octal(header, kChecksumField);
+  const auto [at, width] = kChecksumField;
   std::uint64_t sum = 0;
-  for (size_t i = 0; i < kBlock; ++i) sum += (i >= 148 && i < 156) ? ' ' : header[i];
+  for (size_t i = 0; i < kBlock; ++i) sum += (i >= at && i < at + width) ? ' ' : header[i];
   return stored && *stored == sum;
 }
 
@@ -166,13 +180,13 @@ class TarWalk {
       return std::nullopt;
     }
     if (!checksum_holds(header)) return bad_archive("a tar header is damaged");
-    const auto size = header_octal(header, 124, 12);
+    const auto size = header_octal(header, kSizeField);
     if (!size) return bad_archive("a tar entry's size cannot be read");
     left_ = *size;
     padding_ = (kBlock - *size % kBlock) % kBlock;
     kind_ = Kind::Skipped;
 
-    const char type = char(header[156]);
+    const char type = char(header[kTypeAt]);
     if (type == 'x' || type == 'g') {  // pax attributes, read whole before their entry
       if (*size > kMaxAttributes) return bad_archive("a tar entry's attributes are too long");
       kind_ = Kind::Attributes;
@@ -193,7 +207,7 @@ class TarWalk {
       return bad_archive("it holds a link or another entry that is no plain file (" + name + ")");
     }
     if (program_) return bad_archive("it holds more than one file");
-    const auto mode = header_octal(header, 100, 8);
+    const auto mode = header_octal(header, kModeField);
     if (!mode || (*mode & 0111) == 0) return bad_archive("its file is not executable");
     if (size == 0) return bad_archive("its file is empty");
     if (size > limit_) return too_large();

@@ -24,8 +24,9 @@ UsbSpeedResult measure_usb_speed(const InspectEnv& env, std::string_view mount) 
   if (!volume) return usb_speed_error("not_external");
   if (volume->free_bytes < kUsbSpeedMinFree) return usb_speed_error("no_space");
   const std::string name = "Pralix_speed_" + std::to_string(getpid()) + ".tmp";
-  const auto rates = speed_test_file(platform::kSystemFileCache,
-                                     join_path(env.file(volume->mount).string(), name), 256);
+  const auto rates =
+      speed_test_file(platform::kSystemFileCache, join_path(env.file(volume->mount).string(), name),
+                      kUsbSpeedTestMib);
   if (!rates) return usb_speed_error("io");
   return {.write_mbs = rates->write_mbs, .read_mbs = rates->read_mbs};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,11 +23,12 @@ void write(JsonWriter& w, const UsbSpeedResult& r);
 // What a speed test that could not run answers.
 UsbSpeedResult usb_speed_error(std::string word);
 
-// The free space a volume needs for its speed test.
+// The size of a volume's speed test file, and the free space the volume needs for it.
+inline constexpr std::uint32_t kUsbSpeedTestMib = 256;
 inline constexpr std::uint64_t kUsbSpeedMinFree = 300ull * 1024 * 1024;
 
-// Writes and reads a 256 MiB file at the root of a listed volume past the file cache; the file
-// is gone again when it answers.
+// Writes and reads a file of kUsbSpeedTestMib MiB at the root of a listed volume past the file
+// cache; the file is gone again when it answers.
 UsbSpeedResult measure_usb_speed(const InspectEnv& env, std::string_view mount);
 
 }  // namespace pralix
