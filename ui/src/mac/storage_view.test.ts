@@ -1,7 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { StorageScan } from '../frame/records';
-import { disk } from '../testing/mac_fixtures';
-import { disk_use, files_over, folder_of, segment_percent, storage_rows, threshold_label, trash_unreadable } from './storage_view';
+import { files_over, folder_of, segment_percent, storage_rows, threshold_label, trash_unreadable } from './storage_view';
 
 const GB = 1e9;
 
@@ -94,15 +93,5 @@ describe('folder_of', () => {
     [undefined, ''],
   ])('of %j is %j', (path, want) => {
     expect(folder_of(path)).toBe(want);
-  });
-});
-
-describe('disk_use', () => {
-  it.each([
-    ['a disk 95 % full', disk({ total_gb: 500, avail_gb: 25 }), { used: 475, share: 95 }],
-    ['free space unknown', disk({ avail_gb: null }), { share: 0 }],
-    ['a disk of no size', disk({ total_gb: 0, avail_gb: 0 }), { share: 0 }],
-  ])('%s', (_, record, want) => {
-    expect(disk_use(record)).toEqual(want);
   });
 });

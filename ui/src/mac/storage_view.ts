@@ -1,7 +1,7 @@
 // The figures of the storage and large-files pages, computed from one storage scan.
 
 import { has_own } from '../frame/has_own';
-import type { DiskEntry, LargeFile, StorageScan } from '../frame/records';
+import type { LargeFile, StorageScan } from '../frame/records';
 
 /** The colour of each category; a category of no known id is drawn like "other". */
 export const storage_category_colors: Readonly<Record<string, string>> = {
@@ -80,19 +80,4 @@ export function folder_of(path: unknown): string {
   if (typeof path !== 'string') return '';
   const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\'));
   return cut < 0 ? '' : path.slice(0, cut);
-}
-
-export interface DiskUse {
-  /** GB in use; absent when the free space or the disk's size is not known. */
-  used?: number;
-  /** Share of the disk in use, 0 to 100 (0 when unknown). */
-  share: number;
-}
-
-export function disk_use(disk: DiskEntry): DiskUse {
-  const total = size(disk.total_gb);
-  const avail = disk.avail_gb;
-  if (total === 0 || typeof avail !== 'number' || !Number.isFinite(avail)) return { share: 0 };
-  const used = total - avail;
-  return { used, share: (used / total) * 100 };
 }
