@@ -47,14 +47,22 @@ bool write_all(int fd, std::string_view text) {
   return write_all(fd, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
+ssize_t read_retrying(int fd, std::span<std::uint8_t> out) {
+  ssize_t n;
+  do {
+    n = read(fd, out.data(), out.size());
+  } while (n < 0 && errno == EINTR);
+  return n;
+}
+
 bool read_all(int fd, std::string& out) {
   constexpr std::size_t kFirstRoom = 4096;
   out.resize(std::max(out.capacity(), kFirstRoom));
   std::size_t size = 0;
   for (;;) {
     if (size == out.size()) out.resize(out.size() * 2);
-    const ssize_t n = read(fd, out.data() + size, out.size() - size);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n =
+        read_retrying(fd, {reinterpret_cast<std::uint8_t*>(out.data()) + size, out.size() - size});
     if (n < 0) {
       out.clear();
       return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,6 +20,10 @@ bool write_all(int fd, std::string_view text);
 // Fills the whole buffer, continuing short reads. False when a read fails (an interrupted one
 // too) or the file ends first.
 bool read_full(int fd, std::span<std::uint8_t> out);
+
+// One read(2) into `out`, again while a signal interrupts it: the bytes read, 0 at the end of the
+// file, or -1 with errno telling why.
+ssize_t read_retrying(int fd, std::span<std::uint8_t> out);
 
 // Reads from the file's position to its end into `out`, in place of what it held (its room is
 // kept for the next read), retrying interrupted reads. False when a read fails.

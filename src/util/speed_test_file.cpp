@@ -110,7 +110,7 @@ std::optional<DiskTiming> time_file_write_read(const FileCacheOps& cache, const 
   cache.keep_out_of_cache(in.get());
   const auto read_start = Clock::now();
   while (timing.bytes_read < *bytes) {
-    const ssize_t n = read(in.get(), chunk, kSpeedChunkBytes);
+    const ssize_t n = read_retrying(in.get(), {chunk, kSpeedChunkBytes});
     if (n < 0) return std::nullopt;
     if (n == 0) break;
     timing.bytes_read += static_cast<std::uint64_t>(n);

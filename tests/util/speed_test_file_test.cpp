@@ -1,17 +1,23 @@
 #include "util/speed_test_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <thread>
 
 #include "platform/uncached_io.h"
 #include "support/file_size_limit.h"
 #include "support/immutable_folder.h"
 #include "support/temp_dir.h"
+#include "util/fd_io.h"
 
 namespace pralix {
 namespace {
@@ -150,6 +156,76 @@ TEST(SpeedTestFile, WriteFailureMidwayAnswersNothingAndLeavesNoFile) {
         time_file_write_read(platform::kSystemFileCache, (dir.path() / "speed.tmp").string(), 16);
   }
   EXPECT_FALSE(timing);
+  EXPECT_TRUE(is_empty_folder(dir.path()));
+}
+
+// For the read-back interrupted by a signal: the speed test reads from a pipe instead of its file,
+// and the test's writer sends nothing until a signal has broken off the read blocked on it.
+std::atomic<int> g_interruptions{0};
+std::atomic<int> g_read_fd{-1};
+std::atomic<pid_t> g_reader{0};
+int g_pipe_in = -1;
+
+void count_interruption(int) {
+  g_interruptions.fetch_add(1);
+}
+
+// Puts the pipe in place of the file the speed test is about to read, and tells who reads it.
+void read_from_pipe(int fd) {
+  dup2(g_pipe_in, fd);
+  g_read_fd = fd;
+  g_reader = gettid();
+}
+
+std::string syscall_file_of(pid_t thread) {
+  return "/proc/self/task/" + std::to_string(thread) + "/syscall";
+}
+
+// Whether `thread` of this process is asleep in a read of `fd` (the system shows a thread's call
+// only while the thread is not running).
+bool asleep_reading(pid_t thread, int fd) {
+  std::ifstream in(syscall_file_of(thread));
+  long call = -1;
+  std::string first_argument;
+  in >> call >> first_argument;
+  return in && call == SYS_read && std::stoul(first_argument, nullptr, 16) == unsigned(fd);
+}
+
+TEST(SpeedTestFile, ReadInterruptedBySignalIsRetried) {
+  ASSERT_TRUE(std::ifstream(syscall_file_of(gettid()))) << "the system shows no thread's call";
+  struct sigaction counting = {}, before = {};
+  counting.sa_handler = count_interruption;  // no SA_RESTART: the blocked read fails with EINTR
+  sigemptyset(&counting.sa_mask);
+  ASSERT_EQ(sigaction(SIGUSR1, &counting, &before), 0);
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  g_pipe_in = ends[0];
+  g_reader = 0;
+  g_interruptions = 0;
+  FileCacheOps cache = platform::kSystemFileCache;
+  cache.keep_out_of_cache = &read_from_pipe;
+
+  const std::string sent(3 * 4096 + 5, 'x');
+  std::atomic<bool> returned{false};
+  std::thread writer([&, out = UniqueFd(ends[1])] {
+    while (!returned && !(g_reader != 0 && asleep_reading(g_reader, g_read_fd))) {
+      std::this_thread::yield();
+    }
+    if (returned || tgkill(getpid(), g_reader, SIGUSR1) != 0) return;
+    while (g_interruptions == 0) std::this_thread::yield();
+    write_all(out.get(), sent);
+  });  // the write end closes as the writer ends: the read then sees the end of the data
+
+  testing::TempDir dir;
+  const auto timing = time_file_write_read(cache, (dir.path() / "speed.tmp").string(), 1);
+  returned = true;
+  writer.join();
+  close(g_pipe_in);
+  sigaction(SIGUSR1, &before, nullptr);
+
+  EXPECT_EQ(g_interruptions, 1) << "the read was not interrupted";
+  ASSERT_TRUE(timing) << "an interrupted read ended the test";
+  EXPECT_EQ(timing->bytes_read, sent.size());
   EXPECT_TRUE(is_empty_folder(dir.path()));
 }
 
