@@ -143,7 +143,9 @@ test('the overview, specs and stability pages show the canned readings', async (
       assert.ok(Math.max(...heights) - Math.min(...heights) < 1, `tile heights at ${width}, ${y}: ${heights}`);
     }
   }
-  // The deep details and the live figures arrive on their own, in any order.
+  // The deep details and the live figures arrive on their own, in any order; the busiest
+  // applications take the newest sample once they come into view.
+  await main.getByRole('heading', { name: 'Apps using the most' }).scrollIntoViewIfNeeded();
   for (const text of ['real health · 842 cycles · Charging', 'Measured today · ping 23 ms · Wi-Fi 6 · Excellent signal', '512 processes running']) {
     await waitForValue(() => main.getByText(text).count(), 1, text);
   }

@@ -1,4 +1,4 @@
-import { beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { LiveStats } from '../frame/records';
 import type { Report } from '../shared/report';
 import type { ViewContext } from '../shared/view_context';
@@ -7,6 +7,7 @@ import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
 import { battery, checks, report } from '../testing/report_fixtures';
 import { tiles } from '../testing/tiles';
+import { watch_visibility } from '../testing/fake_visibility';
 import { OverviewPage } from './OverviewPage';
 
 const ui = page_tests();
@@ -44,6 +45,10 @@ function show(view: Partial<ViewContext> = {}): HTMLElement {
     <OverviewPage {...loading} {...view} nav={(page) => navigated.push(page)} open={(r) => opened.push(r)} />,
   ).host;
 }
+
+afterEach(() => {
+  vi.unstubAllGlobals();
+});
 
 beforeEach(() => {
   vi.useFakeTimers();
@@ -110,31 +115,59 @@ describe('overview page', () => {
     expect([navigated, opened]).toEqual([['deep'], [last]]);
   });
 
+  const top = (xcode: number, safari: number) => ({
+    live: {
+      ...live,
+      top: [
+        { name: 'Xcode', cpu_pct: xcode, mem_mb: 900 },
+        { name: 'Safari', cpu_pct: safari, mem_mb: 300 },
+      ].sort((a, b) => b.cpu_pct - a.cpu_pct),
+    },
+  });
+  const sample = (view: Partial<ViewContext>) =>
+    ui.shown!.rerender(<OverviewPage {...loading} {...view} nav={() => {}} open={() => {}} />);
+  const top_rows = (host: HTMLElement) =>
+    [...host.querySelectorAll('b')]
+      .filter((b) => ['Xcode', 'Safari'].includes(b.textContent!))
+      .map((b) => b.parentElement!);
+  const figures = (rows: HTMLElement[]) =>
+    rows.map((row) => [row.firstElementChild, ...row.querySelectorAll('span')].map((cell) => cell!.textContent));
+
   it('shows processes that change places in the top apps in the rows already there', () => {
-    const top = (xcode: number, safari: number) => ({
-      live: {
-        ...live,
-        top: [
-          { name: 'Xcode', cpu_pct: xcode, mem_mb: 900 },
-          { name: 'Safari', cpu_pct: safari, mem_mb: 300 },
-        ].sort((a, b) => b.cpu_pct - a.cpu_pct),
-      },
-    });
     const host = show(top(40, 20));
-    const rows = () =>
-      [...host.querySelectorAll('b')]
-        .filter((b) => ['Xcode', 'Safari'].includes(b.textContent!))
-        .map((b) => b.parentElement!);
+    const rows = () => top_rows(host);
     const before = rows();
-    ui.shown!.rerender(<OverviewPage {...loading} {...top(40, 45)} nav={() => {}} open={() => {}} />);
+    sample(top(40, 45));
     const after = rows();
     expect(after).toHaveLength(2);
     after.forEach((row, place) => expect(row).toBe(before[place]));
-    expect(before.map((row) => row.firstElementChild!.textContent)).toEqual(['Safari', 'Xcode']);
-    expect(before.map((row) => [...row.querySelectorAll('span')].map((figure) => figure.textContent))).toEqual([
-      ['45%', '300 MB'],
-      ['40%', '900 MB'],
+    expect(figures(before)).toEqual([
+      ['Safari', '45%', '300 MB'],
+      ['Xcode', '40%', '900 MB'],
     ]);
+  });
+
+  it('leaves the top apps as they stand while they are out of view, and shows the newest sample once in view', async () => {
+    const seen = watch_visibility();
+    const host = show(top(40, 20));
+    await settle();
+    const first = [
+      ['Xcode', '40%', '900 MB'],
+      ['Safari', '20%', '300 MB'],
+    ];
+    seen.report(false);
+    sample(top(40, 45));
+    sample({ live: { ...top(10, 30).live, cpu_pct: 12 } });
+    expect(figures(top_rows(host))).toEqual(first);
+    // The other tiles still follow every sample.
+    expect(tiles(host)[0]![2]).toBe('12%');
+    seen.report(true);
+    expect(figures(top_rows(host))).toEqual([
+      ['Safari', '30%', '300 MB'],
+      ['Xcode', '10%', '900 MB'],
+    ]);
+    sample(top(40, 20));
+    expect(figures(top_rows(host))).toEqual(first);
   });
 
   it('hides the fan tile while the fans cannot be read, and keeps asking', async () => {

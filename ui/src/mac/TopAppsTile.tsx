@@ -1,8 +1,10 @@
+import { memo, useRef } from 'react';
 import { translate } from '../frame/i18n/translate';
 import type { ViewContext } from '../shared/view_context';
 import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
 import { TileStatus } from '../frame/widgets/OverviewTile';
+import { use_in_view } from '../frame/use_in_view';
 
 // Flex rather than grid columns: a grid lays out and repaints a whole row when one figure in it
 // changes.
@@ -21,44 +23,63 @@ function BarWithFigure({ value, text, color }: { value: number; text: string; co
   );
 }
 
+type TileBody = Pick<ViewContext, 'live'> & { in_view: boolean };
+
+/**
+ * Drawn again with a new sample only while the tile shows: below the fold its rows would be laid
+ * out anew every two seconds for nobody. It catches up with the newest sample once it shows.
+ */
+const TopAppsBody = memo(
+  function TopAppsBody({ live }: TileBody) {
+    const { rows, count, tone, status } = top_apps(live);
+    return (
+      <>
+        <div className="row gap8">
+          <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: '#7c3aed' }}>
+            <Icon name="apps" size={16} />
+          </span>
+          <h2 className="grow" style={{ fontSize: 18, fontWeight: 700, margin: 0 }}>
+            {translate('ov3.apps')}
+          </h2>
+          {count && <span className="cap">{count}</span>}
+        </div>
+        <TileStatus tone={tone} status={status} />
+        {rows.length === 0 ? (
+          <div className="cap">{translate(live ? 'ov3.appsNone' : 'app.loading')}</div>
+        ) : (
+          <div className="stack gap8">
+            <div className="cap" style={ROW}>
+              <span style={NAME}>{translate('ov3.appsName')}</span>
+              <span style={FIGURE}>{translate('ov3.cpu')}</span>
+              <span style={FIGURE}>{translate('ov3.ram')}</span>
+            </div>
+            {/* Keyed by place: when processes change places, the rows' texts and bars change where
+                they stand, and no row is taken out and put back. */}
+            {rows.map((row, place) => (
+              <div key={place} style={ROW}>
+                <b style={{ ...NAME, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
+                <BarWithFigure value={row.cpu_bar} text={row.cpu_text} />
+                <BarWithFigure value={row.mem_bar} text={row.mem_text} color="#c026d3" />
+              </div>
+            ))}
+          </div>
+        )}
+      </>
+    );
+  },
+  (old, now) => old.live === now.live || (!old.in_view && !now.in_view),
+);
+
 /**
  * The processes that use the machine most, as the live sample lists them. Its bars change with
  * every sample, so they stand at their values instead of sweeping to them.
  */
 export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
-  const { rows, count, tone, status } = top_apps(live);
+  const card = useRef<HTMLElement>(null);
+  const in_view = use_in_view(card);
   return (
-    <section className="card stack gap12">
-      <div className="row gap8">
-        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: '#7c3aed' }}>
-          <Icon name="apps" size={16} />
-        </span>
-        <h2 className="grow" style={{ fontSize: 18, fontWeight: 700, margin: 0 }}>
-          {translate('ov3.apps')}
-        </h2>
-        {count && <span className="cap">{count}</span>}
-      </div>
-      <TileStatus tone={tone} status={status} />
-      {rows.length === 0 ? (
-        <div className="cap">{translate(live ? 'ov3.appsNone' : 'app.loading')}</div>
-      ) : (
-        <div className="stack gap8">
-          <div className="cap" style={ROW}>
-            <span style={NAME}>{translate('ov3.appsName')}</span>
-            <span style={FIGURE}>{translate('ov3.cpu')}</span>
-            <span style={FIGURE}>{translate('ov3.ram')}</span>
-          </div>
-          {/* Keyed by place: when processes change places, the rows' texts and bars change where
-              they stand, and no row is taken out and put back. */}
-          {rows.map((row, place) => (
-            <div key={place} style={ROW}>
-              <b style={{ ...NAME, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
-              <BarWithFigure value={row.cpu_bar} text={row.cpu_text} />
-              <BarWithFigure value={row.mem_bar} text={row.mem_text} color="#c026d3" />
-            </div>
-          ))}
-        </div>
-      )}
+    <section ref={card} className="card stack gap12">
+      <TopAppsBody live={live} in_view={in_view} />
     </section>
   );
 }

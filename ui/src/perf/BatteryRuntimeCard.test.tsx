@@ -1,7 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { BatterySample } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
-import { advance, button, click, from_outside, settle } from '../testing/render';
+import { watch_visibility } from '../testing/fake_visibility';
+import { advance, button, click, settle } from '../testing/render';
 import { BatteryRuntimeCard } from './BatteryRuntimeCard';
 import { load_battery_runs } from './battery_runs';
 
@@ -23,24 +24,6 @@ const battery = (): BatterySample => ({
   watts: null,
   full_wh: 52,
 });
-
-/** A stand-in intersection observer whose one observed element the test moves in and out of view. */
-function watch_visibility() {
-  let notify: ((entries: { isIntersecting: boolean }[]) => void) | null = null;
-  vi.stubGlobal(
-    'IntersectionObserver',
-    class {
-      constructor(callback: typeof notify) {
-        notify = callback;
-      }
-      observe() {}
-      disconnect() {
-        notify = null;
-      }
-    },
-  );
-  return { report: (shows: boolean) => from_outside(() => notify?.([{ isIntersecting: shows }])) };
-}
 
 function show(): HTMLElement {
   return ui.show(<BatteryRuntimeCard />).host;
