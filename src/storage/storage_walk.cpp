@@ -60,7 +60,7 @@ class RootWalk {
       if (is_root || !vanished(errno)) partial_ = true;
       return;
     }
-    for (;;) {
+    for (std::size_t counted = 0;;) {
       errno = 0;
       const dirent* entry = readdir(dir.get());
       if (!entry) {
@@ -69,24 +69,30 @@ class RootWalk {
       }
       const std::string_view name = entry->d_name;
       if (name == "." || name == "..") continue;
-      if (out_of_time()) {
+      if (counted++ % kEntriesPerClockReading == 0 && out_of_time()) {
         pending_.clear();
         return;
       }
-      count(dirfd(dir.get()), folder, name);
+      count(dirfd(dir.get()), folder, *entry);
     }
   }
 
-  void count(int dir_fd, const std::string& folder, std::string_view name) {
+  // The listing gives most entries' type, so folders and links need no status read; an entry
+  // whose type it leaves unknown gets one. A path is made only for a folder still to list and a
+  // large file.
+  void count(int dir_fd, const std::string& folder, const dirent& entry) {
+    unsigned char type = entry.d_type;
     struct stat status;
-    if (fstatat(dir_fd, std::string(name).c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (!vanished(errno)) partial_ = true;
-      return;
+    if (type != DT_DIR && type != DT_LNK) {
+      if (fstatat(dir_fd, entry.d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!vanished(errno)) partial_ = true;
+        return;
+      }
+      type = IFTODT(status.st_mode);
     }
-    if (S_ISLNK(status.st_mode)) return;
-    std::string path = join_path(folder, name);
-    if (S_ISDIR(status.st_mode)) {
-      pending_.push_back(std::move(path));
+    if (type == DT_LNK) return;
+    if (type == DT_DIR) {
+      pending_.push_back(join_path(folder, entry.d_name));
       return;
     }
 
@@ -95,8 +101,8 @@ class RootWalk {
     if (!collects_large_files_ || size < kLargeFileBytes) return;
     std::optional<std::uint64_t> modified;
     if (status.st_mtim.tv_sec >= 0) modified = static_cast<std::uint64_t>(status.st_mtim.tv_sec);
-    large_files_.push_back({.path = to_valid_utf8(path),
-                            .name = to_valid_utf8(name),
+    large_files_.push_back({.path = to_valid_utf8(join_path(folder, entry.d_name)),
+                            .name = to_valid_utf8(entry.d_name),
                             .bytes = size,
                             .modified = modified});
   }

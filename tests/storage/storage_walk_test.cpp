@@ -200,22 +200,23 @@ class StoppingClock {
 
 TEST(StorageWalk, ABudgetThatRunsOutKeepsWhatWasCountedAndSkipsLaterRoots) {
   testing::TempDir dir;
-  for (int i = 0; i < 30; ++i) sized_file(dir.path() / "flat" / std::to_string(i), 1);
+  constexpr std::size_t kFlat = 3 * kEntriesPerClockReading;
+  for (std::size_t i = 0; i < kFlat; ++i) sized_file(dir.path() / "flat" / std::to_string(i), 1);
   sized_file(dir.path() / "later/big", 1'000'000'000);
   const CategoryPlan plan = plan_of({dir / "flat", dir / "later"}, true, seconds(6));
 
   std::vector<LargeFile> large;
   StoppingClock in_time(1'000'000);
   const StorageCategory whole = walk(plan, large, in_time.clock());
-  EXPECT_EQ(whole.bytes, 1'000'000'030u);
+  EXPECT_EQ(whole.bytes, 1'000'000'000u + kFlat);
   EXPECT_FALSE(whole.partial);
 
-  // The deadline passes inside the one flat folder.
-  StoppingClock runs_out(8);
+  // The deadline passes inside the one flat folder: read for the budget, for the folder and
+  // before its first and second run of entries, the clock has moved on before the third.
+  StoppingClock runs_out(4);
   const StorageCategory cut = walk(plan, large, runs_out.clock());
   EXPECT_TRUE(cut.partial);
-  EXPECT_GT(cut.bytes, 0u);
-  EXPECT_LT(cut.bytes, 30u);
+  EXPECT_EQ(cut.bytes, 2 * kEntriesPerClockReading);
 
   // Spent before the first folder is listed.
   StoppingClock spent(1);
