@@ -83,7 +83,7 @@ json blank(const std::string& udid, const std::string& status, const std::string
 TEST(IosDevices, ReadsATrustedDeviceThroughTheRelayWithAndWithoutTls) {
   for (const bool tls : {true, false}) {
     const UsbmuxdStandIn standin(json{{"devices", {device({{"relay_tls", tls}})}}});
-    EXPECT_ANSWER("ios/ipad_devices", ios_devices(standin.socket_path())) << tls;
+    EXPECT_ANSWER("ipad/ios_devices", ios_devices(standin.socket_path())) << tls;
 
     const auto relay = standin.messages("relay");
     ASSERT_EQ(relay.size(), 2u);

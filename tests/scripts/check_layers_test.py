@@ -9,13 +9,15 @@ from pathlib import Path
 CHECK = Path(__file__).resolve().parent.parent.parent / "scripts" / "check-layers"
 
 
-def check(files):
+def check(files, side="src"):
+    """Files named relative to the side's tree (src/ or ui/src/), or to the root with "/" first."""
     with tempfile.TemporaryDirectory() as root:
+        tree = Path(root) / ("src" if side == "src" else "ui/src")
         for name, text in files.items():
-            path = Path(root) / "src" / name
+            path = Path(root) / name[1:] if name.startswith("/") else tree / name
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text, encoding="utf-8")
-        done = subprocess.run([sys.executable, str(CHECK), "--root", root, "src"],
+        done = subprocess.run([sys.executable, str(CHECK), "--root", root, side],
                               capture_output=True, text=True)
         return done.returncode, done.stderr
 
@@ -48,6 +50,16 @@ class CheckLayers(unittest.TestCase):
         code, errors = check({"gadgets/a.cpp": '#include "util/b.h"\n', "util/b.h": ""})
         self.assertEqual(code, 1)
         self.assertIn("src/gadgets/a.cpp:1: folder 'gadgets' has no layer", errors)
+
+    def test_only_page_tests_import_from_outside_the_tree(self):
+        answer = "import mac from '../../../tests/fixtures/answers/mac.json';\n"
+        files = {"/tests/fixtures/answers/mac.json": "{}", "frame/a.ts": "", "mac/Page.test.tsx": answer,
+                 "testing/fixtures.ts": answer}
+        self.assertEqual(check(files, "ui"), (0, ""))
+        code, errors = check({**files, "mac/Page.tsx": answer}, "ui")
+        self.assertEqual(code, 1)
+        self.assertIn("ui/src/mac/Page.tsx:1: imports ../../../tests/fixtures/answers/mac.json from "
+                      "outside the tree, which only tests may", errors)
 
 
 if __name__ == "__main__":

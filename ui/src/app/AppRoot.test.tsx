@@ -1,5 +1,5 @@
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ios_record } from '../cable/fixtures';
+import { ios_record } from '../testing/cable_fixtures';
 import { report } from '../testing/report_fixtures';
 import { load_reports, REPORTS_KEY } from '../shared/report_store';
 import type { Report } from '../shared/report';

@@ -1,8 +1,6 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { set_language } from '../frame/i18n/translate';
-import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
-import { readable_live } from '../frame/readable_records';
 import { Sidebar } from '../frame/nav/Sidebar';
 import { nav_groups, type PageId } from '../frame/nav/nav_groups';
 import type { CableDevice, LiveStats, StorageScan } from '../frame/records';
@@ -63,9 +61,7 @@ export function AppRoot() {
   use_poll(
     native.live_stats,
     LIVE_EVERY_MS,
-    (answer) => {
-      if (!is_json_object(answer)) return;
-      const stats = readable_live(answer);
+    (stats) => {
       setLive(stats);
       setSamples((old) => append_sample(old, live_sample(stats)));
     },
@@ -75,7 +71,6 @@ export function AppRoot() {
     native.cable_peek,
     PLUG_EVERY_MS,
     (devices) => {
-      if (!Array.isArray(devices)) return;
       const step = plug_step(plugged.current, devices);
       plugged.current = step.ids;
       if (step.announce) setNotice(step.announce);

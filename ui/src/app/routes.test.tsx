@@ -5,7 +5,7 @@ import type { DeviceInfo } from '../frame/records';
 import type { PageId } from '../frame/nav/nav_groups';
 import type { HistoryEntry } from '../shared/history';
 import type { Report } from '../shared/report';
-import { unread_ios } from '../cable/fixtures';
+import { unread_ios } from '../testing/cable_fixtures';
 import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
 import type { ViewContext } from '../shared/view_context';
 

@@ -1,15 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
-import {
-  readable_checks,
-  readable_crashes,
-  readable_deep,
-  readable_details,
-  readable_device,
-  type Fields,
-} from '../frame/readable_records';
-import type { InstalledApp, StartupItem } from '../frame/records';
 import type { StartupKey, StartupRecords } from '../shared/view_context';
 
 const nothing_loaded: StartupRecords = {
@@ -23,39 +13,23 @@ const nothing_loaded: StartupRecords = {
   startup: null,
 };
 
-/** A reader gives nothing for an answer that is not the record asked for. */
-type Load = [
-  StartupKey,
-  () => Promise<unknown>,
-  StartupRecords[StartupKey],
-  (answer: unknown) => StartupRecords[StartupKey] | undefined,
-];
+/** A load answers undefined for what counts as failed though the call succeeded. */
+type Load = [StartupKey, () => Promise<StartupRecords[StartupKey] | undefined>, StartupRecords[StartupKey]];
 
-/** An object answer read field by field; anything else, or what the reader refuses, is unusable. */
-const object_read =
-  <T>(read: (f: Fields) => T | null) =>
-  (answer: unknown): T | undefined =>
-    is_json_object(answer) ? (read(answer) ?? undefined) : undefined;
-
-/** A list answer as it stands; anything else is unusable. */
-const list_read = <T>(answer: unknown): T[] | undefined => (Array.isArray(answer) ? (answer as T[]) : undefined);
-
-/**
- * The eight loads in the order they are issued, each with its value on failure and the reader
- * that gives every field of its answer the type the pages draw it as.
- */
+/** The eight loads in the order they are issued, each with its value on failure. */
 const LOADS: Load[] = [
-  ['device', native.device_info, null, object_read(readable_device)],
-  ['checks', native.security_checks, [], (answer) => (Array.isArray(answer) ? readable_checks(answer) : undefined)],
-  ['deep', native.deep_info, null, object_read(readable_deep)],
-  ['details', native.hardware_details, null, object_read(readable_details)],
-  ['win', native.win_extra, null, object_read((f) => f)],
-  ['crashes', native.system_crashes, null, object_read(readable_crashes)],
-  ['apps', native.list_apps, [], list_read<InstalledApp>],
-  ['startup', native.startup_items, [], list_read<StartupItem>],
+  ['device', native.device_info, null],
+  ['checks', native.security_checks, []],
+  ['deep', native.deep_info, null],
+  ['details', native.hardware_details, null],
+  // No extra record is a failed load too.
+  ['win', () => native.win_extra().then((win) => win ?? undefined), null],
+  ['crashes', native.system_crashes, null],
+  ['apps', native.list_apps, []],
+  ['startup', native.startup_items, []],
 ];
 
-let begun: Promise<unknown>[] | null = null;
+let begun: ReturnType<Load[1]>[] | null = null;
 
 /**
  * Issues the loads as soon as the script runs, before the first frame is drawn, so that their
@@ -90,13 +64,13 @@ export function use_startup_records() {
   const refresh = useCallback(() => {
     const asked = begun ?? LOADS.map(([, ask]) => ask());
     begun = null;
-    LOADS.forEach(([key, , fallback, read], i) => {
+    LOADS.forEach(([key, , fallback], i) => {
       const land = (value: StartupRecords[StartupKey] | undefined) => {
         put(key, value === undefined ? fallback : value);
         mark(key, value === undefined);
       };
       asked[i]!.then(
-        (answer) => land(read(answer)),
+        (answer) => land(answer),
         () => land(undefined),
       );
     });

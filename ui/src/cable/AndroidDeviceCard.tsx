@@ -1,7 +1,8 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import { IdsCard } from '../frame/widgets/IdsCard';
 import { charge_text, DeviceHead, joined, mah, ReadingRows, serial_part, storage_text, UnreadDeviceCard } from './cable_card_parts';
-import { accounts_unread, signed_in_accounts, type AndroidBattery, type AndroidDevice } from './cable_records';
+import type { AndroidBattery, AndroidDevice } from '../frame/records';
+import { accounts_unread, signed_in_accounts } from './cable_records';
 import { too_little_read } from './cable_reports';
 import { ControllersCard } from './ControllersCard';
 

@@ -6,7 +6,7 @@ import { device_ids } from '../perf/fixtures';
 import { page_tests } from '../testing/page_tests';
 import { button, click, settle } from '../testing/render';
 import { CableDevicesPage } from './CableDevicesPage';
-import { android_record, ios_record, quest_record, unread_android, unread_ios } from './fixtures';
+import { android_record, ios_record, quest_record, unread_android, unread_ios } from '../testing/cable_fixtures';
 
 const ui = page_tests((bridge) =>
   bridge
@@ -66,7 +66,7 @@ describe('phones page', () => {
     expect(rows(androidReadings!)).toEqual([
       ['Cycle count', '313'],
       ['Design capacity', '5,000 mAh'],
-      ['Battery', '76% · 31.2°C'],
+      ['Battery', '76% · charging · 31.2°C'],
       ['RAM', '12 GB'],
       ['Internal storage', '86.9 GB free of 118 GB'],
     ]);
@@ -244,7 +244,7 @@ describe('headsets page', () => {
     ]);
     expect([...controllers.querySelectorAll('.cap[style*="margin-left"]')].map(text)).toEqual([
       'Battery 85% · firmware 1.9.1',
-      'Battery 60% (off, last reading)',
+      'Battery 60% (off, last reading) · firmware 1.9.1',
     ]);
     expect(controllers.querySelectorAll('svg[role=img]')).toHaveLength(2);
   });

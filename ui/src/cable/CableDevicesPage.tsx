@@ -2,13 +2,12 @@ import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react'
 import { translate } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
-import { records } from '../frame/readable_records';
 import type { ViewContext } from '../shared/view_context';
 import { Icon } from '../frame/widgets';
 import { add_stock_entries, load_stock } from '../perf/stock/stock_store';
 import { AndroidDeviceCard } from './AndroidDeviceCard';
 import { build_android_report, build_ios_report, cable_stock_entries } from './cable_reports';
-import { readable_android_device, readable_ios_device, type AndroidDevice, type IosDevice } from './cable_records';
+import type { AndroidDevice, IosDevice } from '../frame/records';
 import { IosDeviceCard } from './IosDeviceCard';
 
 export interface CableDevicesPageProps extends Pick<ViewContext, 'finish' | 'nav'> {
@@ -61,12 +60,12 @@ export function CableDevicesPage({ finish, nav, vr = false, linux = false }: Cab
     if (vr) setIos([]);
     else {
       native.ios_devices().then(
-        (answer) => current() && setIos(records(answer, readable_ios_device)),
+        (devices) => current() && setIos(devices),
         () => current() && setIos([]),
       );
     }
     native.android_devices().then(
-      (answer) => current() && setAndroid(records(answer, readable_android_device)),
+      (devices) => current() && setAndroid(devices),
       () => current() && setAndroid([]),
     );
   }, [vr]);

@@ -2,7 +2,7 @@ import { format_number, translate } from '../frame/i18n/translate';
 import { CardHead } from '../frame/widgets/CardHead';
 import { IdentifierRow, LABEL_INDENT } from '../frame/widgets/IdentifierRow';
 import { joined } from './cable_card_parts';
-import type { HeadsetController } from './cable_records';
+import type { HeadsetController } from '../frame/records';
 
 const INDENT = { marginLeft: LABEL_INDENT } as const;
 

@@ -1,7 +1,7 @@
 import { format_number, translate } from '../frame/i18n/translate';
 import { IdsCard } from '../frame/widgets/IdsCard';
 import { charge_text, DeviceHead, joined, mah, ReadingRows, serial_part, storage_text, UnreadDeviceCard } from './cable_card_parts';
-import type { IosDevice } from './cable_records';
+import type { IosDevice } from '../frame/records';
 import { too_little_read } from './cable_reports';
 
 export interface IosDeviceCardProps {

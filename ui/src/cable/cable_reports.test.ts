@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { build_android_report, build_ios_report, cable_stock_entries, too_little_read } from './cable_reports';
-import { readable_android_device, readable_ios_device } from './cable_records';
-import { android_record, ios_record, quest_record, unread_android, unread_ios } from './fixtures';
+import { readable_android_device, readable_ios_device } from '../frame/readable_phones';
+import { android_record, ios_record, quest_record, unread_android, unread_ios } from '../testing/cable_fixtures';
 
 const now = new Date('2025-06-01T10:00:00Z');
 const ios = (over: Record<string, unknown> = {}) => readable_ios_device(ios_record(over));
@@ -157,7 +157,13 @@ describe('cable_stock_entries', () => {
         os: 'Android 14 (API 34)',
         storage_gb: 117.9,
         battery_pct: 92,
-        ids: { bt_mac: '', imei: ['353218039235354'], model_number: '', serial: 'R5CX12ABCDE', wifi_mac: '' },
+        ids: {
+          bt_mac: '3C:A6:F6:11:22:34',
+          imei: ['353218039235354', '490154203237518'],
+          model_number: 'SM-S928B/DS',
+          serial: 'R5CX12ABCDE',
+          wifi_mac: '3C:A6:F6:11:22:33',
+        },
       },
     ]);
   });

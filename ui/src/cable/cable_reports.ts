@@ -4,17 +4,18 @@ import { FALLBACK_DETAILS } from '../shared/report';
 import type { Report, ReportDraft } from '../shared/report';
 import { new_report_id } from '../shared/report_store';
 import { score_report } from '../shared/score';
-import type { BatteryHealth, DeviceInfo, DiskEntry } from '../frame/records';
+import type {
+  AndroidBattery,
+  AndroidDevice,
+  BatteryHealth,
+  DeviceInfo,
+  DiskEntry,
+  IosBattery,
+  IosDevice,
+} from '../frame/records';
 import { battery_grade_from_health } from '../frame/battery_grade';
 import { stock_key, type NewStockEntry } from '../perf/stock/stock_store';
-import {
-  accounts_unread,
-  signed_in_accounts,
-  type AndroidBattery,
-  type AndroidDevice,
-  type IosBattery,
-  type IosDevice,
-} from './cable_records';
+import { accounts_unread, signed_in_accounts } from './cable_records';
 
 /** A phone's battery as a report holds it; none without a health figure. */
 function report_battery(battery: IosBattery | AndroidBattery | null): BatteryHealth | null {

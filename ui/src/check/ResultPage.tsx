@@ -1,7 +1,6 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { format_date_time, format_number, translate, translate_count } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
-import { readable_software } from '../frame/readable_records';
 import type { SoftwareUpdates } from '../frame/records';
 import { CircularGauge, GluedText, Icon } from '../frame/widgets';
 import { joined } from '../shared/connectivity_text';
@@ -157,9 +156,8 @@ function use_shown_report(report: Report, dropped: number) {
     if (stored) return undefined;
     let showing = true;
     native.software_updates().then(
-      (answer) => {
-        if (!showing || typeof answer !== 'object' || answer === null) return;
-        const reading = readable_software(answer as unknown as Record<string, unknown>);
+      (reading) => {
+        if (!showing) return;
         const saved = save_later_fields(latest.current, { software: reading });
         setSoftware(reading);
         replace(saved.report, saved.outcome);

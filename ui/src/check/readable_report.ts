@@ -2,14 +2,13 @@
 // anything. The pages draw a readable copy in which each field has the type it is drawn as; the
 // stored record itself is left as it is, so saving it again loses nothing.
 
-import type { BenchmarkResult } from '../frame/records';
 import { has_own } from '../frame/has_own';
 import { is_json_object } from '../frame/is_json_object';
 import {
   fields,
   number,
-  number_or_null,
   one_of,
+  readable_bench,
   readable_checks,
   readable_crashes,
   readable_deep,
@@ -45,21 +44,12 @@ function deduction(f: Fields): Deduction {
   return Object.keys(vars).length > 0 ? { ...base, vars } : base;
 }
 
-const bench = (f: Fields): BenchmarkResult => ({
-  disk_write_mbs: number_or_null(f.disk_write_mbs),
-  disk_read_mbs: number_or_null(f.disk_read_mbs),
-  cpu_single: number_or_null(f.cpu_single),
-  cpu_multi: number_or_null(f.cpu_multi),
-  threads: number(f.threads),
-  cpu_sustain_pct: number_or_null(f.cpu_sustain_pct),
-});
-
 /** Each optional part only when the stored report has one in a usable form. */
 function optional_parts(f: Fields): Partial<Report> {
   const parts: Partial<Report> = {};
   if (is_json_object(f.software)) parts.software = readable_software(f.software);
   if (is_json_object(f.deep)) parts.deep = readable_deep(f.deep);
-  if (is_json_object(f.bench)) parts.bench = bench(f.bench);
+  if (is_json_object(f.bench)) parts.bench = readable_bench(f.bench);
   // A stored null means the speed test failed; no key at all means it never ran.
   if (has_own(f, 'net')) {
     parts.net = record_or_null(f.net, (n) => ({ down_mbps: number(n.down_mbps), ping_ms: number(n.ping_ms) }));

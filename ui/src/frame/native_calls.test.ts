@@ -70,17 +70,34 @@ const table: [string, () => Promise<unknown>, string, Record<string, unknown>][]
 describe('native_calls', () => {
   it.each(table)('%s sends its command with exactly its argument keys in order', async (_, run, command, args) => {
     const calls = install_fake(async () => 'answer');
-    await run();
+    await run().catch(() => {});
     expect(calls).toHaveLength(1);
     expect(calls[0]!.command).toBe(command);
     expect(calls[0]!.args).toEqual(args);
     expect(Object.keys(calls[0]!.args)).toEqual(Object.keys(args));
   });
 
-  it('resolves with the answer of the bridge, null included', async () => {
+  it('resolves with the answer as its record reads it, null included', async () => {
     install_fake(async (command) => (command === 'full_serial' ? null : { model: 'MacBook Air' }));
     await expect(native.full_serial()).resolves.toBeNull();
-    await expect(native.device_info()).resolves.toEqual({ model: 'MacBook Air' });
+    await expect(native.device_info()).resolves.toMatchObject({ model: 'MacBook Air', cores: 0, disks: [] });
+    await expect(native.gpu_sample()).resolves.toMatchObject({ name: '', temp_c: null });
+  });
+
+  // Each kind of answer against one of another form.
+  const foreign: [string, () => Promise<unknown>, unknown][] = [
+    ['a record', () => native.device_info(), []],
+    ['a record that its reader refuses', () => native.system_crashes(), { days: 90 }],
+    ['a record or null', () => native.win_extra(), 'none'],
+    ['a list', () => native.ios_devices(), { udid: 'U1' }],
+    ['a list of checks', () => native.security_checks(), null],
+    ['a yes or no', () => native.open_system('trash'), 'true'],
+    ['a text or null', () => native.full_serial(), 12],
+  ];
+
+  it.each(foreign)('rejects where %s is answered with another form', async (_, run, answer) => {
+    install_fake(async () => answer);
+    await expect(run()).rejects.toMatch(/not of the form/);
   });
 
   const never_reject: [string, () => Promise<unknown>, unknown][] = [

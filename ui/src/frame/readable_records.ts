@@ -9,6 +9,9 @@ import { CHECK_IDS, CHECK_STATUSES } from './security_checks';
 import type {
   BatteryHealth,
   BatterySample,
+  BenchmarkResult,
+  CableDevice,
+  ChipBoardInfo,
   CrashSummary,
   DeepInfo,
   DetailRow,
@@ -16,12 +19,20 @@ import type {
   DeviceIds,
   DeviceInfo,
   DiskEntry,
+  FanReadings,
+  GpuSample,
   HardwareDetails,
+  InstalledApp,
   JsonObject,
   LiveStats,
   PortInfo,
   SecurityCheck,
   SoftwareUpdates,
+  StartupItem,
+  StorageScan,
+  UsbSpeedResult,
+  UsbVerifyStatus,
+  UsbVolume,
 } from './records';
 
 export type Fields = JsonObject;
@@ -216,3 +227,122 @@ export function readable_battery_sample(v: unknown): BatterySample | null {
   if (pct === null || typeof v.plugged !== 'boolean') return null;
   return { pct, plugged: v.plugged, watts: number_or_null(v.watts), full_wh: number_or_null(v.full_wh) };
 }
+
+export const readable_bench = (f: Fields): BenchmarkResult => ({
+  disk_write_mbs: number_or_null(f.disk_write_mbs),
+  disk_read_mbs: number_or_null(f.disk_read_mbs),
+  cpu_single: number_or_null(f.cpu_single),
+  cpu_multi: number_or_null(f.cpu_multi),
+  threads: number(f.threads),
+  cpu_sustain_pct: number_or_null(f.cpu_sustain_pct),
+});
+
+export const readable_scan = (f: Fields): StorageScan => ({
+  total_bytes: number(f.total_bytes),
+  free_bytes: number(f.free_bytes),
+  categories: records(f.categories, (c) => ({ id: text(c.id), bytes: number(c.bytes), partial: c.partial === true })),
+  large_files: records(f.large_files, (l) => ({
+    path: text(l.path),
+    name: text(l.name),
+    bytes: number(l.bytes),
+    modified: number_or_null(l.modified),
+  })),
+  ms: number(f.ms),
+});
+
+export const readable_app = (f: Fields): InstalledApp => ({
+  id: text(f.id),
+  name: text(f.name),
+  version: text_or_null(f.version),
+  publisher: text_or_null(f.publisher),
+  bytes: number_or_null(f.bytes),
+  last_used: number_or_null(f.last_used),
+  installed: text_or_null(f.installed),
+  store: f.store === true,
+  system: f.system === true,
+});
+
+const LOCATIONS = ['user', 'all', 'system'] as const;
+
+/** An item from no known launch folder belongs to no group, so it is left out. */
+export const readable_startup_items = (v: unknown): StartupItem[] =>
+  records(v, (f) => ({ name: text(f.name), location: f.location })).filter((item): item is StartupItem =>
+    LOCATIONS.includes(item.location as StartupItem['location']),
+  );
+
+export const readable_gpu = (f: Fields): GpuSample => ({
+  name: text(f.name),
+  temp_c: number_or_null(f.temp_c),
+  clock_mhz: number_or_null(f.clock_mhz),
+  util_pct: number_or_null(f.util_pct),
+});
+
+export const readable_chip = (f: Fields): ChipBoardInfo => ({
+  arch: text(f.arch),
+  vendor: text_or_null(f.vendor),
+  p_cores: number_or_null(f.p_cores),
+  e_cores: number_or_null(f.e_cores),
+  cores: number_or_null(f.cores),
+  threads: number_or_null(f.threads),
+  base_mhz: number_or_null(f.base_mhz),
+  max_mhz: number_or_null(f.max_mhz),
+  e_max_mhz: number_or_null(f.e_max_mhz),
+  l1d_kb: number_or_null(f.l1d_kb),
+  l1i_kb: number_or_null(f.l1i_kb),
+  l2_kb: number_or_null(f.l2_kb),
+  e_l2_kb: number_or_null(f.e_l2_kb),
+  l3_kb: number_or_null(f.l3_kb),
+  board_maker: text_or_null(f.board_maker),
+  board_model: text_or_null(f.board_model),
+  board_version: text_or_null(f.board_version),
+  ram_type: text_or_null(f.ram_type),
+  ram_maker: text_or_null(f.ram_maker),
+  ram_speed: number_or_null(f.ram_speed),
+  ram_slots: number_or_null(f.ram_slots),
+  ram_slots_used: number_or_null(f.ram_slots_used),
+  ram_max_gb: number_or_null(f.ram_max_gb),
+  ram_soldered: f.ram_soldered === true,
+});
+
+/** An answer without a fan list means the controller could not be read, as null does. */
+export function readable_fans(v: unknown): FanReadings | null {
+  if (!is_json_object(v) || !Array.isArray(v.fans)) return null;
+  return {
+    fans: records(v.fans, (f) => ({ rpm: number_or_null(f.rpm), min: number_or_null(f.min), max: number_or_null(f.max) })),
+  };
+}
+
+export const readable_volume = (f: Fields): UsbVolume => ({
+  mount: text(f.mount),
+  name: text(f.name),
+  fs: text(f.fs),
+  total_bytes: number(f.total_bytes),
+  free_bytes: number(f.free_bytes),
+  removable: f.removable === true,
+});
+
+export const readable_usb_speed = (f: Fields): UsbSpeedResult => ({
+  write_mbs: number_or_null(f.write_mbs),
+  read_mbs: number_or_null(f.read_mbs),
+  error: f.error === null || f.error === undefined ? null : one_of(f.error, ['not_external', 'no_space', 'io'] as const, 'io'),
+});
+
+export const readable_verify_status = (f: Fields): UsbVerifyStatus => ({
+  running: f.running === true,
+  mount: text(f.mount),
+  phase: one_of(f.phase, ['', 'write', 'read', 'done', 'error', 'cancelled'] as const, ''),
+  target_bytes: number(f.target_bytes),
+  written_bytes: number(f.written_bytes),
+  verified_bytes: number(f.verified_bytes),
+  bad_bytes: number(f.bad_bytes),
+  first_bad_at: number_or_null(f.first_bad_at),
+  write_mbs: number_or_null(f.write_mbs),
+  read_mbs: number_or_null(f.read_mbs),
+  error: text_or_null(f.error),
+});
+
+export const readable_cable_device = (f: Fields): CableDevice => ({
+  id: text(f.id),
+  name: text(f.name),
+  kind: one_of(f.kind, ['ios', 'android', 'vr'] as const, 'android'),
+});

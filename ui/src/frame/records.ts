@@ -318,9 +318,77 @@ export interface CableDevice {
 /** A JSON object whose members the caller reads by name. */
 export type JsonObject = { [key: string]: unknown };
 
-/** The phone records come as generic JSON objects (keys sorted) that carry their ids. */
-export interface PhoneRecord extends JsonObject {
+export interface IosBattery {
+  cycles: number | null;
+  design_mah: number | null;
+  full_mah: number | null;
+  health_pct: number | null;
+  level_pct: number | null;
+  charging: boolean;
+  temp_c: number | null;
+}
+
+/** An iPhone or iPad; `status` "ok", "locked", "error" or "no_usbmuxd". */
+export interface IosDevice {
+  udid: string;
+  status: string;
+  name: string;
+  product_type: string;
+  model_name: string;
+  ios: string;
+  serial_masked: string | null;
+  storage_gb: number | null;
+  storage_free_gb: number | null;
+  battery: IosBattery | null;
+  detail: string;
   ids: DeviceIds;
+}
+
+export interface AndroidBattery {
+  level_pct: number | null;
+  charging: boolean;
+  temp_c: number | null;
+  health_pct: number | null;
+  /** Estimated from the charge counter rather than the maker's own figure. */
+  health_est: boolean;
+  cycles: number | null;
+  design_mah: number | null;
+  /** The battery's health word; "unknown" also when its query printed nothing. */
+  status: string;
+}
+
+export interface HeadsetController {
+  side: string;
+  serial: string;
+  battery_pct: number | null;
+  firmware: string;
+  connected: boolean;
+}
+
+export interface HeadsetInfo {
+  horizon: string;
+  controllers: HeadsetController[];
+}
+
+/** An Android phone or Quest headset; `status` "ok", "unauthorized", "offline" or "no_adb". */
+export interface AndroidDevice {
+  serial: string;
+  status: string;
+  model_name: string;
+  /** The maker's model code, as the device names itself. */
+  model_code: string;
+  android: string;
+  security_patch: string;
+  serial_masked: string | null;
+  ram_gb: number | null;
+  storage_gb: number | null;
+  storage_free_gb: number | null;
+  battery: AndroidBattery | null;
+  /** Null when the accounts could not be read. */
+  google_accounts: number | null;
+  samsung_accounts: number | null;
+  ids: DeviceIds;
+  vr: HeadsetInfo | null;
 }
 
 /** The page's own network speed test result: whole Mb/s and whole milliseconds. */

@@ -1,8 +1,6 @@
 import { memo, useState } from 'react';
 import { translate } from '../frame/i18n/translate';
-import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
-import { number_or_null, records } from '../frame/readable_records';
 import type { FanReadings } from '../frame/records';
 import { use_poll } from '../shared/use_poll';
 import { BarMeter } from '../frame/widgets';
@@ -10,17 +8,6 @@ import { fans_tile } from './overview_tiles';
 import { OverviewTile } from '../frame/widgets/OverviewTile';
 
 const FANS_EVERY_MS = 3000;
-
-/** An answer without a fan list means the controller could not be read, as null does. */
-function readable_fans(answer: unknown): FanReadings | null {
-  if (!is_json_object(answer) || !Array.isArray(answer.fans)) return null;
-  const fans = records(answer.fans, (f) => ({
-    rpm: number_or_null(f.rpm),
-    min: number_or_null(f.min),
-    max: number_or_null(f.max),
-  }));
-  return { fans };
-}
 
 /**
  * The fans, read every three seconds while the tile is shown; hidden while they cannot be read.
@@ -32,7 +19,7 @@ export const FansTile = memo(function FansTile() {
   use_poll(
     () => native.fan_speeds().catch(() => null),
     FANS_EVERY_MS,
-    (answer) => setReadings(readable_fans(answer)),
+    setReadings,
   );
   const facts = fans_tile(readings);
   if (!facts) return null;

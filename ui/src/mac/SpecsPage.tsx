@@ -4,11 +4,9 @@
 import { useEffect, useState, type ReactNode } from 'react';
 import { has_own } from '../frame/has_own';
 import { detail_row_text, translate } from '../frame/i18n/translate';
-import { is_json_object } from '../frame/is_json_object';
 import * as native from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
-import { readable_software } from '../frame/readable_records';
-import type { ChipBoardInfo, DetailRow, HardwareDetails, SoftwareUpdates } from '../frame/records';
+import type { DetailRow, HardwareDetails, SoftwareUpdates } from '../frame/records';
 import type { ViewContext } from '../shared/view_context';
 import { CardPanel, KeyValueRow } from '../frame/widgets';
 import { chip_board_rows, type ChipBoardRows } from './chip_board_rows';
@@ -29,7 +27,7 @@ function use_chip_board(): ChipBoardRows | null {
     let showing = true;
     native.cpuz_info().then(
       (answer) => {
-        if (showing && is_json_object(answer)) setRows(chip_board_rows(answer as unknown as ChipBoardInfo));
+        if (showing) setRows(chip_board_rows(answer));
       },
       () => {},
     );
@@ -62,7 +60,7 @@ export function SpecsPage({ device, deep, details, mac }: SpecsProps) {
   const ask_updates = () => {
     setUpdates('checking');
     native.software_updates().then(
-      (answer) => setUpdates(is_json_object(answer) ? readable_software(answer) : 'idle'),
+      setUpdates,
       () => setUpdates('idle'),
     );
   };

@@ -1,7 +1,5 @@
 import { translate } from '../frame/i18n/translate';
-import { is_json_object } from '../frame/is_json_object';
 import { storage_scan } from '../frame/native_calls';
-import type { StorageScan } from '../frame/records';
 import type { ViewContext } from '../shared/view_context';
 
 export type StorageScanButtonProps = Pick<ViewContext, 'scan' | 'setScan'> & {
@@ -19,7 +17,7 @@ export function StorageScanButton({ scan, setScan, busy, setBusy }: StorageScanB
     setBusy(true);
     storage_scan()
       .then(
-        (answer: unknown) => setScan(is_json_object(answer) ? (answer as unknown as StorageScan) : null),
+        (answer) => setScan(answer),
         () => setScan(null),
       )
       .finally(() => setBusy(false));

@@ -1,7 +1,6 @@
 import { useEffect, useReducer, useRef, useState } from 'react';
 import { format_date_time, format_number, translate } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
-import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
 import { use_poll } from '../shared/use_poll';
 import { use_in_view } from '../frame/use_in_view';
@@ -97,7 +96,7 @@ export function BatteryRuntimeCard() {
   use_poll(
     native.battery_sample,
     IDLE_SAMPLE_MS,
-    (answer) => setSample(readable_battery_sample(answer)),
+    setSample,
     run === null && in_view,
   );
 

@@ -2,7 +2,6 @@
 // 10 minutes, the processor kept busy in the heavy mode, and the run kept when it says enough.
 
 import * as native from '../frame/native_calls';
-import { readable_battery_sample } from '../frame/readable_records';
 import type { BatterySample } from '../frame/records';
 import { battery_runtime_estimate, save_battery_run, type BatteryMode } from './battery_runs';
 
@@ -65,9 +64,8 @@ export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryT
 
   const sample_loop = async () => {
     while (going()) {
-      const answer = await native.battery_sample().catch(() => null);
+      const sample = await native.battery_sample().catch(() => null);
       if (ended) return;
-      const sample = readable_battery_sample(answer);
       // Power connected: the run is over, and this sample says nothing about the battery.
       if (sample?.plugged) break;
       if (sample) {

@@ -5,6 +5,7 @@ import { run_net_speed_test } from '../../perf/net_speed';
 import { install_media, remove_media } from '../../testing/fake_media';
 import { page_tests } from '../../testing/page_tests';
 import { advance, button, click, settle } from '../../testing/render';
+import { deep as deep_info } from '../../testing/mac_fixtures';
 import { checks, crashes, draft } from '../../testing/report_fixtures';
 import type { Report } from '../../shared/report';
 import { FALLBACK_DETAILS } from '../../shared/report';
@@ -19,7 +20,7 @@ const device = draft().device;
 const details = { ...draft().details, has_camera: false, has_mic: false };
 const bench = { disk_write_mbs: 2100, disk_read_mbs: 2800, cpu_single: 1400, cpu_multi: 9100, threads: 12, cpu_sustain_pct: 97 };
 const net: NetSpeedResult = { down_mbps: 88, ping_ms: 12 };
-const deep = { model_name: 'MacBook Pro', wifi: null } as unknown as DeepInfo;
+const deep = deep_info({ model_name: 'MacBook Pro', wifi: null });
 const software = { os_updates: [], apps: [], cli_packages: 0, sources: [] };
 
 const ui = page_tests();

@@ -2,7 +2,6 @@
 // network test after the benchmark, each answer kept as it arrives while the check is shown.
 
 import { useEffect, useRef, useState } from 'react';
-import { is_json_object } from '../../frame/is_json_object';
 import * as native from '../../frame/native_calls';
 import type { DeepInfo } from '../../frame/records';
 import { run_net_speed_test } from '../../perf/net_speed';
@@ -16,23 +15,15 @@ import { BENCH_FAILED, type Readings } from './check_flow';
 export const CALL_LIMIT_MS = 120_000;
 
 
-/**
- * The call's answer when `accept` takes it; `failed` when the call rejects, answers something
- * else, or is still out after the limit.
- */
-function awaited<T>(ask: () => Promise<unknown>, accept: (answer: unknown) => boolean, failed: T): Promise<T> {
+/** The call's answer; `failed` when the call rejects or is still out after the limit. */
+function awaited<T>(ask: () => Promise<T>, failed: T): Promise<T> {
   return new Promise<T>((resolve) => {
     const timer = setTimeout(() => resolve(failed), CALL_LIMIT_MS);
-    new Promise<unknown>((answer) => answer(ask()))
-      .then(
-        (answer) => resolve(accept(answer) ? (answer as T) : failed),
-        () => resolve(failed),
-      )
+    new Promise<T>((answer) => answer(ask()))
+      .then(resolve, () => resolve(failed))
       .finally(() => clearTimeout(timer));
   });
 }
-
-const object_or_null = (answer: unknown) => answer === null || is_json_object(answer);
 
 export function use_check_readings(root_deep: DeepInfo | null): Readings {
   // The root's deep record as the check opened; one that arrives later changes nothing here.
@@ -45,24 +36,21 @@ export function use_check_readings(root_deep: DeepInfo | null): Readings {
       if (shown) setReadings((old) => ({ ...old, [key]: value }));
     };
 
-    // Not awaited: a failure or an answer of another shape leaves the reading out.
-    const kept = <K extends 'software' | 'deep'>(key: K) => (answer: unknown) => {
-      if (is_json_object(answer)) put(key)(answer as unknown as Readings[K]);
-    };
-    native.software_updates().then(kept('software'), () => {});
-    awaited<Readings['win']>(native.win_extra, object_or_null, null).then(put('win'));
-    awaited<Readings['crashes']>(native.system_crashes, is_json_object, null).then(put('crashes'));
+    // Not awaited: a failure leaves the reading out.
+    native.software_updates().then(put('software'), () => {});
+    awaited<Readings['win']>(native.win_extra, null).then(put('win'));
+    awaited<Readings['crashes']>(native.system_crashes, null).then(put('crashes'));
     if (!opened_with.current) {
-      native.deep_info().then(kept('deep'), () => {});
+      native.deep_info().then(put('deep'), () => {});
     }
-    awaited<Readings['bench']>(native.run_benchmarks, is_json_object, BENCH_FAILED).then((bench) => {
+    awaited<Readings['bench']>(native.run_benchmarks, BENCH_FAILED).then((bench) => {
       put('bench')(bench);
       // A check left before its benchmark answered measures no network.
       if (!shown) return;
-      void awaited<Readings['net']>(run_net_speed_test, object_or_null, null).then(put('net'));
+      void awaited<Readings['net']>(run_net_speed_test, null).then(put('net'));
     });
-    awaited<Readings['details']>(native.hardware_details, is_json_object, FALLBACK_DETAILS).then(put('details'));
-    awaited<Readings['checks']>(native.security_checks, Array.isArray, []).then(put('checks'));
+    awaited<Readings['details']>(native.hardware_details, FALLBACK_DETAILS).then(put('details'));
+    awaited<Readings['checks']>(native.security_checks, []).then(put('checks'));
 
     return () => {
       shown = false;

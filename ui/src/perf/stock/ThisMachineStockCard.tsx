@@ -1,9 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { check_status_view } from '../../shared/check_status_view';
 import { format_number, translate } from '../../frame/i18n/translate';
-import { is_json_object } from '../../frame/is_json_object';
 import * as native from '../../frame/native_calls';
-import { readable_ids } from '../../frame/readable_records';
 import type { DeviceIds, DeviceInfo, SecurityCheck } from '../../frame/records';
 import { Icon } from '../../frame/widgets';
 import { IdsCard } from '../../frame/widgets/IdsCard';
@@ -54,11 +52,11 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
   useEffect(() => {
     showing.current = true;
     native.this_ids().then(
-      (answer) => showing.current && is_json_object(answer) && setIds(readable_ids(answer)),
+      (ids) => showing.current && setIds(ids),
       () => {},
     );
     native.usb_stock_file().then(
-      (answer) => showing.current && typeof answer === 'string' && answer !== '' && setStickPath(answer),
+      (path) => showing.current && path !== null && path !== '' && setStickPath(path),
       () => {},
     );
     return () => {
