@@ -10,14 +10,14 @@ import { load_reports } from '../shared/report_store';
 
 /** The checks the charts follow: the newest stored, oldest of them first. */
 const SERIES_LENGTH = 30;
-const BATTERY_COLOR = '#16a34a';
-const SCORE_COLOR = '#f97316';
+const BATTERY_COLOR = 'var(--green-600)';
+const SCORE_COLOR = 'var(--orange-500)';
 
 function ChartCard({ caption, figure, children }: { caption: string; figure: string; children: ReactNode }) {
   return (
     <div className="card stack gap8">
       <div className="row gap8">
-        <span className="grow" style={{ fontWeight: 700 }}>
+        <span className="grow bold">
           {caption}
         </span>
         <span className="bignum" style={{ fontSize: 22 }}>
@@ -80,11 +80,11 @@ export function HistoryPage({ device }: Pick<ViewContext, 'device'>) {
           <div className="cap">{translate('hist.scoreNote')}</div>
         </ChartCard>
         <div className="card stack gap8">
-          <div style={{ fontWeight: 700 }}>{translate('hist.forecast')}</div>
+          <div className="bold">{translate('hist.forecast')}</div>
           <div>{battery_forecast(points)}</div>
         </div>
         <div className="card stack gap8">
-          <div style={{ fontWeight: 700 }}>{translate('hist.latest')}</div>
+          <div className="bold">{translate('hist.latest')}</div>
           {latest ? (
             <>
               <KeyValueRow k={translate('hist.date')} v={format_date_time(latest.createdAt)} />

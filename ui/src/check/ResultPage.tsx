@@ -50,7 +50,7 @@ function Grade({ r }: { r: Report }) {
 function Heading({ r }: { r: Report }) {
   const model = r.deep?.model_name || r.device.model;
   return (
-    <div className="row gap16" style={{ flexWrap: 'wrap' }}>
+    <div className="row gap16 wrap">
       <Grade r={r} />
       <div className="grow stack gap4" style={{ minWidth: 290 }}>
         <h1 className="h1" style={{ fontSize: 24 }}>
@@ -72,7 +72,7 @@ function WarningCard({ icon, title, text }: { icon: 'lock' | 'warn'; title?: str
     <div className="card warn row gap12" style={{ alignItems: 'flex-start' }}>
       <Icon name={icon} size={20} className="warn-ink" />
       <div className="grow stack gap4">
-        {title && <div style={{ fontWeight: 700 }}>{title}</div>}
+        {title && <div className="bold">{title}</div>}
         <div>{text}</div>
       </div>
     </div>

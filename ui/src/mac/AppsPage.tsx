@@ -15,7 +15,7 @@ import { open_pane } from './open_pane';
 
 export type AppsPageProps = Pick<ViewContext, 'apps' | 'setApps' | 'mac'>;
 
-const app_color = (app: InstalledApp) => (app.system ? '#94a3b8' : '#7c3aed');
+const app_color = (app: InstalledApp) => (app.system ? 'var(--slate-400)' : 'var(--violet-600)');
 
 function AppSquare({ app, size }: { app: InstalledApp; size: number }) {
   return (
@@ -181,7 +181,7 @@ export function AppsPage({ apps, setApps, mac }: AppsPageProps) {
           </button>
         }
       />
-      <div className="row gap12" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap12 wrap">
         <div className="tabs-pill grow">
           <Pill on={!staleOnly} onPress={() => setStaleOnly(false)}>
             {translate('sto.all')}

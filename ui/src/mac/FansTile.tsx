@@ -24,7 +24,7 @@ export const FansTile = memo(function FansTile() {
   const facts = fans_tile(readings);
   if (!facts) return null;
   return (
-    <OverviewTile icon="fan" color="#0ea5e9" label={translate('fan.title')} {...facts}>
+    <OverviewTile icon="fan" color="var(--sky-500)" label={translate('fan.title')} {...facts}>
       {facts.meter !== undefined && (
         <BarMeter value={facts.meter} color={facts.tone === 'warn' ? 'var(--warn)' : 'var(--accent)'} />
       )}

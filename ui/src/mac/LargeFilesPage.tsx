@@ -71,7 +71,7 @@ export function LargeFilesPage({ scan, setScan }: LargeFilesPageProps) {
         title={translate('nav.large')}
         right={stacked ? undefined : <StorageScanButton scan={scan} setScan={setScan} busy={busy} setBusy={setBusy} />}
       />
-      <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap8 wrap">
         <span className="cap">{translate('lf.larger')}</span>
         <div className="tabs-pill">
           {LARGE_THRESHOLDS_MB.map((mb) => (

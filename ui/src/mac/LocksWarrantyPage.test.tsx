@@ -49,11 +49,11 @@ function card(host: HTMLElement, index: number) {
   };
 }
 
-const RED = 'rgb(220, 38, 38)';
-const GREEN = 'rgb(22, 163, 74)';
+const RED = 'var(--red-600)';
+const GREEN = 'var(--green-600)';
 const ERR = 'var(--err)';
 const ACCENT = 'var(--accent)';
-const NEUTRAL = 'rgb(100, 116, 139)';
+const NEUTRAL = 'var(--slate-500)';
 const MUTED = 'var(--muted)';
 const UNREAD_SUB = "The management status couldn't be read: look in Settings › General › Device Management yourself.";
 

@@ -27,7 +27,7 @@ import { warranty_page_url } from './warranty';
 
 export type LocksWarrantyPageProps = Pick<ViewContext, 'checks' | 'device' | 'deep' | 'mac'>;
 
-const BLUE = '#2563eb';
+const BLUE = 'var(--blue-600)';
 const COPIED_MS = 2000;
 
 const STATE_STYLE = { fontSize: 22, fontWeight: 800 } as const;
@@ -36,8 +36,8 @@ const STATE_STYLE = { fontSize: 22, fontWeight: 800 } as const;
 type Look = 'alarm' | 'clear' | 'unknown';
 
 const LOOK: Readonly<Record<Look, { tile: string; ink: string }>> = {
-  alarm: { tile: '#dc2626', ink: 'var(--err)' },
-  clear: { tile: '#16a34a', ink: 'var(--accent)' },
+  alarm: { tile: 'var(--red-600)', ink: 'var(--err)' },
+  clear: { tile: 'var(--green-600)', ink: 'var(--accent)' },
   unknown: { tile: NEUTRAL_TILE, ink: 'var(--muted)' },
 };
 

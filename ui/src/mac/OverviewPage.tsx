@@ -86,15 +86,15 @@ const ReadingTiles = memo(function ReadingTiles({
   const graphics = graphics_tile(details);
   return (
     <>
-      <OverviewTile icon="battery" color="#22c55e" label={translate('item.battery')} {...battery}>
+      <OverviewTile icon="battery" color="var(--green-500)" label={translate('item.battery')} {...battery}>
         {battery.meter !== undefined && battery.tone && (
           <BarMeter value={battery.meter} color={tone_color[battery.tone]} />
         )}
       </OverviewTile>
-      <OverviewTile icon="disk" color="#0d9488" label={translate('ov3.disk')} {...storage}>
+      <OverviewTile icon="disk" color="var(--teal-600)" label={translate('ov3.disk')} {...storage}>
         {storage.meter !== undefined && <BarMeter value={storage.meter} color={tone_color[storage.tone ?? 'na']} />}
       </OverviewTile>
-      <OverviewTile icon="gpu" color="#16a34a" label={translate('ov3.gpu')} big={graphics.big} sub={graphics.sub}>
+      <OverviewTile icon="gpu" color="var(--green-600)" label={translate('ov3.gpu')} big={graphics.big} sub={graphics.sub}>
         {graphics.displays.map((line, i) => (
           <div key={i} className="cap row gap4">
             <Icon name="display" size={13} />
@@ -125,11 +125,11 @@ export function OverviewPage(props: OverviewProps) {
         open={props.open}
       />
       <div className="tiles">
-        <OverviewTile icon="cpu" color="#2563eb" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
-          <LineChart series={[{ values: hist.map((s) => s.cpu), color: '#2563eb' }]} max={100} height={48} />
+        <OverviewTile icon="cpu" color="var(--blue-600)" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
+          <LineChart series={[{ values: hist.map((s) => s.cpu), color: 'var(--blue-600)' }]} max={100} height={48} />
         </OverviewTile>
-        <OverviewTile icon="memory" color="#c026d3" label={translate('ov3.ram')} {...memory_tile(device, live)}>
-          <LineChart series={[{ values: hist.map((s) => s.mem), color: '#c026d3' }]} max={100} height={48} />
+        <OverviewTile icon="memory" color="var(--fuchsia-600)" label={translate('ov3.ram')} {...memory_tile(device, live)}>
+          <LineChart series={[{ values: hist.map((s) => s.mem), color: 'var(--fuchsia-600)' }]} max={100} height={48} />
         </OverviewTile>
         <ReadingTiles device={device} deep={deep} details={details} failed={failed} />
         <NetworkTile live={live} hist={hist} deep={deep} lastNet={last_net} />

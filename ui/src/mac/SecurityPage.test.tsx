@@ -50,10 +50,10 @@ function banner(host: HTMLElement) {
   };
 }
 
-const RED = 'rgb(220, 38, 38)';
-const GREEN = 'rgb(22, 163, 74)';
+const RED = 'var(--red-600)';
+const GREEN = 'var(--green-600)';
 const TAMPER = 'System protection is off or a company device has management blocked.';
-const NEUTRAL = 'rgb(100, 116, 139)';
+const NEUTRAL = 'var(--slate-500)';
 const NORMAL = 'SIP and Gatekeeper are on, as on a normal Mac.';
 const SIP_ON = 'SIP is on, as on a normal Mac.';
 const UNREAD: [string, string, string] = [NEUTRAL, "Protections couldn't be read", "SIP couldn't be read as on, so tampering can't be ruled out."];

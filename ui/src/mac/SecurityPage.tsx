@@ -19,10 +19,10 @@ const CARD_GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minm
 
 const BANNER_LOOK: Readonly<Record<BannerState, { color: string; icon: IconName; title: string }>> = {
   loading: { color: NEUTRAL_TILE, icon: 'shield', title: 'app.loading' },
-  tamper: { color: '#dc2626', icon: 'warn', title: 'secp.tamper' },
+  tamper: { color: 'var(--red-600)', icon: 'warn', title: 'secp.tamper' },
   unread: { color: NEUTRAL_TILE, icon: 'na', title: 'secp.unread' },
   unreadMdm: { color: NEUTRAL_TILE, icon: 'na', title: 'secp.unreadMdm' },
-  clean: { color: '#16a34a', icon: 'shield', title: 'secp.noTamper' },
+  clean: { color: 'var(--green-600)', icon: 'shield', title: 'secp.noTamper' },
 };
 
 /** The caption claims only what was read: Gatekeeper is named only when it is on. */

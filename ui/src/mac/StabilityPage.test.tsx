@@ -59,14 +59,14 @@ describe('stability page', () => {
   });
 
   it.each([
-    [1, 'rgb(22, 163, 74)', 'Kernel panic (auto restart): 1 time', 'Normal'],
-    [2, 'rgb(217, 119, 6)', 'Kernel panic (auto restart): 2 times', 'Worth watching: a few crashes'],
-    [5, 'rgb(220, 38, 38)', 'Kernel panic (auto restart): 5 times', 'Concerning: frequent crashes or hardware errors'],
+    [1, 'var(--green-600)', 'Kernel panic (auto restart): 1 time', 'Normal'],
+    [2, 'var(--amber-600)', 'Kernel panic (auto restart): 2 times', 'Worth watching: a few crashes'],
+    [5, 'var(--red-600)', 'Kernel panic (auto restart): 5 times', 'Concerning: frequent crashes or hardware errors'],
   ])('sums up %i panics', (system, colour, line, level) => {
     expect(summary_card(show(crashes({ system })))).toEqual([colour, line, level]);
   });
 
-  const NEUTRAL = 'rgb(100, 116, 139)';
+  const NEUTRAL = 'var(--slate-500)';
   const UNKNOWN_LEVEL = "Level unknown: the system's error log couldn't be read";
   const NOTE_MAC = "(macOS doesn't log power loss in a quick-to-read place.)";
 

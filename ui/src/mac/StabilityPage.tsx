@@ -49,7 +49,7 @@ function CountsCard({ summary, what }: { summary: CrashSummary | null; what: str
   const power = summary?.power ?? null;
   const hw = summary?.hw ?? null;
   return (
-    <CardPanel icon="warn" title={translate('cr.counts')} color="#b91c1c">
+    <CardPanel icon="warn" title={translate('cr.counts')} color="var(--red-700)">
       <KeyValueRow k={what} v={count(summary?.system)} strong />
       {power !== null && <KeyValueRow k={translate('cr.power')} v={String(power)} />}
       {hw !== null && (
@@ -64,7 +64,7 @@ function CountsCard({ summary, what }: { summary: CrashSummary | null; what: str
 
 function RecentCard({ summary, what }: { summary: CrashSummary; what: string }) {
   return (
-    <CardPanel icon="clock" title={translate('cr.recent')} color="#475569">
+    <CardPanel icon="clock" title={translate('cr.recent')} color="var(--slate-600)">
       {summary.recent.length === 0 && <div className="cap">{translate('cr.noRecent')}</div>}
       {summary.recent.map((event, i) => {
         const kind = event_kind(event.kind);
@@ -87,7 +87,7 @@ function RecentCard({ summary, what }: { summary: CrashSummary; what: string }) 
 
 function TopAppsCard({ summary }: { summary: CrashSummary }) {
   return (
-    <CardPanel icon="apps" title={translate('cr.topApps')} color="#7c3aed">
+    <CardPanel icon="apps" title={translate('cr.topApps')} color="var(--violet-600)">
       {summary.top_apps.map((app, i) => (
         <KeyValueRow key={i} k={app.name} v={translate_count('cr.times', app.count, { n: format_number(app.count) })} />
       ))}

@@ -9,7 +9,7 @@ import { group_startup_items } from './startup_groups';
 
 export type StartupItemsPageProps = Pick<ViewContext, 'startup'>;
 
-const DOT = { width: 8, height: 8, borderRadius: '50%', background: '#22c55e', flexShrink: 0 } as const;
+const DOT = { width: 8, height: 8, borderRadius: '50%', background: 'var(--green-500)', flexShrink: 0 } as const;
 
 export function StartupItemsPage({ startup }: StartupItemsPageProps) {
   const eyebrow = startup ? translate_count('su.eyebrow', startup.length, { n: format_number(startup.length) }) : translate('app.loading');

@@ -132,11 +132,11 @@ describe('storage page', () => {
     ]);
     const segments = [...part(host, 'storage').querySelectorAll<HTMLElement>('[aria-hidden=true].row > div')];
     expect(segments.map((s) => [s.title, s.style.width, s.style.background])).toEqual([
-      ['Apps', '8%', 'rgb(37, 99, 235)'],
-      ['Caches', '2.5%', 'rgb(217, 119, 6)'],
-      ['Downloads', '5%', 'rgb(8, 145, 178)'],
-      ['Documents', '1%', 'rgb(124, 58, 237)'],
-      ['System & other', '43.5%', 'rgb(148, 163, 184)'],
+      ['Apps', '8%', 'var(--blue-600)'],
+      ['Caches', '2.5%', 'var(--amber-600)'],
+      ['Downloads', '5%', 'var(--cyan-600)'],
+      ['Documents', '1%', 'var(--violet-600)'],
+      ['System & other', '43.5%', 'var(--slate-400)'],
     ]);
   });
 

@@ -35,7 +35,7 @@ const TopAppsBody = memo(
     return (
       <>
         <div className="row gap8">
-          <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: '#7c3aed' }}>
+          <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: 'var(--violet-600)' }}>
             <Icon name="apps" size={16} />
           </span>
           <h2 className="grow" style={{ fontSize: 18, fontWeight: 700, margin: 0 }}>
@@ -59,7 +59,7 @@ const TopAppsBody = memo(
               <div key={place} style={ROW}>
                 <b style={{ ...NAME, overflow: 'hidden', textOverflow: 'ellipsis', whiteSpace: 'nowrap' }}>{row.name}</b>
                 <BarWithFigure value={row.cpu_bar} text={row.cpu_text} />
-                <BarWithFigure value={row.mem_bar} text={row.mem_text} color="#c026d3" />
+                <BarWithFigure value={row.mem_bar} text={row.mem_text} color="var(--fuchsia-600)" />
               </div>
             ))}
           </div>

@@ -18,8 +18,8 @@ export const shown_crash_level = (summary: CrashSummary): ShownCrashLevel =>
   summary.ok ? crash_level(summary) : 'unknown';
 
 export const CRASH_LEVEL_LOOK: Readonly<Record<ShownCrashLevel, { color: string; icon: IconName }>> = {
-  ok: { color: '#16a34a', icon: 'check' },
-  warn: { color: '#d97706', icon: 'warn' },
-  bad: { color: '#dc2626', icon: 'warn' },
+  ok: { color: 'var(--green-600)', icon: 'check' },
+  warn: { color: 'var(--amber-600)', icon: 'warn' },
+  bad: { color: 'var(--red-600)', icon: 'warn' },
   unknown: { color: NEUTRAL_TILE, icon: 'na' },
 };

@@ -5,14 +5,14 @@ import type { LargeFile, StorageScan } from '../frame/records';
 
 /** The colour of each category; a category of no known id is drawn like "other". */
 export const storage_category_colors: Readonly<Record<string, string>> = {
-  apps: '#2563eb',
-  documents: '#7c3aed',
-  downloads: '#0891b2',
-  desktop: '#db2777',
-  caches: '#d97706',
-  temp: '#d97706',
-  trash: '#64748b',
-  other: '#94a3b8',
+  apps: 'var(--blue-600)',
+  documents: 'var(--violet-600)',
+  downloads: 'var(--cyan-600)',
+  desktop: 'var(--pink-600)',
+  caches: 'var(--amber-600)',
+  temp: 'var(--amber-600)',
+  trash: 'var(--slate-500)',
+  other: 'var(--slate-400)',
 };
 
 export const category_color = (id: string): string =>

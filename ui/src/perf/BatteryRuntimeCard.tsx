@@ -124,7 +124,7 @@ export function BatteryRuntimeCard() {
   };
 
   return (
-    <CardPanel icon="battery" title={translate('bt.title')} color="#16a34a" ref={card}>
+    <CardPanel icon="battery" title={translate('bt.title')} color="var(--green-600)" ref={card}>
       {run ? (
         <RunProgress run={run} />
       ) : (

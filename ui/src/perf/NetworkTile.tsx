@@ -42,7 +42,7 @@ export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
   return (
     <OverviewTile
       icon="wifi"
-      color="#0891b2"
+      color="var(--cyan-600)"
       label={translate('ov2.net')}
       right={`↓ ${rate(live?.net_down_mbps)} · ↑ ${rate(live?.net_up_mbps)} Mbps`}
       big={shown ? `${format_number(shown.net.down_mbps)} Mbps` : '—'}
@@ -53,11 +53,11 @@ export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
       <LineChart
         height={40}
         series={[
-          { values: hist.map((s) => s.down), color: '#16a34a' },
-          { values: hist.map((s) => s.up), color: '#0ea5e9' },
+          { values: hist.map((s) => s.down), color: 'var(--green-600)' },
+          { values: hist.map((s) => s.up), color: 'var(--sky-500)' },
         ]}
       />
-      <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap8 wrap">
         <button type="button" className="btn" style={{ minHeight: 30, fontSize: 13 }} disabled={running} onClick={run}>
           {running && <span className="scan-dot" />}
           {translate(running ? 'ov2.netRunning' : shown ? 'ov2.netRerun' : 'ov2.netRun')}

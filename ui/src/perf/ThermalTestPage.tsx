@@ -18,7 +18,7 @@ import {
 } from './thermal';
 
 const TICK_MS = 2000;
-const CHART_COLOR = '#2563eb';
+const CHART_COLOR = 'var(--blue-600)';
 
 interface Load {
   timer?: ReturnType<typeof setInterval>;
@@ -130,7 +130,7 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
           </CircularGauge>
           <div className="stack gap4 grow">
             <div style={{ fontWeight: 600 }}>{translate('th.cpuSustain')}</div>
-            <div style={{ fontWeight: 700 }}>{translate(cpu_text)}</div>
+            <div className="bold">{translate(cpu_text)}</div>
             <div className="cap">{translate('th.cpuSub')}</div>
           </div>
         </div>

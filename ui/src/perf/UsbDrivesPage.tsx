@@ -9,7 +9,7 @@ import { BarMeter, format_bytes, format_minutes, GluedText, Icon } from '../fram
 import { usb_speed_tier, verify_minutes } from './usb_drives';
 import { UsbVerifyPanel } from './UsbVerifyPanel';
 
-const DRIVE_COLOR = '#0891b2';
+const DRIVE_COLOR = 'var(--cyan-600)';
 const VERIFY_POLL_MS = 1000;
 const FAILED_SPEED: UsbSpeedResult = { write_mbs: null, read_mbs: null, error: 'io' };
 const TIPS = ['usb.tip1', 'usb.tip2', 'usb.tip3', 'usb.tip4'];
@@ -61,7 +61,7 @@ function VolumeCard(props: VolumeCardProps) {
   ].join(' · ');
   return (
     <div className="card stack gap12">
-      <div className="row gap12" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap12 wrap">
         <span className="ico-sq" style={{ width: 40, height: 40, background: DRIVE_COLOR }}>
           <Icon name="disk" size={20} />
         </span>
@@ -208,7 +208,7 @@ export function UsbDrivesPage({ mac }: Pick<ViewContext, 'mac'>) {
         />
       ))}
       <div className="card stack gap4">
-        <div style={{ fontWeight: 700 }}>{translate('usb.tipsTitle')}</div>
+        <div className="bold">{translate('usb.tipsTitle')}</div>
         {TIPS.map((tip) => (
           <div key={tip} style={{ fontSize: 13 }}>{`• ${translate(tip)}`}</div>
         ))}

@@ -3,8 +3,8 @@ import type { UsbVerifyStatus } from '../frame/records';
 import { BarMeter, format_bytes, Icon } from '../frame/widgets';
 import { is_fake_drive, verify_progress_pct } from './usb_drives';
 
-const FAKE_COLOR = '#dc2626';
-const REAL_COLOR = '#16a34a';
+const FAKE_COLOR = 'var(--red-600)';
+const REAL_COLOR = 'var(--green-600)';
 
 /** " · Write 12 MB/s" for a rate that has been measured, nothing otherwise. */
 function rate_part(key: string, mbs: number | null): string {
@@ -19,7 +19,7 @@ function Running({ status, onCancel }: { status: UsbVerifyStatus; onCancel: () =
     <>
       <div className="row gap8">
         <span className="scan-dot" aria-hidden="true" />
-        <span className="grow" style={{ fontWeight: 700 }}>
+        <span className="grow bold">
           {translate(writing ? 'usb.writing' : 'usb.reading')}
         </span>
         <button type="button" className="btn ghost" style={{ minHeight: 30 }} onClick={onCancel}>

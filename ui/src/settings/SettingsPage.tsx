@@ -28,7 +28,7 @@ interface RadioGroupProps<T extends string> {
 /** A row of buttons, the current one marked; pressing any, the current one too, chooses it. */
 function RadioGroup<T extends string>({ label, current, choices, choose }: RadioGroupProps<T>) {
   return (
-    <div className="row gap8" role="radiogroup" aria-label={label} style={{ flexWrap: 'wrap' }}>
+    <div className="row gap8 wrap" role="radiogroup" aria-label={label}>
       {choices.map(({ value, label: text }) => (
         <button
           key={value}

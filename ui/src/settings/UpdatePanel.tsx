@@ -49,7 +49,7 @@ export function UpdatePanel() {
   return (
     <>
       <p className="cap">{translate('set.aboutBody', { v: version })}</p>
-      <div className="row gap12" style={{ flexWrap: 'wrap' }} role="group" aria-live="polite">
+      <div className="row gap12 wrap" role="group" aria-live="polite">
         {(state === 'idle' || state === 'checking') && check_button}
         {state === 'none' && (
           <>

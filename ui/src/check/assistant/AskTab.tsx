@@ -66,7 +66,7 @@ export function AskTab({ rep }: { rep: Report }) {
         {` · ${format_date_time(rep.createdAt)}`}
       </div>
       {turns.length === 0 && (
-        <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+        <div className="row gap8 wrap">
           {SUGGESTIONS.map((key) => (
             <button key={key} type="button" className="btn" disabled={busy} onClick={() => void ask(translate(key))}>
               {translate(key)}
@@ -93,7 +93,7 @@ export function AskTab({ rep }: { rep: Report }) {
           {translate('ai.send')}
         </button>
       </div>
-      {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
+      {error && <div className="err-note">{error}</div>}
       <div className="cap">{translate('ai.disclaimer')}</div>
     </section>
   );

@@ -35,7 +35,7 @@ function show(last = null as ReturnType<typeof report> | null): HTMLElement {
 const agree = () => localStorage.setItem(CONSENT_KEY, '1');
 const bubbles = (host: HTMLElement) =>
   [...host.querySelectorAll<HTMLElement>('[style*="max-width: 85%"]')].map((b) => `${b.style.alignSelf}: ${b.textContent}`);
-const error_line = (host: HTMLElement) => host.querySelector<HTMLElement>('[style*="var(--err)"]')?.textContent ?? null;
+const error_line = (host: HTMLElement) => host.querySelector<HTMLElement>('.err-note')?.textContent ?? null;
 
 describe('AssistantPage before it can ask', () => {
   it.each([false, true])('asks for a check first when no report is stored (consent %s)', (consented) => {

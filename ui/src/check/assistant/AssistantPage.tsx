@@ -16,7 +16,7 @@ export type AssistantPageProps = Pick<ViewContext, 'last' | 'start' | 'nav'> & {
 
 type Tab = 'compare' | 'ask';
 
-const VIOLET = '#7c3aed';
+const VIOLET = 'var(--violet-600)';
 
 function Header() {
   return <PageHeader eyebrow={translate('ai.eyebrow')} title={translate('nav.assistant')} />;
@@ -30,7 +30,7 @@ function NeedReport({ onStart }: { onStart: () => void }) {
         <span className="ico-sq" style={{ background: VIOLET }}>
           <Icon name="sparkle" size={18} />
         </span>
-        <div style={{ fontWeight: 700 }}>{translate('ai.needReport')}</div>
+        <div className="bold">{translate('ai.needReport')}</div>
         <div className="cap">{translate('ai.needReportSub')}</div>
         <button type="button" className="btn primary" onClick={onStart}>
           {translate('uc.startAll')}
@@ -104,7 +104,7 @@ export function AssistantPage({ last, start, nav, preselect }: AssistantPageProp
   return (
     <div className="stack gap16">
       <Header />
-      <div className="row gap12" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap12 wrap">
         <div className="tabs-pill grow" role="tablist">
           {tabs.map(([id, key]) => (
             <button key={id} type="button" role="tab" aria-selected={tab === id} className={tab === id ? 'on' : ''} onClick={() => setTab(id)}>

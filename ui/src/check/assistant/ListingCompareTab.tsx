@@ -50,7 +50,7 @@ function Verdicts({ result }: { result: ListingCheck }) {
   const count = (verdict: string) => result.items.filter((i) => i.verdict === verdict).length;
   return (
     <section className="card stack gap12">
-      <div style={{ fontWeight: 700 }}>{result.summary}</div>
+      <div className="bold">{result.summary}</div>
       <div className="row gap16">
         {VERDICTS.map((verdict) => (
           <div key={verdict} style={verdict === 'mismatch' ? { color: 'var(--err)' } : undefined}>
@@ -103,7 +103,7 @@ export function ListingCompareTab({ rep }: { rep: Report }) {
   return (
     <>
       <section className="card stack gap12">
-        <div style={{ fontWeight: 700 }}>{translate('ai.cmpTitle')}</div>
+        <div className="bold">{translate('ai.cmpTitle')}</div>
         <div className="cap">{translate('ai.cmpSub')}</div>
         <textarea
           rows={6}
@@ -122,7 +122,7 @@ export function ListingCompareTab({ rep }: { rep: Report }) {
             e.currentTarget.value = '';
           }}
         />
-        <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+        <div className="row gap8 wrap">
           <button type="button" className="btn" onClick={() => chooser.current?.click()}>
             <Icon name="camera" size={16} />
             {translate(image ? 'ai.imgChange' : 'ai.imgAdd')}
@@ -146,7 +146,7 @@ export function ListingCompareTab({ rep }: { rep: Report }) {
         >
           {busy ? <Thinking /> : translate('ai.cmpRun')}
         </button>
-        {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
+        {error && <div className="err-note">{error}</div>}
       </section>
       {result && <Verdicts result={result} />}
     </>

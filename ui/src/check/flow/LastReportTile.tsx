@@ -30,7 +30,7 @@ export function LastReportTile({ open }: { open: (report: Report) => void }) {
         <span style={{ fontWeight: 700, fontSize: 18, color }}>{report.grade}</span>
       </CircularGauge>
       <div className="grow">
-        <div style={{ fontWeight: 700 }}>{translate_count('dc.last', report.score, { s: report.score })}</div>
+        <div className="bold">{translate_count('dc.last', report.score, { s: report.score })}</div>
         <div className="cap">{caption.join(' · ')}</div>
       </div>
       <Icon name="chev" size={18} />

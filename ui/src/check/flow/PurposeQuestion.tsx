@@ -5,9 +5,9 @@ import type { Purpose } from '../../shared/history';
 import { CutText, Icon, type IconName } from '../../frame/widgets';
 
 const OPTIONS: readonly { purpose: Purpose; icon: IconName; color: string }[] = [
-  { purpose: 'deep', icon: 'check', color: '#16a34a' },
-  { purpose: 'buy', icon: 'sell', color: '#ea580c' },
-  { purpose: 'sell', icon: 'share', color: '#7c3aed' },
+  { purpose: 'deep', icon: 'check', color: 'var(--green-600)' },
+  { purpose: 'buy', icon: 'sell', color: 'var(--orange-600)' },
+  { purpose: 'sell', icon: 'share', color: 'var(--violet-600)' },
 ];
 
 export function PurposeQuestion({ onChoose }: { onChoose: (purpose: Purpose) => void }) {

@@ -19,7 +19,7 @@ export function PointerTest({ done }: { done: Done }) {
   return (
     <TestBody>
       <TestHeading id="pointer" />
-      <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap8 wrap">
         {GESTURES.map((gesture) => (
           <span key={gesture} className={seen.has(gesture) ? 'chip ok' : 'chip'}>
             {seen.has(gesture) && <Icon name="check" size={14} />}

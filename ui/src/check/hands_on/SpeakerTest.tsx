@@ -29,7 +29,7 @@ export function SpeakerTest({ done }: { done: Done }) {
   return (
     <TestBody>
       <TestHeading id="speaker" />
-      <div className="row gap12" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap12 wrap">
         {SIDES.map((side) => (
           <button
             key={side}

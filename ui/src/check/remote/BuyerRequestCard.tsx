@@ -26,7 +26,7 @@ type Statuses = Readonly<Record<string, RemoteRequestStatus>>;
 
 const is_done = (s: RemoteRequestStatus | undefined) => s?.status === 'done' && s.reportUrl !== '';
 
-const DOT_COLORS = { done: '#16a34a', expired: '#9ca3af', waiting: '#f59e0b' } as const;
+const DOT_COLORS = { done: 'var(--green-600)', expired: 'var(--gray-400)', waiting: 'var(--amber-500)' } as const;
 
 /**
  * Follows the shown requests: one round at once and one every 10 s, each asking for every request
@@ -76,7 +76,7 @@ function RequestLine({ request, status, copied, onCopy }: {
   const report_url = status?.reportUrl ?? '';
   // In a narrow card the button goes under the request, which keeps the row's width.
   return (
-    <div className="it" style={{ flexWrap: 'wrap' }}>
+    <div className="it wrap">
       <span style={{ width: 10, height: 10, borderRadius: '50%', background: color, flexShrink: 0 }} />
       <div className="grow" style={{ flexBasis: 180 }}>
         <div className="nm">
@@ -133,7 +133,7 @@ export function BuyerRequestCard() {
   const newest = list[0];
   return (
     <section className="card stack gap12">
-      <div className="row gap8" style={{ fontWeight: 700 }}>
+      <div className="row gap8 bold">
         <Icon name="share" size={16} />
         {translate('rm.buyer')}
       </div>
@@ -151,7 +151,7 @@ export function BuyerRequestCard() {
       <button type="button" className="btn primary" disabled={busy} onClick={() => void create()}>
         {translate(busy ? 'rm.creating' : 'rm.create')}
       </button>
-      {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
+      {error && <div className="err-note">{error}</div>}
       {newest && (
         <div className="stack gap8" style={{ borderTop: '1px solid var(--line)', paddingTop: 12, alignItems: 'center' }}>
           <QrImage text={newest.url} size={130} />

@@ -44,7 +44,7 @@ export function SellerLookupCard({ onStart, ready }: SellerLookupCardProps) {
 
   return (
     <section className="card stack gap12">
-      <div className="row gap8" style={{ fontWeight: 700 }}>
+      <div className="row gap8 bold">
         <Icon name="check" size={16} />
         {translate('rm.seller')}
       </div>
@@ -64,10 +64,10 @@ export function SellerLookupCard({ onStart, ready }: SellerLookupCardProps) {
       <button type="button" className="btn" disabled={busy || !complete} onClick={() => void look_up()}>
         {translate('rm.lookup')}
       </button>
-      {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
+      {error && <div className="err-note">{error}</div>}
       {found && (
         <div className="stack gap8" style={{ background: 'var(--accent-soft)', borderRadius: 12, padding: 12 }}>
-          <div style={{ fontWeight: 700 }}>{translate('rm.found')}</div>
+          <div className="bold">{translate('rm.found')}</div>
           {found.note && (
             <div>
               {`${translate('rm.buyerAsks')}: `}

@@ -24,7 +24,7 @@ export function SendToBuyerCard({ report, onSent }: SendToBuyerCardProps) {
       <section className="card row gap12" style={{ background: 'var(--accent-soft)', alignItems: 'flex-start' }}>
         <Icon name="check" size={20} style={{ color: 'var(--accent)' }} />
         <div className="stack gap4">
-          <div style={{ fontWeight: 700 }}>{translate('rm.sent')}</div>
+          <div className="bold">{translate('rm.sent')}</div>
           <div className="cap">{translate('rm.sentSub', { code })}</div>
         </div>
       </section>
@@ -47,7 +47,7 @@ export function SendToBuyerCard({ report, onSent }: SendToBuyerCardProps) {
 
   return (
     <section className="card stack gap8" style={{ border: '2px solid var(--accent-fill)' }}>
-      <div className="row gap8" style={{ fontWeight: 700 }}>
+      <div className="row gap8 bold">
         <Icon name="share" size={16} />
         {translate('rm.sendTitle', { code })}
       </div>
@@ -55,7 +55,7 @@ export function SendToBuyerCard({ report, onSent }: SendToBuyerCardProps) {
       <button type="button" className="btn primary block" disabled={busy} onClick={() => void send()}>
         {translate(busy ? 'share.busy' : 'rm.send')}
       </button>
-      {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
+      {error && <div className="err-note">{error}</div>}
     </section>
   );
 }

@@ -27,7 +27,7 @@ afterEach(() => {
 });
 
 const field = (host: HTMLElement, selector = 'input') => host.querySelector(selector) as HTMLInputElement;
-const error_line = (host: HTMLElement) => host.querySelector<HTMLElement>('[style*="var(--err)"]')?.textContent ?? null;
+const error_line = (host: HTMLElement) => host.querySelector<HTMLElement>('.err-note')?.textContent ?? null;
 
 const STATUS = {
   code: 'K7Q2XM',
@@ -163,14 +163,14 @@ describe('BuyerRequestCard', () => {
     expect(lines()).toHaveLength(8);
     const dot = (i: number) => (lines()[i]!.firstElementChild as HTMLElement).style.background;
     const state = (i: number) => lines()[i]!.querySelector('.sub')!.textContent;
-    expect([dot(0), dot(1), dot(2)]).toEqual(['rgb(245, 158, 11)', 'rgb(245, 158, 11)', 'rgb(156, 163, 175)']);
+    expect([dot(0), dot(1), dot(2)]).toEqual(['var(--amber-500)', 'var(--amber-500)', 'var(--gray-400)']);
     expect([state(0), state(1), state(2)]).toEqual(['Waiting for the seller', 'Waiting for the seller', 'Expired']);
 
     done_now = true;
     service.calls.length = 0;
     await advance(POLL_MS);
     expect(service.calls).toHaveLength(8);
-    expect([dot(0), state(0)]).toEqual(['rgb(22, 163, 74)', `Seller sent the report · ${format_date_time('2025-06-02T10:00:00.000Z')}`]);
+    expect([dot(0), state(0)]).toEqual(['var(--green-600)', `Seller sent the report · ${format_date_time('2025-06-02T10:00:00.000Z')}`]);
     click(lines()[0]!.querySelector('button')!);
     expect(ui.bridge.calls.at(-1)).toEqual({ command: 'plugin:opener|open_url', args: { url: 'https://pralix.app/r/x' } });
 

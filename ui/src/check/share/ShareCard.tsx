@@ -120,7 +120,7 @@ export function ShareCard({ report, onShared, airdrop = true }: ShareCardProps) 
         <div className="cap">
           <GluedText text={translate('share.note')} />
         </div>
-        {error && <div style={{ color: 'var(--err)', fontSize: 13 }}>{error}</div>}
+        {error && <div className="err-note">{error}</div>}
       </section>
     );
   }
@@ -128,7 +128,7 @@ export function ShareCard({ report, onShared, airdrop = true }: ShareCardProps) 
   const { url, expiresAt } = report.share;
   return (
     <section className="card stack gap12">
-      <div className="row gap8" style={{ fontWeight: 700 }}>
+      <div className="row gap8 bold">
         <Icon name="share" size={16} />
         {translate('share.ready')}
       </div>

@@ -81,7 +81,7 @@ function SidebarView<R extends ReportHeadline>(props: SidebarProps<R>) {
       <div style={{ marginTop: 'auto', paddingTop: 8 }}>{entry(settings_entry)}</div>
       <div className="brand">
         <div className="row gap8">
-          <span className="ico-sq" style={{ width: 26, height: 26, background: '#15803d' }}>
+          <span className="ico-sq" style={{ width: 26, height: 26, background: 'var(--accent-fill)' }}>
             <Icon name="check" size={15} />
           </span>
           <b className="grow" style={{ fontSize: 15 }}>

@@ -36,36 +36,36 @@ const group = (id: PageId, label: string, icon: IconName, color: string, tabs: P
 export const nav_groups: readonly NavSection[] = [
   {
     items: [
-      group('overview', 'nav.overview', 'laptop', '#475569', ['overview', 'battery']),
-      group('deep', 'nav.deep', 'check', '#ea580c', ['deep', 'tests']),
-      group('specs', 'det.title', 'cpu', '#0369a1'),
-      group('security', 'nav.locksSec', 'shield', '#4f46e5', ['security', 'lock']),
+      group('overview', 'nav.overview', 'laptop', 'var(--slate-600)', ['overview', 'battery']),
+      group('deep', 'nav.deep', 'check', 'var(--orange-600)', ['deep', 'tests']),
+      group('specs', 'det.title', 'cpu', 'var(--sky-700)'),
+      group('security', 'nav.locksSec', 'shield', 'var(--indigo-600)', ['security', 'lock']),
     ],
   },
   {
     items: [
-      group('storage', 'nav.storageUsb', 'disk', '#0d9488', ['storage', 'large', 'apps', 'usb']),
-      group('crashes', 'nav.stability', 'activity', '#e11d48', ['crashes', 'startup', 'thermal']),
+      group('storage', 'nav.storageUsb', 'disk', 'var(--teal-600)', ['storage', 'large', 'apps', 'usb']),
+      group('crashes', 'nav.stability', 'activity', 'var(--rose-600)', ['crashes', 'startup', 'thermal']),
     ],
   },
   {
     items: [
-      group('iosdev', 'nav.iosdev', 'phone', '#0f766e'),
-      group('vrdev', 'nav.vrdev', 'vr', '#9333ea'),
-      group('stock', 'nav.stock', 'apps', '#b45309'),
-      group('remote', 'nav.remote', 'share', '#0891b2'),
+      group('iosdev', 'nav.iosdev', 'phone', 'var(--teal-700)'),
+      group('vrdev', 'nav.vrdev', 'vr', 'var(--purple-600)'),
+      group('stock', 'nav.stock', 'apps', 'var(--amber-700)'),
+      group('remote', 'nav.remote', 'share', 'var(--cyan-600)'),
     ],
   },
   {
     items: [
-      group('reports', 'nav.reportShare', 'report', '#2563eb', ['reports', 'history']),
-      group('assistant', 'nav.assistant', 'sparkle', '#7c3aed'),
+      group('reports', 'nav.reportShare', 'report', 'var(--blue-600)', ['reports', 'history']),
+      group('assistant', 'nav.assistant', 'sparkle', 'var(--violet-600)'),
     ],
   },
 ];
 
 /** The entry at the foot of the sidebar; it belongs to no group. */
-export const settings_entry = group('settings', 'nav.settings', 'gear', '#6b7280');
+export const settings_entry = group('settings', 'nav.settings', 'gear', 'var(--gray-500)');
 
 /** Tabs that a group page shows folded, with the key of their fold title. */
 export const folded_tab_labels: Readonly<Partial<Record<PageId, string>>> = {

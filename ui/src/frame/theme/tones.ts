@@ -10,4 +10,4 @@ export const tone_color: Readonly<Record<Tone, string>> = {
 };
 
 /** The square behind the icon of a reading that could not be made: neither good nor bad news. */
-export const NEUTRAL_TILE = '#64748b';
+export const NEUTRAL_TILE = 'var(--slate-500)';

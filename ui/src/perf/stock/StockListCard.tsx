@@ -50,7 +50,7 @@ export function StockListCard({ list, setList }: StockListCardProps) {
 
   return (
     <section className="card stack gap12">
-      <div className="row gap8" style={{ flexWrap: 'wrap' }}>
+      <div className="row gap8 wrap">
         <b className="grow" style={{ fontSize: 18 }}>
           {translate('stk.title', { n: list.length })}
         </b>
@@ -66,7 +66,7 @@ export function StockListCard({ list, setList }: StockListCardProps) {
       </div>
       <div className="cap">{translate('stk.sub')}</div>
       {saved?.path && (
-        <div className="card soft row gap8" role="status" style={{ flexWrap: 'wrap' }}>
+        <div className="card soft row gap8 wrap" role="status">
           <Icon name="check" size={16} />
           <span className="grow" style={{ overflowWrap: 'anywhere' }}>
             {translate('stk.saved', { f: last_component(saved.path) })}
