@@ -1,6 +1,7 @@
 // The protections of macOS and a verdict on signs of tampering; reads only.
 
 import type { ReactNode } from 'react';
+import type { TextKey } from '../frame/i18n/en';
 import { format_date_time, translate } from '../frame/i18n/translate';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../shared/view_context';
@@ -17,7 +18,7 @@ export type SecurityPageProps = Pick<ViewContext, 'checks' | 'device' | 'mac' | 
 
 const CARD_GRID = { display: 'grid', gridTemplateColumns: 'repeat(auto-fit, minmax(320px, 1fr))', gap: 14 };
 
-const BANNER_LOOK: Readonly<Record<BannerState, { color: string; icon: IconName; title: string }>> = {
+const BANNER_LOOK: Readonly<Record<BannerState, { color: string; icon: IconName; title: TextKey }>> = {
   loading: { color: NEUTRAL_TILE, icon: 'shield', title: 'app.loading' },
   tamper: { color: 'var(--red-600)', icon: 'warn', title: 'secp.tamper' },
   unread: { color: NEUTRAL_TILE, icon: 'na', title: 'secp.unread' },
@@ -26,7 +27,7 @@ const BANNER_LOOK: Readonly<Record<BannerState, { color: string; icon: IconName;
 };
 
 /** The caption claims only what was read: Gatekeeper is named only when it is on. */
-function banner_caption(state: BannerState, checks: SecurityPageProps['checks']): string | null {
+function banner_caption(state: BannerState, checks: SecurityPageProps['checks']): TextKey | null {
   if (state === 'loading') return null;
   if (state === 'tamper') return 'secp.tamperSub';
   if (state === 'unread') return 'secp.unreadSub';

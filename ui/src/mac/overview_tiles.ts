@@ -4,6 +4,7 @@
 import { FALLBACK_DETAILS, type Report } from '../shared/report';
 import { deduction_line, score_report } from '../shared/score';
 import { unread_readings, type Reading } from '../shared/unread_readings';
+import type { TextKey } from '../frame/i18n/en';
 import { detail_row_text, format_number, translate, translate_count } from '../frame/i18n/translate';
 import type {
   DeepInfo,
@@ -247,7 +248,7 @@ type HeadlineView = Pick<ViewContext, 'device' | 'details' | 'checks' | 'win' | 
  * It reads no crash log and no Activation Lock; the battery and the drivers never count, as a
  * missing battery may be none.
  */
-const OVERVIEW_READINGS: readonly (readonly [Reading, string])[] = [
+const OVERVIEW_READINGS: readonly (readonly [Reading, TextKey])[] = [
   ['sip', 'check.sip'],
   ['mdm', 'check.mdm'],
   ['disk', 'flow.auto.disk'],

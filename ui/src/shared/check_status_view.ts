@@ -1,5 +1,6 @@
 // How a security check is shown: its label, tone, icon and status text.
 
+import type { TextKey } from '../frame/i18n/en';
 import { translate } from '../frame/i18n/translate';
 import type { CheckStatus, SecurityCheck } from '../frame/records';
 import { has_own } from '../frame/has_own';
@@ -13,7 +14,7 @@ export interface CheckStatusView {
   text: string;
 }
 
-export type StatusLook = readonly [tone: Tone, icon: IconName, text_key: string];
+export type StatusLook = readonly [tone: Tone, icon: IconName, text_key: TextKey];
 
 const UNKNOWN: StatusLook = ['na', 'na', 'st.unknown'];
 

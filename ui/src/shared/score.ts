@@ -2,6 +2,7 @@
 // that sum it up. Texts follow the language active when they are made.
 
 import { first_lower, first_upper } from '../frame/i18n/text_case';
+import type { TextKey } from '../frame/i18n/en';
 import { translate } from '../frame/i18n/translate';
 import { is_phone_report, type Deduction, type Grade, type Report, type ReportDraft, type ScoreResult } from './report';
 import { tone_color } from '../frame/theme/tones';
@@ -120,7 +121,7 @@ export const computer_unread = (report: ShownReport): Reading[] =>
   is_phone_report(report) ? [] : unread_readings(report);
 
 /** The names of the unread readings, as their result rows call them. */
-const READING_NAMES: Readonly<Record<Reading, string>> = {
+const READING_NAMES: Readonly<Record<Reading, TextKey>> = {
   activation_lock: 'check.activation_lock',
   mdm: 'check.mdm',
   sip: 'check.sip',

@@ -1,5 +1,6 @@
 // The sidebar's groups of pages, the page ids they route, and the title of every page.
 
+import type { TextKey } from '../i18n/en';
 import { translate } from '../i18n/translate';
 import type { IconName } from '../widgets/icon_paths';
 
@@ -14,7 +15,7 @@ export interface NavGroup {
   /** Equal to the id of its first tab. */
   id: PageId;
   /** Translation key of the sidebar label, also the title of every tab. */
-  label: string;
+  label: TextKey;
   icon: IconName;
   color: string;
   tabs: readonly PageId[];
@@ -24,7 +25,7 @@ export interface NavSection {
   items: readonly NavGroup[];
 }
 
-const group = (id: PageId, label: string, icon: IconName, color: string, tabs: PageId[] = [id]): NavGroup => ({
+const group = (id: PageId, label: TextKey, icon: IconName, color: string, tabs: PageId[] = [id]): NavGroup => ({
   id,
   label,
   icon,
@@ -68,7 +69,7 @@ export const nav_groups: readonly NavSection[] = [
 export const settings_entry = group('settings', 'nav.settings', 'gear', 'var(--gray-500)');
 
 /** Tabs that a group page shows folded, with the key of their fold title. */
-export const folded_tab_labels: Readonly<Partial<Record<PageId, string>>> = {
+export const folded_tab_labels: Readonly<Partial<Record<PageId, TextKey>>> = {
   large: 'nav.large',
   apps: 'nav.apps',
   startup: 'nav.startup',
