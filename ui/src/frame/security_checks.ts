@@ -49,12 +49,15 @@ const ROWS: ReadonlyMap<CheckId, CheckRow> = new Map(SECURITY_CHECKS.map((c) => 
 
 const check_row = (id: CheckId): CheckRow => ROWS.get(id)!;
 
-/** The ids of a group, in table order. */
-export const checks_of = (group: CheckGroup): CheckId[] =>
-  SECURITY_CHECKS.filter((c) => c.group === group).map((c) => c.id);
+/** The ids of the rows that `keep` keeps, in table order. */
+const ids_where = (keep: (c: CheckRow) => boolean): CheckId[] =>
+  SECURITY_CHECKS.filter(keep).map((c) => c.id);
 
-export const LOCK_CHECKS: readonly CheckId[] = SECURITY_CHECKS.filter((c) => c.lock).map((c) => c.id);
-export const BADGE_CHECKS: readonly CheckId[] = SECURITY_CHECKS.filter((c) => c.badge).map((c) => c.id);
+/** The ids of a group, in table order. */
+export const checks_of = (group: CheckGroup): CheckId[] => ids_where((c) => c.group === group);
+
+export const LOCK_CHECKS: readonly CheckId[] = ids_where((c) => c.lock);
+export const BADGE_CHECKS: readonly CheckId[] = ids_where((c) => c.badge);
 
 /** The status of the first check with this id, if any. */
 export function status_of(checks: readonly SecurityCheck[], id: CheckId): CheckStatus | undefined {
