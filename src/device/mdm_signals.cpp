@@ -38,25 +38,37 @@ bool line_names(std::string_view line, std::string_view host) {
 }  // namespace
 
 std::string mdm_detail(const MdmSignals& s) {
-  const auto flag = [](bool on) { return on ? "1" : "0"; };
-  std::string detail = "a=";
-  detail += flag(s.enrolled);
-  detail += ";b=";
-  detail += flag(s.cloud_record);
-  detail += ";c=";
-  detail += flag(s.no_activation_record);
-  detail += ";d=" + joined(s.redirected_hosts);
-  detail += ";e=";
-  detail += flag(s.prelogin_settings);
-  if (s.disabled_services) detail += ";f=" + joined(*s.disabled_services);
+  std::string detail;
+  const auto add = [&detail](char letter, const std::optional<std::string>& value) {
+    if (!value) return;
+    if (!detail.empty()) detail += ';';
+    detail += letter;
+    detail += '=';
+    detail += *value;
+  };
+  const auto flag = [](std::optional<bool> on) -> std::optional<std::string> {
+    if (!on) return std::nullopt;
+    return *on ? "1" : "0";
+  };
+  const auto list = [](const std::optional<std::vector<std::string>>& names) {
+    return names ? std::optional(joined(*names)) : std::nullopt;
+  };
+  add('a', flag(s.enrolled));
+  add('b', flag(s.cloud_record));
+  add('c', flag(s.no_activation_record));
+  add('d', list(s.redirected_hosts));
+  add('e', flag(s.prelogin_settings));
+  add('f', list(s.disabled_services));
   return detail;
 }
 
 std::string mdm_status(std::string_view profiles_output, const MdmSignals& s) {
   if (profiles_output.empty()) return "unknown";
   if (s.enrolled) return "detected";
-  const bool disabled = s.disabled_services && !s.disabled_services->empty();
-  if (!s.redirected_hosts.empty() || s.prelogin_settings || disabled) {
+  const auto any = [](const std::optional<std::vector<std::string>>& names) {
+    return names && !names->empty();
+  };
+  if (any(s.redirected_hosts) || s.prelogin_settings.value_or(false) || any(s.disabled_services)) {
     return "warn";
   }
   return "not_detected";

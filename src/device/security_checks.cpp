@@ -1,8 +1,6 @@
 #include "device/security_checks.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "device/mdm_signals.h"
 #include "util/folder.h"
@@ -24,13 +22,11 @@ SecurityCheck on_off_check(std::string id, std::string_view output, std::string_
   return {.id = std::move(id), .status = status};
 }
 
-// The file's bytes; "" when it cannot be read.
-std::string read_bytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return "";
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return in.bad() ? "" : bytes.str();
+// Found where either path is; nothing where neither is found and one could not be told of.
+std::optional<bool> either_found(std::optional<bool> first, std::optional<bool> second) {
+  if (first.value_or(false) || second.value_or(false)) return true;
+  if (!first || !second) return std::nullopt;
+  return false;
 }
 
 SecurityCheck mdm_check(const InspectEnv& env) {
@@ -39,13 +35,16 @@ SecurityCheck mdm_check(const InspectEnv& env) {
   const std::filesystem::path settings = env.file(kProfileSettings);
   MdmSignals signals;
   signals.enrolled = reports_enrolment(profiles);
-  signals.cloud_record = path_exists(settings / ".cloudConfigRecordFound");
-  signals.no_activation_record = path_exists(settings / ".cloudConfigNoActivationRecord");
-  signals.redirected_hosts =
-      redirected_hosts(read_bytes(env.file("/etc/hosts")), env.management_hosts);
+  signals.cloud_record = path_found(settings / ".cloudConfigRecordFound");
+  signals.no_activation_record = path_found(settings / ".cloudConfigNoActivationRecord");
+  if (const auto hosts = read_file_if_any(env.file("/etc/hosts"))) {
+    signals.redirected_hosts = redirected_hosts(*hosts, env.management_hosts);
+  } else {
+    signals.redirected_hosts = std::nullopt;
+  }
   signals.prelogin_settings =
-      path_exists(settings / kPreloginFile) ||
-      path_exists(env.file("/Library/Preferences/com.apple.mdm.prelogin.plist"));
+      either_found(path_found(settings / kPreloginFile),
+                   path_found(env.file("/Library/Preferences/com.apple.mdm.prelogin.plist")));
   const std::optional<std::string> services =
       env.run_tool("launchctl", {"print-disabled", "system"});
   signals.disabled_services =

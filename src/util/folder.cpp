@@ -8,6 +8,8 @@
 #include <memory>
 #include <string_view>
 
+#include "util/fd_io.h"
+
 namespace pralix {
 namespace {
 
@@ -28,9 +30,27 @@ bool read_names(DIR* dir, std::vector<std::string>& names) {
 
 }  // namespace
 
-bool path_exists(const std::filesystem::path& path) {
+std::optional<bool> path_found(const std::filesystem::path& path) {
   std::error_code ec;
-  return std::filesystem::exists(path, ec);
+  const std::filesystem::file_status status = std::filesystem::status(path, ec);
+  // A missing file or folder on the way is an answer; any other failure is none.
+  if (ec && status.type() != std::filesystem::file_type::not_found) return std::nullopt;
+  return std::filesystem::exists(status);
+}
+
+bool path_exists(const std::filesystem::path& path) {
+  return path_found(path).value_or(false);
+}
+
+std::optional<std::string> read_file_if_any(const std::filesystem::path& path) {
+  const UniqueFd fd = open_retrying(path.string(), O_RDONLY | O_CLOEXEC);
+  if (!fd) {
+    if (errno == ENOENT || errno == ENOTDIR) return std::string();
+    return std::nullopt;
+  }
+  std::string bytes;
+  if (!read_all(fd.get(), bytes)) return std::nullopt;
+  return bytes;
 }
 
 std::optional<std::vector<std::string>> list_folder(const std::filesystem::path& folder) {

@@ -7,9 +7,15 @@
 
 namespace pralix {
 
-// Whether the path leads to something, following links; false also when the system cannot tell
-// (a folder on the way that may not be searched, for one).
+// Whether the path leads to something, following links; nothing when the system cannot tell (a
+// folder on the way that may not be searched, a loop of links).
+std::optional<bool> path_found(const std::filesystem::path& path);
+
+// The same, where a path the system cannot tell of counts as missing.
 bool path_exists(const std::filesystem::path& path);
+
+// A file's bytes; "" when there is no such file, nothing when it is there but cannot be read.
+std::optional<std::string> read_file_if_any(const std::filesystem::path& path);
 
 // The names of a folder's entries in the order the system lists them, without "." and "..";
 // nothing when the folder cannot be opened. A read error ends the listing early. Symbolic links

@@ -18,17 +18,23 @@ TEST(MdmSignals, StatusRule) {
     const char* status;
   };
   const Case cases[] = {
-      {"no enrolment report at all", "", {.redirected_hosts = {"iprofiles.apple.com"}}, "unknown"},
+      {"no enrolment report at all", "", {.redirected_hosts = Names{"iprofiles.apple.com"}}, "unknown"},
       {"enrolled",
        "mdm enrollment: yes",
        {.enrolled = true, .prelogin_settings = true},
        "detected"},
-      {"a redirected host", "mdm enrollment: no", {.redirected_hosts = {"x"}}, "warn"},
+      {"a redirected host", "mdm enrollment: no", {.redirected_hosts = Names{"x"}}, "warn"},
       {"a pre-login file", "mdm enrollment: no", {.prelogin_settings = true}, "warn"},
       {"a disabled service", "mdm enrollment: no", {.disabled_services = Names{"x"}}, "warn"},
       {"an unread service list",
        "mdm enrollment: no",
        {.disabled_services = std::nullopt},
+       "not_detected"},
+      {"unread files",
+       "mdm enrollment: no",
+       {.cloud_record = std::nullopt,
+        .redirected_hosts = std::nullopt,
+        .prelogin_settings = std::nullopt},
        "not_detected"},
       {"company markers alone",
        "mdm enrollment: no",
@@ -44,10 +50,15 @@ TEST(MdmSignals, DetailText) {
   // An unread service list leaves f out, so that it is not read as "nothing disabled".
   EXPECT_EQ(mdm_detail({.prelogin_settings = true, .disabled_services = std::nullopt}),
             "a=0;b=0;c=0;d=;e=1");
+  // So are signals read from files that could not be told of.
+  EXPECT_EQ(mdm_detail({.no_activation_record = std::nullopt,
+                        .redirected_hosts = std::nullopt,
+                        .prelogin_settings = std::nullopt}),
+            "a=0;b=0;f=");
   EXPECT_EQ(mdm_detail({.enrolled = true,
                         .cloud_record = true,
                         .no_activation_record = true,
-                        .redirected_hosts = {"deviceenrollment.apple.com", "iprofiles.apple.com"},
+                        .redirected_hosts = Names{"deviceenrollment.apple.com", "iprofiles.apple.com"},
                         .prelogin_settings = true,
                         .disabled_services = Names{"com.apple.mdmclient", "com.apple.mdmclient"}}),
             "a=1;b=1;c=1;d=deviceenrollment.apple.com,iprofiles.apple.com;e=1;"

@@ -169,5 +169,24 @@ TEST_F(SecurityCommand, PreloginFileInTheProfileFolder) {
   EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;b=0;c=0;d=;e=1");
 }
 
+// Files that are there but cannot be told of (here a loop of links, and a folder where the hosts
+// file should be; on a Mac, a folder that may not be searched) leave their signals out of the
+// detail, where they read as clear.
+TEST_F(SecurityCommand, FilesThatCannotBeToldOfLeaveTheirSignalsOut) {
+  tools_.answer("profiles", {"status", "-type", "enrollment"}, "MDM enrollment: No\n");
+  tools_.answer("launchctl", {"print-disabled", "system"}, "");
+  std::filesystem::create_directories(root_.path() / "Settings");
+  std::filesystem::create_symlink(".cloudConfigRecordFound",
+                                  root_.path() / "Settings/.cloudConfigRecordFound");
+  std::filesystem::create_symlink("com.apple.mdm.prelogin.plist",
+                                  root_.path() / "Settings/com.apple.mdm.prelogin.plist");
+  std::filesystem::create_directories(root_.path() / "hosts");
+  EXPECT_EQ(status_and_detail(mdm()), "not_detected/a=0;c=0;f=");
+
+  // A pre-login file found at its other place is found all the same.
+  root_.write("Library/Preferences/com.apple.mdm.prelogin.plist", "");
+  EXPECT_EQ(status_and_detail(mdm()), "warn/a=0;c=0;e=1;f=");
+}
+
 }  // namespace
 }  // namespace pralix

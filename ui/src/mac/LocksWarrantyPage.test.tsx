@@ -110,27 +110,30 @@ describe('management card', () => {
     ]);
   });
 
-  it('shows a company record alone on a clean Mac as the one warning, and a detail lacking letters as not found', () => {
-    const signals = card(show({ checks: [mdm('not_detected', 'b=1;f=')] }), 0).signals;
+  it('shows a company record alone on a clean Mac as the one warning, and the letters a detail lacks as unread', () => {
+    const signals = card(show({ checks: [mdm('not_detected', 'a=0;b=1;f=')] }), 0).signals;
     expect(signals.map((s) => s.split(': ')[1])).toEqual([
       'not found (var(--accent))',
       'yes (var(--warn))',
-      'not found (var(--accent))',
-      'not found (var(--accent))',
-      'not found (var(--accent))',
+      "Couldn't read (var(--muted))",
+      "Couldn't read (var(--muted))",
+      "Couldn't read (var(--muted))",
       'not found (var(--accent))',
     ]);
   });
 
+  const FOUND_NONE = 'not found (var(--accent))';
+  const UNREAD = "Couldn't read (var(--muted))";
   it.each([
-    ['the service list left out', 'a=0;b=0;c=0;d=;e=0', "Couldn't read (var(--muted))"],
-    ['no detail at all', undefined, "Couldn't read (var(--muted))"],
-    ['an empty service list', CLEAN, 'not found (var(--accent))'],
-  ])('reads signal F with %s', (_, detail, want) => {
+    ['the service list left out', 'a=0;b=0;c=0;d=;e=0', UNREAD, [FOUND_NONE, FOUND_NONE, FOUND_NONE, FOUND_NONE]],
+    ['no detail at all', undefined, UNREAD, [UNREAD, UNREAD, UNREAD, UNREAD]],
+    ['an empty service list', CLEAN, FOUND_NONE, [FOUND_NONE, FOUND_NONE, FOUND_NONE, FOUND_NONE]],
+  ])('reads signal F with %s', (_, detail, want, files) => {
     const check = { id: 'mdm', status: 'not_detected', ...(detail === undefined ? {} : { detail }) } as SecurityCheck;
     const signals = card(show({ checks: [check] }), 0).signals;
     expect(signals[5]).toBe(`F · Apple management service disabled: ${want}`);
-    expect(signals.slice(0, 5).every((s) => s.endsWith('not found (var(--accent))'))).toBe(true);
+    expect(signals[0]).toMatch(/: not found/);
+    expect(signals.slice(1, 5).map((s) => s.split(': ')[1])).toEqual(files);
   });
 });
 

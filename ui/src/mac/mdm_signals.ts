@@ -53,10 +53,10 @@ export const mdm_alarm = (check: SecurityCheck | undefined): boolean =>
 
 /**
  * Signal a is the enrolment tool's own answer: a status that is no reading of management means
- * the tool said nothing, so a cleared a is not a finding. Signal f is left out of the detail when
- * the service list could not be read. The other signals come from files.
+ * the tool said nothing, so a cleared a is not a finding. The others are left out of the detail
+ * when their file or the service list could not be read.
  */
 export function signal_unread(letter: MdmLetter, check: SecurityCheck, signals: ReadonlyMap<string, string>): boolean {
   if (letter === 'a') return mdm_state_key(check, true) === 'lw.unread';
-  return letter === 'f' && !signals.has('f');
+  return !signals.has(letter);
 }

@@ -89,6 +89,7 @@ describe('thermal test page', () => {
 
     await advance(2000);
     expect(ui.bridge.count('fan_speeds')).toBe(1);
+    expect(ui.bridge.count('gpu_sample')).toBe(1);
     expect(header_button(host).textContent).toBe('Running heavy load… 43s left');
     expect(gauge_text(host)).toBe('2s');
     expect(fan_card(host)!.textContent).toBe('Fan1,800 RPMMeasuring…');
@@ -111,9 +112,9 @@ describe('thermal test page', () => {
       'Compute only for 45 s, no overclocking, no settings changed. · Measured 06/04/2025, 09:30 AM',
     );
 
-    const readings = ui.bridge.count('fan_speeds');
+    const readings = [ui.bridge.count('fan_speeds'), ui.bridge.count('gpu_sample')];
     await advance(10_000);
-    expect(ui.bridge.count('fan_speeds')).toBe(readings);
+    expect([ui.bridge.count('fan_speeds'), ui.bridge.count('gpu_sample')]).toEqual(readings);
   });
 
   it.each([

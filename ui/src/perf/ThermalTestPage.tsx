@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { format_date_time, format_number, translate } from '../frame/i18n/translate';
-import { fan_speeds, stress_cpu } from '../frame/native_calls';
+import { fan_speeds, gpu_sample, stress_cpu } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { LiveStats } from '../frame/records';
 import { tone_color } from '../frame/theme/tones';
@@ -75,6 +75,9 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
         },
         () => {},
       );
+      // A discrete graphics adapter's sample, where the platform gives one; a Mac answers null
+      // and the page has nothing to show for it.
+      gpu_sample().catch(() => null);
     }, TICK_MS);
     const answer = await stress_cpu(THERMAL_TEST_SECS).catch((): number[] => []);
     stop_load(load.current);
