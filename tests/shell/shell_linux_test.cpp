@@ -98,6 +98,11 @@ class ShellWindow : public ::testing::Test {
     key_ = setup.bridge_key;
     setup.page_scripts = {bridge_script(key_, BridgeTransport::MessageHandler), opener_script()};
     setup.state = std::make_shared<AppState>();
+    // The pages poll for plugged devices: the window tests reach neither a real bridge tool,
+    // whose run would start its server, nor the real device daemon.
+    setup.state->inspect.adb_variables.clear();
+    setup.state->inspect.adb_server_port.reset();
+    setup.state->inspect.usbmuxd_socket.clear();
     setup.commands = std::make_unique<CommandTable>(build_command_table(setup.state));
     shell_ = std::make_unique<LinuxShell>(std::move(setup), build_app_context(), places_,
                                           ShellServices{[this](const std::string& url) {
