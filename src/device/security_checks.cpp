@@ -37,11 +37,9 @@ SecurityCheck mdm_check(const InspectEnv& env) {
   signals.enrolled = reports_enrolment(profiles);
   signals.cloud_record = path_found(settings / ".cloudConfigRecordFound");
   signals.no_activation_record = path_found(settings / ".cloudConfigNoActivationRecord");
-  if (const auto hosts = read_file_if_any(env.file("/etc/hosts"))) {
-    signals.redirected_hosts = redirected_hosts(*hosts, env.management_hosts);
-  } else {
-    signals.redirected_hosts = std::nullopt;
-  }
+  const std::optional<std::string> hosts = read_file_if_any(env.file("/etc/hosts"));
+  signals.redirected_hosts =
+      hosts ? std::optional(redirected_hosts(*hosts, env.management_hosts)) : std::nullopt;
   signals.prelogin_settings =
       either_found(path_found(settings / kPreloginFile),
                    path_found(env.file("/Library/Preferences/com.apple.mdm.prelogin.plist")));

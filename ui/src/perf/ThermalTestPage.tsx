@@ -105,7 +105,7 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
   if (verdict === 'none') fan_figure = translate('fan.noneBig');
   let fan_caption = 'th.measuring';
   if (verdict) fan_caption = `th.fan.${verdict}`;
-  else if (!running && series) fan_caption = fan_unjudged_caption(pct, top, busy);
+  else if (!running && series) fan_caption = fan_unjudged_caption(pct, top);
   let button_text = series ? translate('th.again') : translate('th.start');
   if (running) button_text = translate('th.running', { s: THERMAL_TEST_SECS - elapsed });
 

@@ -46,11 +46,13 @@ export function fan_verdict(
   return pct < SUSTAIN_OK_PCT ? 'stuck' : 'quiet';
 }
 
-/** The fan card's caption after a run that gave no verdict, saying what kept it. */
-export function fan_unjudged_caption(pct: number | null, top_rpm: number | null, others_busy: boolean | null): string {
+/**
+ * The fan card's caption after a run that gave no verdict, saying what kept it: the run failed,
+ * the speeds were never read, or (else) other programs were busy.
+ */
+export function fan_unjudged_caption(pct: number | null, top_rpm: number | null): string {
   if (pct === null) return 'th.notRun';
-  if (top_rpm === null) return 'th.fanUnread';
-  return others_busy ? 'th.busy' : 'th.notRun';
+  return top_rpm === null ? 'th.fanUnread' : 'th.busy';
 }
 
 /** The highest fan speed seen so far, after one more reading; a fan whose speed was not read adds nothing. */
