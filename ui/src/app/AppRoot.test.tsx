@@ -1,3 +1,4 @@
+import { Profiler } from 'react';
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from 'vitest';
 import { ios_record } from '../testing/cable_fixtures';
 import { report } from '../testing/report_fixtures';
@@ -9,9 +10,22 @@ import { advance, button, click, mount, settle, type Mounted } from '../testing/
 import { set_language } from '../frame/i18n/translate';
 import type { CableDevice } from '../frame/records';
 import { SETTINGS_KEY } from '../settings/app_settings';
+import { headline, overview_eyebrow } from '../mac/overview_tiles';
+import { tiles } from '../testing/tiles';
 import { AppRoot } from './AppRoot';
-import { fetch_pages } from './routes';
+import { entry_title, fetch_pages } from './routes';
 import { begin_startup_loads } from './use_startup_records';
+
+// Counted, to tell which parts a live sample draws again: the root (its top bar's title), the
+// overview's body (its eyebrow) and its headline card.
+vi.mock('./routes', async (original) => {
+  const routes = await original<typeof import('./routes')>();
+  return { ...routes, entry_title: vi.fn(routes.entry_title) };
+});
+vi.mock('../mac/overview_tiles', async (original) => {
+  const facts = await original<typeof import('../mac/overview_tiles')>();
+  return { ...facts, headline: vi.fn(facts.headline), overview_eyebrow: vi.fn(facts.overview_eyebrow) };
+});
 
 const STARTUP_LOADS = [
   'device_info',
@@ -163,6 +177,51 @@ describe('polling', () => {
     shown = undefined;
     await advance(8000);
     expect([bridge.count('live_stats'), bridge.count('cable_peek')]).toEqual([5, 3]);
+  });
+});
+
+describe('live samples', () => {
+  let cpu: number;
+  beforeEach(() => {
+    cpu = 10;
+    bridge.answer('live_stats', () => ({ cpu_pct: cpu, mem_used_gb: 4, mem_total_gb: 16, top: [] }));
+  });
+
+  /** Three samples with a new processor figure each, once the page has settled. */
+  async function three_samples(): Promise<void> {
+    const asked = bridge.count('live_stats');
+    for (let i = 0; i < 3; i++) {
+      cpu += 20;
+      await advance(2000);
+    }
+    expect(bridge.count('live_stats')).toBe(asked + 3);
+  }
+
+  it('draw nothing on a page that shows no live figure', async () => {
+    let commits = 0;
+    shown = mount(
+      <Profiler id="app" onRender={() => (commits += 1)}>
+        <AppRoot />
+      </Profiler>,
+    );
+    await settle();
+    click(button(shown.host, 'Settings'));
+    await settle();
+    expect(heading(shown.host)).toBe('Settings');
+    commits = 0;
+    await three_samples();
+    expect(commits).toBe(0);
+  });
+
+  it('draw on the overview only the tiles that show them, not the frame, the page or its headline', async () => {
+    bridge.answer('fan_speeds', { fans: [] });
+    const host = await start();
+    expect(tiles(host)[0]![2]).toBe('10%');
+    const draws = () => [entry_title, overview_eyebrow, headline].map((f) => vi.mocked(f).mock.calls.length);
+    const before = draws();
+    await three_samples();
+    expect(tiles(host)[0]![2]).toBe('70%');
+    expect(draws()).toEqual(before);
   });
 });
 

@@ -3,7 +3,7 @@ import { set_language } from '../frame/i18n/translate';
 import * as native from '../frame/native_calls';
 import { Sidebar } from '../frame/nav/Sidebar';
 import { nav_groups, type PageId } from '../frame/nav/nav_groups';
-import type { CableDevice, LiveStats, StorageScan } from '../frame/records';
+import type { CableDevice, StorageScan } from '../frame/records';
 import { load_settings, save_settings, type AppSettings } from '../settings/app_settings';
 import { use_theme } from '../frame/theme/use_theme';
 import { check_for_update } from '../frame/updater';
@@ -18,7 +18,7 @@ import {
   go_to,
   type HistoryEntry,
 } from '../shared/history';
-import { append_sample, live_sample } from './live_samples';
+import { LiveContext, live_store } from '../shared/live_store';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
@@ -29,7 +29,7 @@ import { newest_stored_report } from '../shared/stored_reports';
 import { TopBar } from './TopBar';
 import { use_poll } from '../shared/use_poll';
 import { use_startup_records } from './use_startup_records';
-import type { LiveSample, ViewContext } from '../shared/view_context';
+import type { ViewContext } from '../shared/view_context';
 
 const LIVE_EVERY_MS = 2000;
 const PLUG_EVERY_MS = 4000;
@@ -49,8 +49,8 @@ export function AppRoot() {
   const { records, failed, put, refresh } = use_startup_records();
   const [scan, setScan] = useState<StorageScan | null>(null);
   const [last, setLast] = useState(newest_stored_report);
-  const [live, setLive] = useState<LiveStats | null>(null);
-  const [samples, setSamples] = useState<LiveSample[]>([]);
+  // Fed by the live poll without a render of the root: only what shows live figures reads it.
+  const [live] = useState(live_store);
   const [updateVersion, setUpdateVersion] = useState<string | null>(null);
   const [notice, setNotice] = useState<CableDevice | null>(null);
   const plugged = useRef<ReadonlySet<string> | null>(null);
@@ -58,15 +58,7 @@ export function AppRoot() {
   use_theme(settings.theme);
 
   const polling = !is_mobile_agent();
-  use_poll(
-    native.live_stats,
-    LIVE_EVERY_MS,
-    (stats) => {
-      setLive(stats);
-      setSamples((old) => append_sample(old, live_sample(stats)));
-    },
-    polling,
-  );
+  use_poll(native.live_stats, LIVE_EVERY_MS, live.put, polling);
   use_poll(
     native.cable_peek,
     PLUG_EVERY_MS,
@@ -117,7 +109,8 @@ export function AppRoot() {
   };
 
   const { device } = records;
-  // Kept between live samples, so that the sidebar is not drawn again with each of them.
+  // Kept between the root's renders (a new device's notice, say), so that the sidebar is not drawn
+  // again with each of them.
   const badges = useMemo(
     () => sidebar_badges(records.crashes, records.checks, device),
     [records.crashes, records.checks, device],
@@ -127,8 +120,6 @@ export function AppRoot() {
   const view: ViewContext = {
     ...records,
     failed,
-    live,
-    hist: samples,
     last,
     scan,
     setScan,
@@ -145,44 +136,46 @@ export function AppRoot() {
 
   const entry = current_entry(history);
   return (
-    <div className={`app shell ${mac ? 'mac' : 'win'}${mobile ? ' mobile' : ''}`}>
-      {/* Keyed by the language, as the top bar: its labels change with it. */}
-      <Sidebar
-        key={settings.lang}
-        sections={nav_groups}
-        selected={selected_entry(entry)}
-        navigate={nav}
-        badges={badges}
-        last={last}
-        open={open}
-      />
-      <div className="mainw">
-        {/* Keyed by the language: the bar's own labels change with it, not only its title. */}
-        <TopBar
+    <LiveContext value={live}>
+      <div className={`app shell ${mac ? 'mac' : 'win'}${mobile ? ' mobile' : ''}`}>
+        {/* Keyed by the language, as the top bar: its labels change with it. */}
+        <Sidebar
           key={settings.lang}
-          title={entry_title(entry)}
-          canBack={can_go_back(history)}
-          canForward={can_go_forward(history)}
-          updateVersion={updateVersion}
-          onBack={back}
-          onForward={forward}
-          onRefresh={refresh}
-          onSettings={open_settings}
+          sections={nav_groups}
+          selected={selected_entry(entry)}
+          navigate={nav}
+          badges={badges}
+          last={last}
+          open={open}
         />
-        <main className="content" key={`${settings.lang}-${history.index}`}>
-          {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_report, go })}
-        </main>
+        <div className="mainw">
+          {/* Keyed by the language: the bar's own labels change with it, not only its title. */}
+          <TopBar
+            key={settings.lang}
+            title={entry_title(entry)}
+            canBack={can_go_back(history)}
+            canForward={can_go_forward(history)}
+            updateVersion={updateVersion}
+            onBack={back}
+            onForward={forward}
+            onRefresh={refresh}
+            onSettings={open_settings}
+          />
+          <main className="content" key={`${settings.lang}-${history.index}`}>
+            {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_report, go })}
+          </main>
+        </div>
+        {notice && (
+          <NewDeviceToast
+            device={notice}
+            onView={(page) => {
+              setNotice(null);
+              nav(page);
+            }}
+            onClose={() => setNotice(null)}
+          />
+        )}
       </div>
-      {notice && (
-        <NewDeviceToast
-          device={notice}
-          onView={(page) => {
-            setNotice(null);
-            nav(page);
-          }}
-          onClose={() => setNotice(null)}
-        />
-      )}
-    </div>
+    </LiveContext>
   );
 }

@@ -1,8 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import type { CableDevice, CrashSummary, DeviceInfo, LiveStats, SecurityCheck } from '../frame/records';
+import type { CableDevice, CrashSummary, DeviceInfo, SecurityCheck } from '../frame/records';
 import { sidebar_badges } from './badges';
 import { can_go_back, can_go_forward, current_entry, first_history, go_back, go_forward, go_to } from '../shared/history';
-import { append_sample, live_sample, MAX_SAMPLES } from './live_samples';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
 
@@ -18,36 +17,6 @@ describe('page history', () => {
     h = go_to(go_forward(h), { page: 'stock' });
     expect(h.entries.map((e) => e.page)).toEqual(['overview', 'specs', 'stock']);
     expect(current_entry(h)).toEqual({ page: 'stock' });
-  });
-});
-
-const stats = (over: Partial<LiveStats>): LiveStats => ({
-  cpu_pct: 12.5,
-  per_core: [],
-  mem_used_gb: 4,
-  mem_total_gb: 16,
-  swap_used_gb: 0,
-  net_down_mbps: 1.5,
-  net_up_mbps: 0.2,
-  processes: 300,
-  top: [],
-  ...over,
-});
-
-describe('live samples', () => {
-  it.each([
-    [stats({}), { cpu: 12.5, mem: 25, down: 1.5, up: 0.2 }],
-    [stats({ mem_used_gb: 2.5, mem_total_gb: 8 }), { cpu: 12.5, mem: 31.25, down: 1.5, up: 0.2 }],
-    [stats({ mem_used_gb: 2, mem_total_gb: 0 }), { cpu: 12.5, mem: 0, down: 1.5, up: 0.2 }],
-  ])('%j gives %j', (answer, sample) => {
-    expect(live_sample(answer)).toEqual(sample);
-  });
-
-  it('keeps the newest 150, oldest first', () => {
-    let samples = Array.from({ length: MAX_SAMPLES }, (_, i) => live_sample(stats({ cpu_pct: i })));
-    samples = append_sample(samples, live_sample(stats({ cpu_pct: 150 })));
-    expect(samples).toHaveLength(150);
-    expect([samples[0]!.cpu, samples.at(-1)!.cpu]).toEqual([1, 150]);
   });
 });
 

@@ -66,7 +66,7 @@ const PAGES: Readonly<Record<Exclude<PageId, 'settings'>, (view: ViewContext) =>
   apps: (view) => <Apps.Page {...view} />,
   startup: (view) => <StartupItems.Page {...view} />,
   usb: (view) => <UsbDrives.Page mac={view.mac} />,
-  thermal: (view) => <ThermalTest.Page live={view.live} />,
+  thermal: () => <ThermalTest.Page />,
   stock: (view) => <Stock.Page device={view.device} checks={view.checks} />,
   // Keyed apart, so moving between the two pages reads the devices afresh.
   iosdev: (view) => (

@@ -11,7 +11,7 @@ const FANS_EVERY_MS = 3000;
 
 /**
  * The fans, read every three seconds while the tile is shown; hidden while they cannot be read.
- * Drawn again only with its own readings, not with the page's live samples.
+ * Drawn again only with its own readings, not with every render of the page.
  */
 export const FansTile = memo(function FansTile() {
   // undefined until the first answer; null while the controller cannot be read.

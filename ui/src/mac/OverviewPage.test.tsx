@@ -34,8 +34,6 @@ const loading = {
   details: null,
   checks: null,
   win: null,
-  live: null,
-  hist: [],
   last: null,
   failed: new Set(),
 } satisfies Partial<ViewContext>;
@@ -86,10 +84,9 @@ describe('overview page', () => {
       deep: deep(),
       details,
       checks: checks(),
-      live,
-      hist: [{ cpu: 70, mem: 75, down: 3, up: 0.4 }],
       last,
     });
+    ui.sample(live);
     await settle();
     expect(host.querySelector('.pghead')!.textContent).toBe('MacBook Air · macOS 14.5 SonomaYour device');
     expect(host.querySelector('.card.warn [data-testid=ov-headline]')!.textContent).toBe(
@@ -115,17 +112,18 @@ describe('overview page', () => {
     expect([navigated, opened]).toEqual([['deep'], [last]]);
   });
 
-  const top = (xcode: number, safari: number) => ({
-    live: {
-      ...live,
-      top: [
-        { name: 'Xcode', cpu_pct: xcode, mem_mb: 900 },
-        { name: 'Safari', cpu_pct: safari, mem_mb: 300 },
-      ].sort((a, b) => b.cpu_pct - a.cpu_pct),
-    },
+  const top = (xcode: number, safari: number): LiveStats => ({
+    ...live,
+    top: [
+      { name: 'Xcode', cpu_pct: xcode, mem_mb: 900 },
+      { name: 'Safari', cpu_pct: safari, mem_mb: 300 },
+    ].sort((a, b) => b.cpu_pct - a.cpu_pct),
   });
-  const sample = (view: Partial<ViewContext>) =>
-    ui.shown!.rerender(<OverviewPage {...loading} {...view} nav={() => {}} open={() => {}} />);
+  /** The overview drawn after a first live reading came in. */
+  const show_sample = (stats: LiveStats) => {
+    ui.sample(stats);
+    return show();
+  };
   const top_rows = (host: HTMLElement) =>
     [...host.querySelectorAll('b')]
       .filter((b) => ['Xcode', 'Safari'].includes(b.textContent!))
@@ -134,10 +132,10 @@ describe('overview page', () => {
     rows.map((row) => [row.firstElementChild, ...row.querySelectorAll('span')].map((cell) => cell!.textContent));
 
   it('shows processes that change places in the top apps in the rows already there', () => {
-    const host = show(top(40, 20));
+    const host = show_sample(top(40, 20));
     const rows = () => top_rows(host);
     const before = rows();
-    sample(top(40, 45));
+    ui.sample(top(40, 45));
     const after = rows();
     expect(after).toHaveLength(2);
     after.forEach((row, place) => expect(row).toBe(before[place]));
@@ -149,15 +147,15 @@ describe('overview page', () => {
 
   it('leaves the top apps as they stand while they are out of view, and shows the newest sample once in view', async () => {
     const seen = watch_visibility();
-    const host = show(top(40, 20));
+    const host = show_sample(top(40, 20));
     await settle();
     const first = [
       ['Xcode', '40%', '900 MB'],
       ['Safari', '20%', '300 MB'],
     ];
     seen.report(false);
-    sample(top(40, 45));
-    sample({ live: { ...top(10, 30).live, cpu_pct: 12 } });
+    ui.sample(top(40, 45));
+    ui.sample({ ...top(10, 30), cpu_pct: 12 });
     expect(figures(top_rows(host))).toEqual(first);
     // The other tiles still follow every sample.
     expect(tiles(host)[0]![2]).toBe('12%');
@@ -166,7 +164,7 @@ describe('overview page', () => {
       ['Safari', '30%', '300 MB'],
       ['Xcode', '10%', '900 MB'],
     ]);
-    sample(top(40, 20));
+    ui.sample(top(40, 20));
     expect(figures(top_rows(host))).toEqual(first);
   });
 

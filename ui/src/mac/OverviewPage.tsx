@@ -3,6 +3,7 @@
 
 import { memo } from 'react';
 import { translate } from '../frame/i18n/translate';
+import { use_live } from '../shared/live_store';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { ViewContext } from '../shared/view_context';
 import { NEUTRAL_TILE, tone_color } from '../frame/theme/tones';
@@ -25,7 +26,7 @@ import { TopAppsTile } from './TopAppsTile';
 
 type OverviewProps = Pick<
   ViewContext,
-  'device' | 'deep' | 'details' | 'checks' | 'win' | 'failed' | 'live' | 'hist' | 'last' | 'nav' | 'open'
+  'device' | 'deep' | 'details' | 'checks' | 'win' | 'failed' | 'last' | 'nav' | 'open'
 >;
 
 type HeadlineProps = Pick<OverviewProps, 'device' | 'details' | 'checks' | 'win' | 'failed' | 'last' | 'nav' | 'open'>;
@@ -38,7 +39,7 @@ const HEADLINE_ICONS: Readonly<Record<TileTone, { icon: IconName; color: string 
   na: { icon: 'na', color: NEUTRAL_TILE },
 };
 
-/** Scored and drawn again only when its records change, not with every live sample. */
+/** Scored and drawn again only when its records change. */
 const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
   const { device, last, nav, open } = props;
   const { tone, text, lines, muted } = headline(props);
@@ -74,7 +75,7 @@ const HeadlineCard = memo(function HeadlineCard(props: HeadlineProps) {
   );
 });
 
-/** The tiles of readings made once, drawn again only when those readings change, not with every live sample. */
+/** The tiles of readings made once, drawn again only when those readings change. */
 const ReadingTiles = memo(function ReadingTiles({
   device,
   deep,
@@ -108,8 +109,23 @@ const ReadingTiles = memo(function ReadingTiles({
   );
 });
 
+/** The processor's and the memory's tiles: drawn again with each live sample, apart from the page. */
+function LoadTiles({ device }: Pick<OverviewProps, 'device'>) {
+  const { live, hist } = use_live();
+  return (
+    <>
+      <OverviewTile icon="cpu" color="var(--blue-600)" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
+        <LineChart series={[{ values: hist.map((s) => s.cpu), color: 'var(--blue-600)' }]} max={100} height={48} />
+      </OverviewTile>
+      <OverviewTile icon="memory" color="var(--fuchsia-600)" label={translate('ov3.ram')} {...memory_tile(device, live)}>
+        <LineChart series={[{ values: hist.map((s) => s.mem), color: 'var(--fuchsia-600)' }]} max={100} height={48} />
+      </OverviewTile>
+    </>
+  );
+}
+
 export function OverviewPage(props: OverviewProps) {
-  const { device, deep, details, failed, live, hist, last } = props;
+  const { device, deep, details, failed, last } = props;
   const last_net = last?.net ? as_saved_net_speed({ net: last.net, at: last.createdAt }) : null;
   return (
     <div className="stack gap16">
@@ -125,17 +141,12 @@ export function OverviewPage(props: OverviewProps) {
         open={props.open}
       />
       <div className="tiles">
-        <OverviewTile icon="cpu" color="var(--blue-600)" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
-          <LineChart series={[{ values: hist.map((s) => s.cpu), color: 'var(--blue-600)' }]} max={100} height={48} />
-        </OverviewTile>
-        <OverviewTile icon="memory" color="var(--fuchsia-600)" label={translate('ov3.ram')} {...memory_tile(device, live)}>
-          <LineChart series={[{ values: hist.map((s) => s.mem), color: 'var(--fuchsia-600)' }]} max={100} height={48} />
-        </OverviewTile>
+        <LoadTiles device={device} />
         <ReadingTiles device={device} deep={deep} details={details} failed={failed} />
-        <NetworkTile live={live} hist={hist} deep={deep} lastNet={last_net} />
+        <NetworkTile deep={deep} lastNet={last_net} />
         <FansTile />
       </div>
-      <TopAppsTile live={live} />
+      <TopAppsTile />
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { memo, useRef } from 'react';
 import { translate } from '../frame/i18n/translate';
-import type { ViewContext } from '../shared/view_context';
+import { use_live, type LiveState } from '../shared/live_store';
 import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
 import { TileStatus } from '../frame/widgets/OverviewTile';
@@ -23,7 +23,7 @@ function BarWithFigure({ value, text, color }: { value: number; text: string; co
   );
 }
 
-type TileBody = Pick<ViewContext, 'live'> & { in_view: boolean };
+type TileBody = Pick<LiveState, 'live'> & { in_view: boolean };
 
 /**
  * Drawn again with a new sample only while the tile shows: below the fold its rows would be laid
@@ -74,7 +74,8 @@ const TopAppsBody = memo(
  * The processes that use the machine most, as the live sample lists them. Its bars change with
  * every sample, so they stand at their values instead of sweeping to them.
  */
-export function TopAppsTile({ live }: Pick<ViewContext, 'live'>) {
+export function TopAppsTile() {
+  const { live } = use_live();
   const card = useRef<HTMLElement>(null);
   const in_view = use_in_view(card);
   return (

@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
-import type { NetSpeedResult } from '../frame/records';
+import type { LiveStats, NetSpeedResult } from '../frame/records';
+import { live_feed } from '../testing/live_feed';
 import { deep } from '../testing/mac_fixtures';
 import { button, click, mount, settle, type Mounted } from '../testing/render';
 import { NetworkTile } from './NetworkTile';
@@ -11,14 +12,15 @@ vi.mock('./net_speed', () => ({ run_net_speed_test: vi.fn() }));
 const run = vi.mocked(run_net_speed_test);
 
 let shown: Mounted | undefined;
-const samples = [
-  { cpu: 10, mem: 40, down: 1.5, up: 0.2 },
-  { cpu: 12, mem: 41, down: 12.25, up: 0.84 },
-];
-const live = { net_down_mbps: 12.25, net_up_mbps: 0.84 } as Parameters<typeof NetworkTile>[0]['live'];
+const rates = (down: number, up: number) =>
+  ({ cpu_pct: 10, mem_used_gb: 4, mem_total_gb: 16, net_down_mbps: down, net_up_mbps: up }) as LiveStats;
 
+/** The tile after two live readings. */
 function show(lastNet: Parameters<typeof NetworkTile>[0]['lastNet'] = null) {
-  shown = mount(<NetworkTile live={live} hist={samples} deep={deep()} lastNet={lastNet} />);
+  const feed = live_feed();
+  feed.put(rates(1.5, 0.2));
+  feed.put(rates(12.25, 0.84));
+  shown = mount(feed.wrap(<NetworkTile deep={deep()} lastNet={lastNet} />));
   return shown.host;
 }
 

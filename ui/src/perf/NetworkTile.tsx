@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import { format_number, translate } from '../frame/i18n/translate';
+import { use_live } from '../shared/live_store';
 import type { ViewContext } from '../shared/view_context';
 import { iso_seconds, LineChart, relative_age } from '../frame/widgets';
 import { OverviewTile } from '../frame/widgets/OverviewTile';
@@ -7,7 +8,7 @@ import { run_net_speed_test } from './net_speed';
 import { save_net_speed, type SavedNetSpeed } from './net_speed_store';
 import { first_measurement, net_tone, wifi_text } from './network_tile';
 
-export interface NetworkTileProps extends Pick<ViewContext, 'live' | 'hist' | 'deep'> {
+export interface NetworkTileProps extends Pick<ViewContext, 'deep'> {
   /** The newest report's measurement with that report's creation time, or null. */
   lastNet: SavedNetSpeed | null;
 }
@@ -15,7 +16,8 @@ export interface NetworkTileProps extends Pick<ViewContext, 'live' | 'hist' | 'd
 const rate = (mbps: number | undefined) => (mbps === undefined ? '–' : format_number(mbps, 1));
 
 /** The live network rates, the newest line speed measurement and a button that measures again. */
-export function NetworkTile({ live, hist, deep, lastNet }: NetworkTileProps) {
+export function NetworkTile({ deep, lastNet }: NetworkTileProps) {
+  const { live, hist } = use_live();
   const [shown, setShown] = useState(() => first_measurement(lastNet));
   const [running, setRunning] = useState(false);
   const [failed, setFailed] = useState(false);

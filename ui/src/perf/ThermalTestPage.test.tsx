@@ -10,7 +10,7 @@ const ui = page_tests((bridge) => bridge.hold('stress_cpu').answer('fan_speeds',
 const fans = (...rpm: number[]): FanReadings => ({ fans: rpm.map((r) => ({ rpm: r, min: 1200, max: 6000 })) });
 
 function show(): HTMLElement {
-  return ui.show(<ThermalTestPage live={null} />).host;
+  return ui.show(<ThermalTestPage />).host;
 }
 
 /** A live reading in which one other program takes `others` percent of all processors. */
@@ -159,18 +159,19 @@ describe('thermal test page', () => {
     { what: 'busy', shares: [40, 20], text: 'Other programs were busy during the test. Close them and run it again.', colour: 'var(--muted)' },
     { what: 'quiet', shares: [30, 20], text: 'Throttles when hot', colour: 'var(--warn)' },
   ])('judges the cooling only when other programs were not busy ($what)', async ({ shares, text, colour }) => {
-    const { host, rerender } = ui.show(<ThermalTestPage live={live_with(99)} />);
+    const host = show();
+    ui.sample(live_with(99));
     click(header_button(host));
     await settle();
     // The reading from before the start does not count; those during the run do.
     for (const share of shares) {
-      rerender(<ThermalTestPage live={live_with(share)} />);
+      ui.sample(live_with(share));
       await advance(2000);
     }
     ui.bridge.settle('stress_cpu', run_of(45, 1000, 800));
     await settle();
     // A reading after the run does not count either.
-    rerender(<ThermalTestPage live={live_with(99)} />);
+    ui.sample(live_with(99));
     expect([gauge_text(host), cpu_card(host).textContent, host.querySelector('svg circle + circle')!.getAttribute('stroke')]).toEqual([
       '80%',
       `80%CPU sustained performance${text}Below 85% = poor cooling (dusty fan, dry paste).`,

@@ -2,8 +2,8 @@ import { useEffect, useRef, useState } from 'react';
 import { format_date_time, format_number, translate } from '../frame/i18n/translate';
 import { fan_speeds, gpu_sample, stress_cpu } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
-import type { LiveStats } from '../frame/records';
 import { tone_color } from '../frame/theme/tones';
+import { use_each_live } from '../shared/live_store';
 import { CircularGauge, LineChart } from '../frame/widgets';
 import { start_gpu_load } from './gpu_load';
 import {
@@ -35,9 +35,9 @@ function stop_load(load: Load): void {
 
 /**
  * 45 s of heavy load, judged by how much speed the processor keeps and what the fans do, unless
- * other programs were busy meanwhile. `live` is the root's newest live reading.
+ * other programs were busy meanwhile, as the root's live readings during the run tell.
  */
-export function ThermalTestPage({ live }: { live: LiveStats | null }) {
+export function ThermalTestPage() {
   const [running, setRunning] = useState(false);
   const [elapsed, setElapsed] = useState(0);
   const [series, setSeries] = useState<number[] | null>(null);
@@ -51,9 +51,7 @@ export function ThermalTestPage({ live }: { live: LiveStats | null }) {
 
   useEffect(() => () => stop_load(load.current), []);
 
-  useEffect(() => {
-    if (live && shares.current) shares.current.push(others_share(live.top));
-  }, [live]);
+  use_each_live((live) => shares.current?.push(others_share(live.top)));
 
   const start = async () => {
     setRunning(true);

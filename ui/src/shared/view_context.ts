@@ -5,7 +5,6 @@ import type {
   HardwareDetails,
   InstalledApp,
   JsonObject,
-  LiveStats,
   SecurityCheck,
   StartupItem,
   StorageScan,
@@ -28,20 +27,10 @@ export interface StartupRecords {
 
 export type StartupKey = keyof StartupRecords;
 
-/** One point of the live history. */
-export interface LiveSample {
-  cpu: number;
-  mem: number;
-  down: number;
-  up: number;
-}
-
 /** What the root hands to every page, each field as a property of the same name. */
 export interface ViewContext extends StartupRecords {
   /** The start-up loads whose last answer failed: their record will not come until a refresh. */
   failed: ReadonlySet<StartupKey>;
-  live: LiveStats | null;
-  hist: readonly LiveSample[];
   last: Report | null;
   scan: StorageScan | null;
   setScan: (scan: StorageScan | null) => void;

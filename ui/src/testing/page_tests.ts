@@ -4,7 +4,9 @@
 import type { ReactElement } from 'react';
 import { afterEach, beforeEach, vi } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
+import type { LiveStats } from '../frame/records';
 import { FakeBridge } from './fake_bridge';
+import { live_feed, type LiveFeed } from './live_feed';
 import { mount, type Mounted } from './render';
 
 export interface PageTests {
@@ -12,8 +14,10 @@ export interface PageTests {
   readonly bridge: FakeBridge;
   /** What the running test showed last, if anything. */
   readonly shown: Mounted | undefined;
-  /** Mounts the element for the running test. */
+  /** Mounts the element for the running test, fed the test's live readings. */
   show(element: ReactElement): Mounted;
+  /** Brings in a live reading for what the test shows, as the root's poll does. */
+  sample(stats: LiveStats): void;
   /** Takes down what the running test showed, before the test ends. */
   unmount(): void;
 }
@@ -22,8 +26,10 @@ export interface PageTests {
 export function page_tests(answers: (bridge: FakeBridge) => FakeBridge = (bridge) => bridge): PageTests {
   let bridge: FakeBridge | undefined;
   let shown: Mounted | undefined;
+  let live: LiveFeed | undefined;
   beforeEach(() => {
     set_language('en');
+    live = live_feed();
     bridge = answers(new FakeBridge()).install();
   });
   afterEach(() => {
@@ -42,8 +48,13 @@ export function page_tests(answers: (bridge: FakeBridge) => FakeBridge = (bridge
       return shown;
     },
     show(element) {
-      shown = mount(element);
+      const { wrap } = live!;
+      const mounted = mount(wrap(element));
+      shown = { ...mounted, rerender: (next) => mounted.rerender(wrap(next)) };
       return shown;
+    },
+    sample(stats) {
+      live!.put(stats);
     },
     unmount() {
       shown?.unmount();

@@ -100,5 +100,5 @@ function SidebarView<R extends ReportHeadline>(props: SidebarProps<R>) {
   );
 }
 
-/** Drawn again only when its own props change, not with every live sample of the root. */
+/** Drawn again only when its own props change, not with every render of the root. */
 export const Sidebar = memo(SidebarView) as typeof SidebarView;

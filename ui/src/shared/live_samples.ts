@@ -1,5 +1,12 @@
 import type { LiveStats } from '../frame/records';
-import type { LiveSample } from '../shared/view_context';
+
+/** One point of the live history. */
+export interface LiveSample {
+  cpu: number;
+  mem: number;
+  down: number;
+  up: number;
+}
 
 /** Five minutes of samples at one every two seconds. */
 export const MAX_SAMPLES = 150;
