@@ -22,7 +22,7 @@ import { LiveContext, live_store } from '../shared/live_store';
 import { NewDeviceToast } from './NewDeviceToast';
 import { is_mac_agent, is_mobile_agent } from './platform';
 import { plug_step } from './plug_watch';
-import { entry_title, fetch_pages, main_content, selected_entry } from './routes';
+import { entry_title, fetch_entry_pages, main_content, selected_entry } from './routes';
 import type { Report } from '../shared/report';
 import { save_report } from '../shared/report_store';
 import { newest_stored_report } from '../shared/stored_reports';
@@ -69,12 +69,6 @@ export function AppRoot() {
     },
     polling,
   );
-
-  // The other pages' scripts, fetched once the first page is drawn, so that opening one waits
-  // for nothing.
-  useEffect(() => {
-    void fetch_pages();
-  }, []);
 
   useEffect(() => {
     let mounted = true;
@@ -144,6 +138,7 @@ export function AppRoot() {
           sections={nav_groups}
           selected={selected_entry(entry)}
           navigate={nav}
+          preload={fetch_entry_pages}
           badges={badges}
           last={last}
           open={open}

@@ -11,7 +11,7 @@ import { folded_tab_labels, group_of_page, page_title, routed_page, type PageId 
 import type { AppSettings } from '../settings/app_settings';
 import { is_assistant_entry, is_result_entry, is_test_entry, type HistoryEntry } from '../shared/history';
 import { runs_on_linux } from '../shared/host_system';
-import { lazy_page } from './lazy_page';
+import { lazy_page, type LazyPage } from './lazy_page';
 import type { ViewContext } from '../shared/view_context';
 
 // The overview group is in the first script; every other page is a chunk of its own.
@@ -37,15 +37,44 @@ const Settings = lazy_page(() => import('../settings/SettingsPage'), (m) => m.Se
 const CheckFlow = lazy_page(() => import('../check/flow/CheckFlowPage'), (m) => m.CheckFlowPage);
 const Result = lazy_page(() => import('../check/ResultPage'), (m) => m.ResultPage);
 
-const LAZY_PAGES = [
-  Specs, Stability, DeviceCheck, HandsOnTests, Reports, History, Security, LocksWarranty, Storage, LargeFiles,
-  Apps, StartupItems, UsbDrives, ThermalTest, Stock, CableDevices, RemoteCheck, Assistant, Settings, CheckFlow,
-  Result,
-];
+/** The pages outside the first script that each page id shows as a tab. */
+const LAZY_TABS: Readonly<Partial<Record<PageId, Pick<LazyPage<never>, 'fetch'>>>> = {
+  specs: Specs,
+  crashes: Stability,
+  deep: DeviceCheck,
+  tests: HandsOnTests,
+  reports: Reports,
+  history: History,
+  security: Security,
+  lock: LocksWarranty,
+  storage: Storage,
+  large: LargeFiles,
+  apps: Apps,
+  startup: StartupItems,
+  usb: UsbDrives,
+  thermal: ThermalTest,
+  stock: Stock,
+  iosdev: CableDevices,
+  vrdev: CableDevices,
+  remote: RemoteCheck,
+  assistant: Assistant,
+  settings: Settings,
+};
 
-/** Fetches the scripts of all pages outside the first script, so that opening any of them waits for nothing. */
+/**
+ * Fetches the scripts of what opening the page shows, every tab of its group, once the pointer or
+ * the focus comes to its sidebar entry: opening it from there waits for nothing, and the scripts
+ * of pages never opened are not held. Answers when they are all there or failed.
+ */
+export function fetch_entry_pages(page: PageId): Promise<void[]> {
+  const tabs = group_of_page(page)?.tabs ?? [page];
+  return Promise.all(tabs.flatMap((tab) => LAZY_TABS[tab]?.fetch() ?? []));
+}
+
+/** Fetches the scripts of all pages outside the first script at once, as the tests draw any page without waiting. */
 export function fetch_pages(): Promise<void[]> {
-  return Promise.all(LAZY_PAGES.map((page) => page.fetch()));
+  const pages = [...Object.values(LAZY_TABS), CheckFlow, Result];
+  return Promise.all(pages.map((page) => page.fetch()));
 }
 
 /** The page of each tab, given the page context. */

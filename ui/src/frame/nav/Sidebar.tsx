@@ -16,6 +16,8 @@ export interface SidebarProps<R extends ReportHeadline> {
   sections: readonly NavSection[];
   selected: PageId;
   navigate: (page: PageId) => void;
+  /** Called when the pointer or the focus comes to an entry, before it may be opened. */
+  preload: (page: PageId) => void;
   /** Badge texts by group id; a group without a value shows none. */
   badges: Readonly<Record<string, string>>;
   last: R | null;
@@ -27,15 +29,18 @@ interface EntryProps {
   selected: boolean;
   badge: string | undefined;
   navigate: (page: PageId) => void;
+  preload: (page: PageId) => void;
 }
 
-function Entry({ item, selected, badge, navigate }: EntryProps) {
+function Entry({ item, selected, badge, navigate, preload }: EntryProps) {
   return (
     <button
       type="button"
       className={selected ? 'si sel' : 'si'}
       aria-current={selected ? 'page' : undefined}
       onClick={() => navigate(item.id)}
+      onPointerEnter={() => preload(item.id)}
+      onFocus={() => preload(item.id)}
     >
       <span className="si-ico" style={{ background: item.color }}>
         <Icon name={item.icon} size={14} />
@@ -63,9 +68,16 @@ function LastReportLine({ ago, grade }: { ago: string; grade: string }) {
 }
 
 function SidebarView<R extends ReportHeadline>(props: SidebarProps<R>) {
-  const { sections, selected, navigate, badges, last, open } = props;
+  const { sections, selected, navigate, preload, badges, last, open } = props;
   const entry = (item: NavGroup) => (
-    <Entry key={item.id} item={item} selected={item.id === selected} badge={badges[item.id]} navigate={navigate} />
+    <Entry
+      key={item.id}
+      item={item}
+      selected={item.id === selected}
+      badge={badges[item.id]}
+      navigate={navigate}
+      preload={preload}
+    />
   );
   return (
     <nav className="side no-print" aria-label={translate('nav.main')}>

@@ -1,3 +1,4 @@
+import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { button, click, mount, type Mounted } from '../../testing/render';
 import { set_language } from '../i18n/translate';
@@ -64,6 +65,7 @@ describe('Sidebar', () => {
         sections={nav_groups}
         selected="security"
         navigate={navigate}
+        preload={() => {}}
         badges={{ security: '2', crashes: '5' }}
         last={report}
         open={open}
@@ -83,9 +85,30 @@ describe('Sidebar', () => {
     expect(open).toHaveBeenCalledWith(report);
   });
 
+  it('asks for an entry to be prepared when the pointer or the focus comes to it, before any click', () => {
+    const navigate = vi.fn();
+    const preload = vi.fn();
+    const host = show(
+      <Sidebar sections={nav_groups} selected="overview" navigate={navigate} preload={preload} badges={{}} last={null} open={() => {}} />,
+    );
+    act(() => {
+      button(host, 'Storage & USB').dispatchEvent(new MouseEvent('pointerover', { bubbles: true }));
+    });
+    act(() => button(host, 'Settings').focus());
+    expect([preload.mock.calls, navigate.mock.calls]).toEqual([[['storage'], ['settings']], []]);
+  });
+
   it('says so when there is no report', () => {
     const host = show(
-      <Sidebar sections={nav_groups} selected="overview" navigate={() => {}} badges={{}} last={null} open={() => {}} />,
+      <Sidebar
+        sections={nav_groups}
+        selected="overview"
+        navigate={() => {}}
+        preload={() => {}}
+        badges={{}}
+        last={null}
+        open={() => {}}
+      />,
     );
     expect(host.querySelector('.brand .cap')!.textContent).toBe('No report yet');
     expect(host.querySelector('.brand a')).toBeNull();
