@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <deque>
+#include <unordered_map>
 
 #include "util/utf8.h"
 
@@ -20,29 +21,38 @@ struct Group {
 
 std::vector<TopProcess> top_processes(std::span<const platform::ProcessReading> processes,
                                       size_t cores) {
-  std::map<std::string, Group, std::less<>> groups;
-  std::string valid;
+  // Every sample groups every process: a group is keyed by a view into a process's name, which
+  // lives as long as the readings; only a name that is not valid text is copied, to be made so.
+  std::unordered_map<std::string_view, Group> groups;
+  std::deque<std::string> made_valid;
   for (const auto& process : processes) {
-    // Every sample groups every process: a name is copied only to be made valid text, and a
-    // group's name only when the group is new.
     std::string_view name = process.name;
-    if (!is_valid_utf8(name)) name = valid = to_valid_utf8(name);
-    const std::string_view key = group_name(name);
-    auto found = groups.find(key);
-    if (found == groups.end()) found = groups.emplace(std::string(key), Group{}).first;
-    Group& group = found->second;
+    if (!is_valid_utf8(name)) name = made_valid.emplace_back(to_valid_utf8(name));
+    Group& group = groups[group_name(name)];
     group.cpu_pct += process.cpu_pct;
     group.rss_bytes += process.rss_bytes;
   }
-  std::vector<TopProcess> rows;
-  rows.reserve(groups.size());
-  for (auto& [name, group] : groups) {
-    rows.push_back(
+  struct Share {
+    std::string_view name;
+    float cpu_pct;
+    std::uint64_t mem_mb;
+  };
+  std::vector<Share> shares;
+  shares.reserve(groups.size());
+  for (const auto& [name, group] : groups) {
+    shares.push_back(
         {name, round1(group.cpu_pct / static_cast<float>(cores)), group.rss_bytes >> 20});
   }
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const TopProcess& a, const TopProcess& b) { return a.cpu_pct > b.cpu_pct; });
-  if (rows.size() > kTopRows) rows.resize(kTopRows);
+  // Equal shares stay in the order of their names.
+  std::sort(shares.begin(), shares.end(),
+            [](const Share& a, const Share& b) { return a.name < b.name; });
+  std::stable_sort(shares.begin(), shares.end(),
+                   [](const Share& a, const Share& b) { return a.cpu_pct > b.cpu_pct; });
+  if (shares.size() > kTopRows) shares.resize(kTopRows);
+  std::vector<TopProcess> rows;
+  rows.reserve(shares.size());
+  for (const Share& share : shares)
+    rows.push_back({std::string(share.name), share.cpu_pct, share.mem_mb});
   return rows;
 }
 

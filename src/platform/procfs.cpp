@@ -9,8 +9,9 @@
 namespace pralix::platform::procfs {
 namespace {
 
+// Most characters read are digits: one comparison tells those apart.
 bool is_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n');
 }
 
 // Walks the whitespace-separated words of a text.
@@ -31,7 +32,13 @@ class Words {
   std::optional<std::uint64_t> next_u64() { return to_u64(next()); }
 
   void skip(int count) {
-    for (int i = 0; i < count; ++i) next();
+    const char* at = rest_.data();
+    const char* const end = at + rest_.size();
+    for (int i = 0; i < count; ++i) {
+      while (at != end && is_space(*at)) ++at;
+      while (at != end && !is_space(*at)) ++at;
+    }
+    rest_ = std::string_view(at, static_cast<size_t>(end - at));
   }
 
   static std::optional<std::uint64_t> to_u64(std::string_view word) {

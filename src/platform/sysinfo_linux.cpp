@@ -42,11 +42,7 @@ class FileReader {
   // stat file: one read gives all of it whenever the buffer has room to spare, so a read that
   // fills the buffer is made again with a larger one.
   std::optional<std::string_view> read_record(int fd) {
-    constexpr std::size_t kFirstRoom = 4096;
-    // The buffer keeps its size between records, so that no read fills it anew with zeros.
-    if (buffer_.size() < std::max(buffer_.capacity(), kFirstRoom)) {
-      buffer_.resize(std::max(buffer_.capacity(), kFirstRoom));
-    }
+    keep_room();
     for (;;) {
       const ssize_t n = ::pread(fd, buffer_.data(), buffer_.size(), 0);
       if (n < 0 && errno == EINTR) continue;
@@ -58,7 +54,31 @@ class FileReader {
     }
   }
 
+  // The whole of a file kept open, read again from its start: a listing of the system (such as
+  // the interfaces) may come in several reads, each taken at the end of the one before.
+  std::optional<std::string_view> reread(int fd) {
+    keep_room();
+    std::size_t got = 0;
+    for (;;) {
+      if (got == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+      const ssize_t n =
+          ::pread(fd, buffer_.data() + got, buffer_.size() - got, static_cast<off_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return std::nullopt;
+      if (n == 0) return std::string_view(buffer_.data(), got);
+      got += static_cast<std::size_t>(n);
+    }
+  }
+
  private:
+  // The buffer keeps its size between reads, so that no read fills it anew with zeros.
+  void keep_room() {
+    constexpr std::size_t kFirstRoom = 4096;
+    if (buffer_.size() < std::max(buffer_.capacity(), kFirstRoom)) {
+      buffer_.resize(std::max(buffer_.capacity(), kFirstRoom));
+    }
+  }
+
   std::string buffer_;
 };
 
@@ -106,7 +126,7 @@ class LinuxSampler final : public Sampler {
  public:
   CpuUsage refresh_cpu() override {
     CpuUsage usage;
-    const auto text = files_.read(AT_FDCWD, "/proc/stat");
+    const auto text = reread(stat_, "/proc/stat");
     std::vector<procfs::CpuTicks> now =
         text ? procfs::parse_stat_cpus(*text) : std::vector<procfs::CpuTicks>{};
     for (size_t i = 0; i < now.size(); ++i) {
@@ -123,7 +143,7 @@ class LinuxSampler final : public Sampler {
   }
 
   MemoryReading read_memory() override {
-    const auto text = files_.read(AT_FDCWD, "/proc/meminfo");
+    const auto text = reread(meminfo_, "/proc/meminfo");
     return text ? procfs::parse_meminfo(*text) : MemoryReading{};
   }
 
@@ -133,14 +153,18 @@ class LinuxSampler final : public Sampler {
     processes_read_ = true;
     last_ = now;
     readings_ = 0;
+    next_lookup_ = 0;
     if (DIR* proc = ::opendir("/proc")) {
       while (const dirent* entry = ::readdir(proc)) {
         read_process(::dirfd(proc), entry->d_name, elapsed);
       }
       ::closedir(proc);
     }
-    std::sort(next_baselines_.begin(), next_baselines_.end(),
-              [](const auto& a, const auto& b) { return a.pid < b.pid; });
+    const auto by_pid = [](const auto& a, const auto& b) { return a.pid < b.pid; };
+    // The folder lists the processes in the order of their ids, so they rarely need sorting.
+    if (!std::is_sorted(next_baselines_.begin(), next_baselines_.end(), by_pid)) {
+      std::sort(next_baselines_.begin(), next_baselines_.end(), by_pid);
+    }
     baselines_.swap(next_baselines_);
     next_baselines_.clear();  // closes the files of the processes that ended
     table_.resize(readings_);
@@ -148,11 +172,20 @@ class LinuxSampler final : public Sampler {
   }
 
   std::vector<InterfaceCounters> read_interfaces() override {
-    const auto text = files_.read(AT_FDCWD, "/proc/net/dev");
+    const auto text = reread(net_dev_, "/proc/net/dev");
     return text ? procfs::parse_net_dev(*text) : std::vector<InterfaceCounters>{};
   }
 
  private:
+  // A file of the system's figures, kept open from its first reading on, which spares an open
+  // and a close every refresh; opened again after a reading that failed.
+  std::optional<std::string_view> reread(UniqueFd& file, const char* path) {
+    if (!file) file.reset(::open(path, O_RDONLY | O_CLOEXEC));
+    const auto text = file ? files_.reread(file.get()) : std::nullopt;
+    if (!text) file.reset();
+    return text;
+  }
+
   // The previous reading of one processor, usually found at the same position.
   const procfs::CpuTicks* previous_cpu(int index, size_t position) const {
     if (position < cpus_.size() && cpus_[position].index == index) return &cpus_[position];
@@ -217,14 +250,25 @@ class LinuxSampler final : public Sampler {
     if (readings_ == table_.size()) table_.emplace_back();
     ProcessReading& reading = table_[readings_++];
     reading.pid = pid;
-    reading.name.assign(name);
+    if (reading.name != name) reading.name.assign(name);  // mostly the same process as before
     reading.cpu_pct = cpu_pct;
     reading.rss_bytes = rss_bytes;
   }
 
+  // The baseline of a pid, looked for from where the previous one was found: the folder lists
+  // the processes in the order of their ids, as the baselines are kept.
   ProcessBaseline* baseline_of(int pid) {
-    const auto it = std::lower_bound(baselines_.begin(), baselines_.end(), pid,
-                                     [](const ProcessBaseline& b, int p) { return b.pid < p; });
+    const auto by_pid = [](const ProcessBaseline& b, int p) { return b.pid < p; };
+    const auto from = next_lookup_ < baselines_.size() && baselines_[next_lookup_].pid <= pid
+                          ? baselines_.begin() + static_cast<std::ptrdiff_t>(next_lookup_)
+                          : baselines_.begin();
+    // A few steps find it when a few processes ended; farther on, a binary search.
+    auto it = from;
+    while (it != baselines_.end() && it - from < 8 && it->pid < pid) ++it;
+    if (it != baselines_.end() && it->pid < pid) {
+      it = std::lower_bound(it, baselines_.end(), pid, by_pid);
+    }
+    next_lookup_ = static_cast<std::size_t>(it - baselines_.begin());
     return it != baselines_.end() && it->pid == pid ? &*it : nullptr;
   }
 
@@ -240,11 +284,13 @@ class LinuxSampler final : public Sampler {
   }
 
   FileReader files_;
+  UniqueFd stat_, meminfo_, net_dev_;
   std::vector<procfs::CpuTicks> cpus_;
   std::vector<ProcessReading> table_;
   std::size_t readings_ = 0;  // the entries of the table filled by this refresh
   std::vector<ProcessBaseline> baselines_;
   std::vector<ProcessBaseline> next_baselines_;
+  std::size_t next_lookup_ = 0;  // where baseline_of starts looking
   bool processes_read_ = false;
   Clock::time_point last_;
   const std::size_t kept_files_limit_ = kept_files_limit();

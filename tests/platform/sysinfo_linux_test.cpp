@@ -214,15 +214,19 @@ TEST(LinuxSampler, ReadsProcessorsMemoryAndInterfaces) {
   EXPECT_GE(cpu.overall_pct, 0.0f);
   EXPECT_LE(cpu.overall_pct, 100.0f);
 
-  const MemoryReading memory = sampler->read_memory();
-  EXPECT_GT(memory.total_bytes, 0u);
-  EXPECT_GT(memory.used_bytes, 0u);
-  EXPECT_LE(memory.used_bytes, memory.total_bytes);
-  EXPECT_LE(memory.swap_free_bytes, memory.swap_total_bytes);
+  // The system's files stay open between readings: each reading is whole again.
+  for (int reading = 1; reading <= 3; ++reading) {
+    SCOPED_TRACE(reading);
+    const MemoryReading memory = sampler->read_memory();
+    EXPECT_GT(memory.total_bytes, 0u);
+    EXPECT_GT(memory.used_bytes, 0u);
+    EXPECT_LE(memory.used_bytes, memory.total_bytes);
+    EXPECT_LE(memory.swap_free_bytes, memory.swap_total_bytes);
 
-  const auto interfaces = sampler->read_interfaces();
-  EXPECT_TRUE(std::any_of(interfaces.begin(), interfaces.end(),
-                          [](const auto& i) { return i.name == "lo"; }));
+    const auto interfaces = sampler->read_interfaces();
+    EXPECT_TRUE(std::any_of(interfaces.begin(), interfaces.end(),
+                            [](const auto& i) { return i.name == "lo"; }));
+  }
 }
 
 // Reads this machine: only what holds on any Linux machine is checked.
