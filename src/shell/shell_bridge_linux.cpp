@@ -20,10 +20,12 @@ class ScriptReply : public ReplyChannel {
         alive_(std::move(alive)) {}
   ~ScriptReply() override {
     // The last reference may go on a worker thread; WebKit objects are released on the main one.
-    platform::queue_on_main_thread([reply = reply_, context = context_] {
-      webkit_script_message_reply_unref(reply);
-      g_object_unref(context);
-    });
+    if (platform::is_main_thread()) {
+      release(reply_, context_);
+    } else {
+      platform::queue_on_main_thread(
+          [reply = reply_, context = context_] { release(reply, context); });
+    }
   }
 
   void resolve(std::string json_text) override {
@@ -34,14 +36,27 @@ class ScriptReply : public ReplyChannel {
   }
 
  private:
+  // An answer made on the main thread (a command answered inline) goes back at once; one from a
+  // worker is handed to the main thread.
   void answer(std::string envelope) {
+    if (platform::is_main_thread()) return send(reply_, context_, alive_, envelope);
     platform::queue_on_main_thread(
         [reply = reply_, context = context_, alive = alive_, envelope = std::move(envelope)] {
-          if (!alive.lock()) return;
-          JSCValue* text = jsc_value_new_string(context, envelope.c_str());
-          webkit_script_message_reply_return_value(reply, text);
-          g_object_unref(text);
+          send(reply, context, alive, envelope);
         });
+  }
+
+  static void send(WebKitScriptMessageReply* reply, JSCContext* context,
+                   const std::weak_ptr<bool>& alive, const std::string& envelope) {
+    if (!alive.lock()) return;
+    JSCValue* text = jsc_value_new_string(context, envelope.c_str());
+    webkit_script_message_reply_return_value(reply, text);
+    g_object_unref(text);
+  }
+
+  static void release(WebKitScriptMessageReply* reply, JSCContext* context) {
+    webkit_script_message_reply_unref(reply);
+    g_object_unref(context);
   }
 
   WebKitScriptMessageReply* reply_;
