@@ -1,7 +1,9 @@
 #include "platform/procfs.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 #include "util/strings.h"
@@ -54,6 +56,62 @@ class Words {
   std::string_view rest_;
 };
 
+// The fields of a process's stat file after its name, each after one blank. The sampler parses
+// one such file per process every sample, so the blanks are found eight bytes at a time.
+class StatFields {
+ public:
+  explicit StatFields(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+
+  // The decimal number that follows the `blanks`-th blank from here; nothing when the text ends
+  // first or the field is not a number (the last field ends the line).
+  std::optional<std::uint64_t> number_after(int blanks) {
+    if (!skip_blanks(blanks)) return std::nullopt;
+    const char* const start = at_;
+    std::uint64_t value = 0;
+    for (; at_ != end_ && *at_ >= '0' && *at_ <= '9'; ++at_) {
+      if (__builtin_mul_overflow(value, 10u, &value) ||
+          __builtin_add_overflow(value, static_cast<unsigned>(*at_ - '0'), &value)) {
+        return std::nullopt;
+      }
+    }
+    if (at_ == start || (at_ != end_ && *at_ != ' ' && *at_ != '\n')) return std::nullopt;
+    return value;
+  }
+
+ private:
+  // Moves past the `count`-th blank from here; false when there are fewer.
+  bool skip_blanks(int count) {
+    if constexpr (std::endian::native == std::endian::little) {
+      constexpr std::uint64_t kBlanks = 0x2020202020202020, kLow7 = 0x7f7f7f7f7f7f7f7f;
+      while (end_ - at_ >= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, at_, sizeof word);
+        // The top bit of each byte that is a blank, and of no other: exact, unlike the shorter
+        // test for a zero byte, which also marks a byte just above one.
+        const std::uint64_t x = word ^ kBlanks;
+        std::uint64_t marks = ~(((x & kLow7) + kLow7) | x | kLow7);
+        for (; marks != 0; marks &= marks - 1) {
+          if (--count == 0) {
+            at_ += std::countr_zero(marks) / 8 + 1;
+            return true;
+          }
+        }
+        at_ += 8;
+      }
+    }
+    for (; at_ != end_; ++at_) {
+      if (*at_ == ' ' && --count == 0) {
+        ++at_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+  const char* at_;
+  const char* end_;
+};
+
 // The value of a "key<TAB>: value" line of /proc/cpuinfo when the line has that key.
 std::optional<std::string_view> cpuinfo_value(std::string_view line, std::string_view key) {
   const size_t colon = line.find(':');
@@ -104,15 +162,18 @@ bool is_numbered(std::string_view text, std::string_view prefix, std::string_vie
 
 }  // namespace
 
+std::optional<std::string_view> exe_program_name(std::string_view exe_target) {
+  // The kernel marks the target of a file removed since it was started.
+  if (exe_target.ends_with(" (deleted)")) exe_target.remove_suffix(10);
+  const std::string_view name = base_name(exe_target);
+  if (!is_program_name(name)) return std::nullopt;
+  return name;
+}
+
 std::string process_name(std::optional<std::string_view> exe_target, std::string_view cmdline,
                          std::string_view stat_name) {
   if (exe_target) {
-    // The kernel marks the target of a file removed since it was started.
-    std::string_view path = *exe_target;
-    if (path.ends_with(" (deleted)")) path.remove_suffix(10);
-    if (const std::string_view name = base_name(path); is_program_name(name)) {
-      return std::string(name);
-    }
+    if (const auto name = exe_program_name(*exe_target)) return std::string(*name);
   }
   // The arguments are separated by NULs; a program that rewrote its command line may have put
   // them all in the first, separated by blanks.
@@ -201,15 +262,12 @@ std::optional<ProcessStat> parse_process_stat(std::string_view text) {
   ProcessStat stat;
   stat.name = text.substr(open + 1, close - open - 1);
   // Fields after the name, counted from 3 as the kernel documents them: utime 14, stime 15,
-  // starttime 22, rss 24.
-  Words words(text.substr(close + 1));
-  words.skip(11);
-  const auto utime = words.next_u64();
-  const auto stime = words.next_u64();
-  words.skip(6);
-  const auto start_time = words.next_u64();
-  words.skip(1);
-  const auto rss = words.next_u64();
+  // starttime 22, rss 24. The kernel puts one blank before each.
+  StatFields fields(text.substr(close + 1));
+  const auto utime = fields.number_after(12);
+  const auto stime = fields.number_after(1);
+  const auto start_time = fields.number_after(7);
+  const auto rss = fields.number_after(2);
   if (!utime || !stime || !start_time || !rss) return std::nullopt;
   stat.cpu_ticks = *utime + *stime;
   stat.start_time = *start_time;

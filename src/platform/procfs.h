@@ -45,6 +45,10 @@ std::optional<ProcessStat> parse_process_stat(std::string_view text);
 std::string process_name(std::optional<std::string_view> exe_target, std::string_view cmdline,
                          std::string_view stat_name);
 
+// The name that the executable's path alone gives, the first source of `process_name`; nothing
+// when it leaves the name to the command line. The sampler reads a command line only then.
+std::optional<std::string_view> exe_program_name(std::string_view exe_target);
+
 std::vector<InterfaceCounters> parse_net_dev(std::string_view text);
 
 // The "model name" of each processor of /proc/cpuinfo, in order; empty for a processor that

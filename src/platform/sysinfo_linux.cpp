@@ -235,6 +235,14 @@ class LinuxSampler final : public Sampler {
         length > 0 && static_cast<std::size_t>(length) < sizeof target
             ? std::optional(std::string_view(target, static_cast<std::size_t>(length)))
             : std::nullopt;
+    // The command line is read only when the executable does not name the program. Where there
+    // is no executable at all (a kernel thread, a process that is ending), there is no command
+    // line either.
+    if (exe) {
+      if (const auto name = procfs::exe_program_name(*exe)) return std::string(*name);
+    } else if (length < 0 && errno == ENOENT) {
+      return std::string(stat_name);
+    }
     // Only the first word counts, and a program's path fits in PATH_MAX with its end.
     char start[PATH_MAX];
     const UniqueFd cmdline_file(

@@ -19,6 +19,12 @@ TEST(Procfs, ProcessStatFields) {
       {"77 (Web (Content) x) R 1 77 77 0 -1 4194560 5 0 0 0 100 50 0 0 -100 0 4 0 5 0 9\n",
        "Web (Content) x", 150, 5, 9},
       {"8 () S 2 0 0 0 -1 69238880 0 0 0 0 0 0 0 0 20 0 1 0 3 0 0\n", "", 0, 3, 0},
+      // The blanks are found several bytes at a time: a byte just after a blank ('!' is one
+      // more than a blank) is no blank, wherever it falls.
+      {"5 (a) ! ! !! ! !!! ! ! !!!! ! ! ! 15 7 ! !! ! ! ! ! 98765 ! 321 ! !\n", "a", 22, 98765,
+       321},
+      {"9 (x) S 1 1 1 0 -1 0 0 0 0 0 18446744073709551615 0 0 0 20 0 1 0 7 0 4", "x",
+       18446744073709551615u, 7, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -29,8 +35,12 @@ TEST(Procfs, ProcessStatFields) {
     EXPECT_EQ(stat->start_time, c.start_time);
     EXPECT_EQ(stat->rss_pages, c.rss_pages);
   }
-  for (const char* broken : {"", "1234 bash S 1", "1234 (bash) S 1 1234 1234 0 -1 0 0 0 0 0 15 7",
-                             "1 (x) S 1 1 1 0 -1 0 0 0 0 0 a 7 0 0 20 0 1 0 5 0 9"}) {
+  for (const char* broken :
+       {"", "1234 bash S 1", "1234 (bash) S 1 1234 1234 0 -1 0 0 0 0 0 15 7",
+        "1 (x) S 1 1 1 0 -1 0 0 0 0 0 a 7 0 0 20 0 1 0 5 0 9",
+        "1 (x) S 1 1 1 0 -1 0 0 0 0 0 18446744073709551616 7 0 0 20 0 1 0 5 0 9",
+        "1 (x) S 1 1 1 0 -1 0 0 0 0 0 15 7 0 0 20 0 1 0 5 0 9x",
+        "1 (x) S 1 1 1 0 -1 0 0 0 0 0 15 7 0 0 20 0 1 0 5 0 "}) {
     EXPECT_FALSE(parse_process_stat(broken).has_value()) << broken;
   }
 }
@@ -67,6 +77,10 @@ TEST(Procfs, ProcessNameComesFromTheExecutableThenTheCommandLineThenStat) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.exe.value_or("(none)")) + " | " + std::string(c.cmdline));
     EXPECT_EQ(process_name(c.exe, c.cmdline, c.stat), c.name);
+    // Where the executable alone gives a name, the command line is not read: it must be the one.
+    if (const auto from_exe = c.exe ? exe_program_name(*c.exe) : std::nullopt) {
+      EXPECT_EQ(*from_exe, c.name);
+    }
   }
 }
 
