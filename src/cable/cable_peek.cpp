@@ -1,5 +1,8 @@
 #include "cable/cable_peek.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <system_error>
 
 #include "androiddev/adb_list.h"
@@ -32,6 +35,14 @@ CableAdbEntry cable_entry(std::string serial, const std::vector<std::string_view
 // The bridge's long device list as `adb devices -l` prints it. A running server is asked
 // itself, which spares a process every poll; where none gives the list the tool runs, and starts
 // or replaces the server as it does.
+// Whether anything stands at the daemon's socket path. Where nothing does, no daemon runs (as on
+// a machine that never had an iPhone plugged in: the daemon starts, and makes its socket, when
+// one comes), and the poll spares the run-time that would only be told so.
+bool daemon_socket_may_exist(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+}
+
 std::string adb_long_list(const InspectEnv& env, AdbServerWatch& watch, const std::string& adb) {
   if (auto lines = adb_server_long_list(env)) return "List of devices attached\n" + *lines;
   watch.tool_runs_without_server();
@@ -69,10 +80,13 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
 
 nlohmann::json peek_cable_devices(const InspectEnv& env, AdbServerWatch& watch) {
   std::vector<std::string> udids;
-  try {
-    udids = devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env), env.ios_peek_limit));
-  } catch (const std::system_error&) {
-    // The private run-time could not be built: no iOS part.
+  if (daemon_socket_may_exist(env.usbmuxd_socket)) {
+    try {
+      udids =
+          devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env), env.ios_peek_limit));
+    } catch (const std::system_error&) {
+      // The private run-time could not be built: no iOS part.
+    }
   }
   std::vector<CableAdbEntry> entries;
   if (const auto adb = find_adb_file(env)) {

@@ -195,6 +195,21 @@ TEST(CablePeek, AtMostTheIosDevicesABusCarriesAreListed) {
   EXPECT_EQ(plugged.back()["id"], "ios:U127");
 }
 
+// Nothing at the daemon's path lists no iOS device, and a daemon that starts there later is
+// asked by the next poll.
+TEST(CablePeek, ADaemonThatStartsIsAskedByTheNextPoll) {
+  testing::TempDir dir;
+  const std::string socket = dir / "run/usbmuxd";
+  const InspectEnv env = inspect_env_from_settings({{"usbmuxd_socket", socket}});
+  EXPECT_EQ(peek(env).dump(), "[]");
+  const testing::UsbmuxdStandIn daemon(
+      json{{"devices", {{{"device_id", 1}, {"udid", "U1"}, {"pair_record", nullptr}}}}});
+  std::filesystem::create_directories(dir / "run");
+  EXPECT_EQ(peek(env).dump(), "[]");
+  std::filesystem::create_symlink(daemon.socket_path(), socket);
+  EXPECT_EQ(peek(env).dump(), R"([{"id":"ios:U1","kind":"ios","name":"iPhone / iPad"}])");
+}
+
 // Only the daemon part's own limit can end the silent list here: the poll ends at it with no
 // iOS part, and the bridge's part is still there.
 TEST(CablePeek, TheDaemonsPartEndsAtItsLimit) {
