@@ -103,13 +103,13 @@ describe('SoftwareUpdatesCard', () => {
   it('opens and closes the list of applications', () => {
     render(all_sources);
     const button = host!.querySelector('button')!;
-    const chevron = () => button.querySelector('svg')!.style.transform;
+    const chevron = () => button.querySelector('.chev')!.className;
     expect(button.getAttribute('aria-expanded')).toBe('false');
-    expect(chevron()).toBe('');
+    expect(chevron()).toBe('chev');
 
     act(() => button.click());
     expect(button.getAttribute('aria-expanded')).toBe('true');
-    expect(chevron()).toBe('rotate(90deg)');
+    expect(chevron()).toBe('chev on');
     const apps = [...host!.querySelectorAll<HTMLElement>('.it')].slice(2, 4);
     expect(apps.map((row) => row.textContent)).toEqual([
       'firefox126.0.1 → 127.0',

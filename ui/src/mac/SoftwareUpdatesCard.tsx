@@ -59,14 +59,9 @@ export function SoftwareUpdatesCard({ sw, mac }: SoftwareUpdatesCardProps) {
             onClick={() => set_expanded(!expanded)}
           >
             {translate_count('sw.appsSome', sw.apps.length, { n: format_number(sw.apps.length) })}
-            <Icon
-              name="chev"
-              size={14}
-              style={{
-                transform: expanded ? 'rotate(90deg)' : undefined,
-                transition: 'transform .2s',
-              }}
-            />
+            <span className={expanded ? 'chev on' : 'chev'}>
+              <Icon name="chev" size={14} />
+            </span>
           </button>
         ) : !apps_read ? (
           <span>{translate('st.unknown')}</span>

@@ -65,11 +65,11 @@ function Breakdown({ scan, rows }: { scan: StorageScan; rows: StorageRow[] }) {
           <div
             key={row.id}
             title={translate(`sto.cat.${row.id}`)}
+            className="meter-sweep"
             style={{
               height: '100%',
               width: `${segment_percent(row.bytes, scan.total_bytes)}%`,
               background: category_color(row.id),
-              transition: 'width 0.8s ease',
             }}
           />
         ))}

@@ -9,9 +9,7 @@ export function FlowProgressBar({ value }: { value: number }) {
       aria-valuemax={100}
       style={{ height: 6, borderRadius: 3, background: 'var(--line)', overflow: 'hidden' }}
     >
-      <div
-        style={{ height: 6, borderRadius: 3, width: `${pct}%`, background: 'var(--accent-fill)', transition: 'width .3s' }}
-      />
+      <div className="step-fill" style={{ height: 6, borderRadius: 3, width: `${pct}%`, background: 'var(--accent-fill)' }} />
     </div>
   );
 }

@@ -75,13 +75,8 @@ export function MicTest({ done }: { done: Done }) {
           <div style={{ height: 16, borderRadius: 8, background: 'var(--line)', overflow: 'hidden' }}>
             <div
               data-testid="mic-level"
-              style={{
-                height: 16,
-                borderRadius: 8,
-                width: `${level}%`,
-                background: 'var(--accent-fill)',
-                transition: 'width .08s',
-              }}
+              className="level-fill"
+              style={{ height: 16, borderRadius: 8, width: `${level}%`, background: 'var(--accent-fill)' }}
             />
           </div>
           <div className={heard ? 'st ok' : 'st na'}>

@@ -1,5 +1,5 @@
 // @vitest-environment node
-import { readFileSync } from 'node:fs';
+import { readdirSync, readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 
 const css = readFileSync(new URL('./style.css', import.meta.url), 'utf8');
@@ -20,6 +20,20 @@ function at_rule(head: string): string {
     if (css[i] === '}' && --depth === 0) return css.slice(start, i + 1);
   }
   return '';
+}
+
+/** The plain rules of a piece of the sheet, outside any at-rule block: selectors and declarations. */
+function rules(text: string): { selectors: string[]; body: string }[] {
+  let depth = 0;
+  let plain = '';
+  for (const c of text.replace(/\/\*[\s\S]*?\*\//g, '')) {
+    if (c === '{') depth++;
+    if (depth <= 1) plain += c;
+    if (c === '}') depth--;
+  }
+  return [...plain.matchAll(/([^{}]+)\{([^{}]*)\}/g)]
+    .filter((m) => !m[1]!.trim().startsWith('@'))
+    .map((m) => ({ selectors: m[1]!.split(',').map((s) => s.trim()), body: m[2]! }));
 }
 
 // Token, light value, dark value.
@@ -99,7 +113,25 @@ describe('style sheet', () => {
     const block = at_rule('@media (prefers-reduced-motion: reduce)');
     for (const cls of ['.scan-ring', '.scan-dot', '.fade-in']) expect(block).toContain(cls);
     expect(block).toMatch(/animation:\s*none/);
-    expect(block).toMatch(/\.meter-sweep,\s*\.gauge-arc\s*\{\s*transition:\s*none;/);
+    const stilled = rules(block.slice(block.indexOf('{') + 1))
+      .filter((rule) => /transition:\s*none;/.test(rule.body))
+      .flatMap((rule) => rule.selectors);
+    const moving = rules(css)
+      .filter((rule) => /transition:/.test(rule.body))
+      .flatMap((rule) => rule.selectors);
+    expect(moving).toEqual(expect.arrayContaining(['.meter-sweep', '.gauge-arc', '.step-fill', '.level-fill']));
+    expect(moving.filter((selector) => !stilled.includes(selector))).toEqual([]);
+  });
+
+  it('leaves every transition to the style sheet, where reduced motion reaches it', () => {
+    const sources = readdirSync(new URL('../../', import.meta.url), { recursive: true, encoding: 'utf8' }).filter(
+      (file) => file.endsWith('.tsx') && !file.endsWith('.test.tsx'),
+    );
+    expect(sources.length).toBeGreaterThan(0);
+    const inline = sources.filter((file) =>
+      /\btransition:/.test(readFileSync(new URL(`../../${file}`, import.meta.url), 'utf8')),
+    );
+    expect(inline).toEqual([]);
   });
 
   it('prints without the frame chrome and without clipping', () => {
