@@ -43,12 +43,13 @@ std::vector<TopProcess> top_processes(std::span<const platform::ProcessReading> 
     shares.push_back(
         {name, round1(group.cpu_pct / static_cast<float>(cores)), group.rss_bytes >> 20});
   }
-  // Equal shares stay in the order of their names.
-  std::sort(shares.begin(), shares.end(),
-            [](const Share& a, const Share& b) { return a.name < b.name; });
-  std::stable_sort(shares.begin(), shares.end(),
-                   [](const Share& a, const Share& b) { return a.cpu_pct > b.cpu_pct; });
-  if (shares.size() > kTopRows) shares.resize(kTopRows);
+  // Only the largest shares are put in order; equal shares in the order of their names.
+  const auto rows_end =
+      shares.begin() + static_cast<std::ptrdiff_t>(std::min(kTopRows, shares.size()));
+  std::partial_sort(shares.begin(), rows_end, shares.end(), [](const Share& a, const Share& b) {
+    return a.cpu_pct != b.cpu_pct ? a.cpu_pct > b.cpu_pct : a.name < b.name;
+  });
+  shares.erase(rows_end, shares.end());
   std::vector<TopProcess> rows;
   rows.reserve(shares.size());
   for (const Share& share : shares)

@@ -79,6 +79,15 @@ TEST(LiveStats, KeepsTheEightLargestShares) {
       EXPECT_FLOAT_EQ(s.top.back().cpu_pct, static_cast<float>(groups - s.top.size()));
     }
   }
+  // Where the last row falls among equal shares, the first names are kept, in their order.
+  std::vector<ProcessReading> even;
+  for (const char* name : {"k", "c", "j", "a", "i", "e", "l", "b", "h", "d", "g"}) {
+    even.push_back({static_cast<int>(even.size()) + 1, name, 1.0f, 0});
+  }
+  even.push_back({99, "z", 2.0f, 0});
+  std::vector<std::string> names;
+  for (const TopProcess& row : stats_of(even, 1).top) names.push_back(row.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "b", "c", "d", "e", "g", "h"}));
 }
 
 TEST(LiveStats, RoundsInTheFieldsOwnWidth) {
