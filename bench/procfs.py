@@ -42,22 +42,31 @@ def ticks(pid):
     return [int(v) for v in stat_fields(pid)[11:15]]
 
 
+# The parts of a program's tree by their command names; the top process is "main".
+PARTS = {"WebKitWebProces": "web", "WebKitNetworkPr": "network"}
+
+
 def memory_kib(top):
-    """Resident and proportional set sizes (KiB) summed over the tree of `top`, from each process's
-    smaps_rollup; processes that end while being read are left out."""
-    rss = pss = 0
+    """Resident and proportional set sizes (KiB) of the tree of `top` by part ("main", "web",
+    "network", and any other descendant as "tools"), from each process's smaps_rollup; processes
+    that end while being read are left out."""
+    parts = {}
     for pid in tree(top):
+        rss = pss = 0
         try:
+            part = "main" if pid == top else PARTS.get(name(pid), "tools")
             with open(f"/proc/{pid}/smaps_rollup") as f:
                 for line in f:
                     key, _, rest = line.partition(":")
                     if key == "Rss":
-                        rss += int(rest.split()[0])
+                        rss = int(rest.split()[0])
                     elif key == "Pss":
-                        pss += int(rest.split()[0])
+                        pss = int(rest.split()[0])
         except OSError:
-            pass
-    return rss, pss
+            continue
+        old_rss, old_pss = parts.get(part, (0, 0))
+        parts[part] = (old_rss + rss, old_pss + pss)
+    return parts
 
 
 def loadavg():

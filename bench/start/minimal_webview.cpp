@@ -2,8 +2,8 @@
 // program with a bridge. It serves one small page from a registered scheme. By default the page
 // makes one script-message call with reply on load and the program answers it; with the argument
 // "ticker" the page asks every 2 s and shows a count of the answers, as an idle page that
-// updates one number would. It draws as Pralix does: with the same acceleration policy, chosen by
-// the same function.
+// updates one number would. It draws and caches as Pralix does: with the same acceleration policy
+// and cache model, set by the same functions.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "shell/shell_cache_linux.h"
 #include "shell/shell_gl_linux.h"
 
 namespace {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "ticker") == 0) page = kTicker;
   gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_new();
+  pralix::set_cache_model(context);
   webkit_web_context_register_uri_scheme(context, "app", serve, nullptr, nullptr);
   webkit_security_manager_register_uri_scheme_as_secure(
       webkit_web_context_get_security_manager(context), "app");

@@ -8,6 +8,7 @@
 
 #include "platform/quit_signals.h"
 #include "platform/running_executable.h"
+#include "shell/shell_cache_linux.h"
 #include "shell/shell_gl_linux.h"
 #include "util/spawn.h"
 
@@ -103,6 +104,7 @@ void LinuxShell::build_web_view() {
       webkit_website_data_manager_new("base-data-directory", places_.data_dir.c_str(),
                                       "base-cache-directory", places_.cache_dir.c_str(), nullptr);
   web_context_ = webkit_web_context_new_with_website_data_manager(data_manager_);
+  set_cache_model(web_context_);
   webkit_web_context_register_uri_scheme(web_context_, context_.scheme.c_str(),
                                          serve_scheme_request, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context_);

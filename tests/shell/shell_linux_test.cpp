@@ -206,6 +206,11 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
   EXPECT_GE(view_height, 600);
 }
 
+TEST_F(ShellWindow, KeepsTheCachesOfADocumentViewer) {
+  EXPECT_EQ(webkit_web_context_get_cache_model(webkit_web_view_get_context(view())),
+            WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+}
+
 TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
   const PageResult version =
       page("return await window.__PRALIX__.invoke('plugin:app|version', {})");
