@@ -168,6 +168,47 @@ describe('overview page', () => {
     expect(figures(top_rows(host))).toEqual(first);
   });
 
+  /** What `change` altered on the page, as the label of each tile it reached and the part of it. */
+  function touched(host: HTMLElement, change: () => void): string[] {
+    const records: MutationRecord[] = [];
+    const observer = new MutationObserver((seen) => records.push(...seen));
+    observer.observe(host, { subtree: true, childList: true, attributes: true, characterData: true });
+    change();
+    records.push(...observer.takeRecords());
+    observer.disconnect();
+    const parts = records.map(({ target }) => {
+      const element = target instanceof Element ? target : target.parentElement!;
+      const label = element.closest('section')?.querySelector('.grow')?.textContent;
+      const part = element.closest('svg')
+        ? 'chart'
+        : element.closest('b')
+          ? 'figure'
+          : element.closest('.cap')
+            ? 'caption'
+            : element.className;
+      return `${label} ${part}`;
+    });
+    return [...new Set(parts)].sort();
+  }
+
+  it.each([
+    ['the same readings', {}, []],
+    ['a new processor load', { cpu_pct: 72 }, ['Chip (processor) chart', 'Chip (processor) figure']],
+    [
+      'more memory in use',
+      { mem_used_gb: 12.5 },
+      ['RAM (memory) caption', 'RAM (memory) chart', 'RAM (memory) figure'],
+    ],
+    ['a new download rate', { net_down_mbps: 5 }, ['Network chart', 'Network figure']],
+  ])('changes for a sample with %s only the figures and charts that show them', async (_, change, want) => {
+    ui.bridge.answer('fan_speeds', { fans: [] });
+    ui.sample(live);
+    const host = show({ device: device(), deep: deep(), details, checks: checks() });
+    await settle();
+    ui.sample(live);
+    expect(touched(host, () => ui.sample({ ...live, ...change }))).toEqual(want);
+  });
+
   it('hides the fan tile while the fans cannot be read, and keeps asking', async () => {
     let answer: unknown = null;
     ui.bridge.answer('fan_speeds', () => answer);

@@ -109,15 +109,30 @@ const ReadingTiles = memo(function ReadingTiles({
   );
 });
 
+/** The widest share the processor's and the memory's tiles show: "100%". */
+const SHARE_WIDTH = 5;
+
 /** The processor's and the memory's tiles: drawn again with each live sample, apart from the page. */
 function LoadTiles({ device }: Pick<OverviewProps, 'device'>) {
   const { live, hist } = use_live();
   return (
     <>
-      <OverviewTile icon="cpu" color="var(--blue-600)" label={translate('ov3.cpu')} {...processor_tile(device, live)}>
+      <OverviewTile
+        icon="cpu"
+        color="var(--blue-600)"
+        label={translate('ov3.cpu')}
+        rightWidth={SHARE_WIDTH}
+        {...processor_tile(device, live)}
+      >
         <LineChart series={[{ values: hist.map((s) => s.cpu), color: 'var(--blue-600)' }]} max={100} height={48} />
       </OverviewTile>
-      <OverviewTile icon="memory" color="var(--fuchsia-600)" label={translate('ov3.ram')} {...memory_tile(device, live)}>
+      <OverviewTile
+        icon="memory"
+        color="var(--fuchsia-600)"
+        label={translate('ov3.ram')}
+        rightWidth={SHARE_WIDTH}
+        {...memory_tile(device, live)}
+      >
         <LineChart series={[{ values: hist.map((s) => s.mem), color: 'var(--fuchsia-600)' }]} max={100} height={48} />
       </OverviewTile>
     </>

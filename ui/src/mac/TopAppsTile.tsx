@@ -18,7 +18,7 @@ function BarWithFigure({ value, text, color }: { value: number; text: string; co
       <div className="grow">
         <LevelBar value={value} color={color} height={6} />
       </div>
-      <span style={{ minWidth: 52, textAlign: 'right', fontSize: 13 }}>{text}</span>
+      <span className="tnum" style={{ minWidth: 52, textAlign: 'right', fontSize: 13 }}>{text}</span>
     </div>
   );
 }

@@ -13,6 +13,11 @@ export interface OverviewTileProps {
   label: string;
   big: string;
   right?: string;
+  /**
+   * The widest `right` gets, in figures, for a figure that changes with every live sample: it
+   * then stands in a box that wide, so that a new figure lays out and paints only the box.
+   */
+  rightWidth?: number;
   tone?: TileTone;
   status?: string;
   sub?: string;
@@ -36,7 +41,8 @@ export function TileStatus({ tone, status }: { tone?: TileTone; status?: string 
 }
 
 /** One tile of the overview grid: a header, a big value, a status line, a caption and a chart or bar. */
-export function OverviewTile({ icon, color, label, big, right, tone, status, sub, children }: OverviewTileProps) {
+export function OverviewTile(props: OverviewTileProps) {
+  const { icon, color, label, big, right, rightWidth, tone, status, sub, children } = props;
   return (
     <section className="card tilecard">
       <div className="row gap8">
@@ -46,7 +52,14 @@ export function OverviewTile({ icon, color, label, big, right, tone, status, sub
         <span className="grow" style={{ fontSize: 13, fontWeight: 600 }}>
           {label}
         </span>
-        {right !== undefined && <b style={{ fontSize: 14 }}>{right}</b>}
+        {right !== undefined && (
+          <b
+            className={rightWidth === undefined ? 'tnum' : 'tnum figure-box'}
+            style={{ fontSize: 14, width: rightWidth === undefined ? undefined : `${rightWidth}ch` }}
+          >
+            {right}
+          </b>
+        )}
       </div>
       <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>
         <GluedText text={big} />
