@@ -1,8 +1,5 @@
 #include "cable/cable_peek.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <system_error>
 
 #include "androiddev/adb_list.h"
@@ -10,6 +7,7 @@
 #include "androiddev/adb_tool.h"
 #include "devicelink/run.h"
 #include "iosdev/ios_udids.h"
+#include "util/folder.h"
 #include "util/json_writer.h"
 #include "util/strings.h"
 
@@ -35,14 +33,6 @@ CableAdbEntry cable_entry(std::string serial, const std::vector<std::string_view
 // The bridge's long device list as `adb devices -l` prints it. A running server is asked
 // itself, which spares a process every poll; where none gives the list the tool runs, and starts
 // or replaces the server as it does.
-// Whether anything stands at the daemon's socket path. Where nothing does, no daemon runs (as on
-// a machine that never had an iPhone plugged in: the daemon starts, and makes its socket, when
-// one comes), and the poll spares the run-time that would only be told so.
-bool daemon_socket_may_exist(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
-}
-
 std::string adb_long_list(const InspectEnv& env, AdbServerWatch& watch, const std::string& adb) {
   if (auto lines = adb_server_long_list(env)) return "List of devices attached\n" + *lines;
   watch.tool_runs_without_server();
@@ -80,7 +70,10 @@ nlohmann::json cable_devices_to_value(const std::vector<std::string>& udids,
 
 nlohmann::json peek_cable_devices(const InspectEnv& env, AdbServerWatch& watch) {
   std::vector<std::string> udids;
-  if (daemon_socket_may_exist(env.usbmuxd_socket)) {
+  // Where nothing stands at the daemon's socket path no daemon runs (as on a machine that never
+  // had an iPhone plugged in: the daemon starts, and makes its socket, when one comes), and the
+  // poll spares the run-time that would only be told so. A path that cannot be told of is asked.
+  if (path_found(env.usbmuxd_socket).value_or(true)) {
     try {
       udids =
           devicelink::run_to_completion(ios_list_udids(usbmuxd_address(env), env.ios_peek_limit));

@@ -34,13 +34,7 @@ class Words {
   std::optional<std::uint64_t> next_u64() { return to_u64(next()); }
 
   void skip(int count) {
-    const char* at = rest_.data();
-    const char* const end = at + rest_.size();
-    for (int i = 0; i < count; ++i) {
-      while (at != end && is_space(*at)) ++at;
-      while (at != end && !is_space(*at)) ++at;
-    }
-    rest_ = std::string_view(at, static_cast<size_t>(end - at));
+    for (int i = 0; i < count; ++i) next();
   }
 
   static std::optional<std::uint64_t> to_u64(std::string_view word) {
