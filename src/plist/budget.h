@@ -35,6 +35,15 @@ class Budget {
   void spend_text(std::uint64_t length) {
     if (length > kInlineText) spend(length + 1);
   }
+  // Room for one more item at the end of `items`, which doubles when full and is charged as it
+  // grows.
+  template <class Items>
+  void make_room(Items& items) {
+    if (items.size() < items.capacity()) return;
+    const std::size_t capacity = std::max<std::size_t>(64, 2 * items.capacity());
+    spend(capacity, sizeof(typename Items::value_type));
+    items.reserve(capacity);
+  }
 
  private:
   static inline const std::size_t kInlineText = std::string().capacity();

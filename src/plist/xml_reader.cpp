@@ -1,12 +1,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
-#include <iterator>
 #include <limits>
 #include <utility>
 
 #include "plist/budget.h"
 #include "plist/codec.h"
+#include "plist/xml_counts.h"
 #include "plist/xml_dates.h"
 #include "util/base64.h"
 #include "util/utf8.h"
@@ -105,11 +105,10 @@ struct Tag {
   bool empty = false;
 };
 
-// Reads the list's text in one pass, without a document tree: each container's values are
-// gathered on a stack that the whole read shares and are moved into a container of their exact
-// number when it ends. Whatever XML allows around the values is passed over: white space,
-// comments, processing instructions, the declaration, a DOCTYPE that declares no entities, and
-// attributes.
+// Reads the list's text without a document tree: a first pass counts the elements of each
+// container, so that each is given its exact room once and its values are read straight into it.
+// Whatever XML allows around the values is passed over: white space, comments, processing
+// instructions, the declaration, a DOCTYPE that declares no entities, and attributes.
 class XmlReader {
  public:
   XmlReader(std::string_view text, Budget& budget) : text_(text), budget_(budget) {}
@@ -132,6 +131,7 @@ class XmlReader {
       break;
     }
     budget_.spend_values(1);
+    counts_ = count_children(text_, at_, budget_);
     const Tag root = start_tag();
     Value v;
     if (root.name == "plist") {
@@ -350,55 +350,43 @@ class XmlReader {
 
   Value array(const Tag& tag, int depth) {
     if (tag.empty) return Array();
-    const std::size_t base = values_.size();
+    Array items;
+    reserve_counted(items, 1);
     for (;;) {
       skip_between(tag.name);
-      if (closing(tag.name)) break;
+      if (closing(tag.name)) return items;
       Value v = value(start_tag(), depth + 1);
-      make_room(values_);
-      values_.push_back(std::move(v));
+      budget_.make_room(items);
+      items.push_back(std::move(v));
     }
-    return take(values_, base);
   }
 
   Value dictionary(const Tag& tag, int depth) {
     if (tag.empty) return Dictionary();
-    const std::size_t base = entries_.size();
+    std::vector<Dictionary::Entry> entries;
+    reserve_counted(entries, 2);
     for (;;) {
       skip_between(tag.name);
-      if (closing(tag.name)) break;
+      if (closing(tag.name)) return Dictionary(std::move(entries));
       const Tag key = start_tag();
       if (key.name != "key") throw malformed("<dict> entry without <key>");
       std::string text = string(key);
       skip_between(tag.name);
       if (rest().starts_with("</")) throw malformed("<key> without a value");
       Value v = value(start_tag(), depth + 1);
-      make_room(entries_);
-      entries_.push_back({std::move(text), std::move(v)});
+      budget_.make_room(entries);
+      entries.push_back({std::move(text), std::move(v)});
     }
-    return Dictionary(take(entries_, base));
   }
 
-  // The items of a shared stack from `base` on, taken off it. The outermost container takes the
-  // stack itself when it fills at least half of it (a long list's top array or dictionary,
-  // already charged); others get a copy of their exact size.
-  template <class Item>
-  std::vector<Item> take(std::vector<Item>& stack, std::size_t base) {
-    if (base == 0 && 2 * stack.size() >= stack.capacity()) return std::exchange(stack, {});
-    budget_.spend(stack.size() - base, sizeof(Item));
-    std::vector<Item> items(std::make_move_iterator(stack.begin() + std::ptrdiff_t(base)),
-                            std::make_move_iterator(stack.end()));
-    stack.erase(stack.begin() + std::ptrdiff_t(base), stack.end());
-    return items;
-  }
-
-  // Room for one more on a shared stack, charged as the stack grows.
-  template <class Stack>
-  void make_room(Stack& stack) {
-    if (stack.size() < stack.capacity()) return;
-    const std::size_t capacity = std::max<std::size_t>(64, 2 * stack.capacity());
-    budget_.spend(capacity, sizeof(typename Stack::value_type));
-    stack.reserve(capacity);
+  // Room for the items that the first pass counted in the container that begins here, one for
+  // every `per_item` elements in it, charged before they are read.
+  template <class Items>
+  void reserve_counted(Items& items, std::uint32_t per_item) {
+    if (next_count_ == counts_.size()) return;
+    const std::uint64_t count = (std::uint64_t(counts_[next_count_++]) + per_item - 1) / per_item;
+    budget_.spend(count, sizeof(typename Items::value_type));
+    items.reserve(count);
   }
 
   std::string string(const Tag& tag) {
@@ -476,8 +464,8 @@ class XmlReader {
   const std::string_view text_;
   std::size_t at_ = 0;
   Budget& budget_;
-  std::vector<Value> values_;               // the values of the arrays being read
-  std::vector<Dictionary::Entry> entries_;  // the entries of the dictionaries being read
+  std::vector<std::uint32_t> counts_;  // the elements in each container, from the first pass
+  std::size_t next_count_ = 0;         // the count of the next container to begin
   Bytes joined_;
 };
 

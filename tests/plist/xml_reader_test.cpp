@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <string>
@@ -7,6 +8,7 @@
 #include "plist/codec.h"
 #include "plist/refusal.h"
 #include "support/bytes.h"
+#include "support/hostile_plists.h"
 
 namespace pralix::plist {
 namespace {
@@ -39,6 +41,41 @@ TEST(PlistXmlReader, ReadsWhatOtherWritersWrite) {
     EXPECT_EQ(read_text(std::string("<plist><true/></plist>") + after), Value(true)) << after;
   }
   EXPECT_EQ(read_text("\xEF\xBB\xBF<string>Vi\xE1\xBB\x87t</string>"), Value("Việt"));
+}
+
+// Whether every array and dictionary in the value holds no more room than its items take.
+bool exact_room(const Value& v) {
+  if (const Array* array = v.get_if<Array>()) {
+    return array->capacity() == array->size() &&
+           std::all_of(array->begin(), array->end(), exact_room);
+  }
+  if (const Dictionary* dictionary = v.get_if<Dictionary>()) {
+    const auto& entries = dictionary->entries();
+    return entries.capacity() == entries.size() &&
+           std::all_of(entries.begin(), entries.end(),
+                       [](const Dictionary::Entry& e) { return exact_room(e.value); });
+  }
+  return true;
+}
+
+TEST(PlistXmlReader, GivesEachContainerTheRoomOfItsValues) {
+  // Each container is given its room from a first pass over the markup, which "<" and ">" in
+  // comments, instructions, CDATA sections and attribute values must not lead astray.
+  const Value v = read_text(
+      "<plist><array><!-- <true/> > --><array a=\"/>\" b='<true/>'><true/><?pi <false/> >?>"
+      "<string><![CDATA[<string>]]>x</string></array>\n"
+      "<dict><key>a</key><array/><key>b</key><array>\t</array></dict><dict/>"
+      "<array><array><integer>1</integer><integer>2</integer></array><true/></array></array></"
+      "plist>");
+  EXPECT_EQ(
+      v, Value(Array{Array{true, "<string>x"}, Dictionary().with("a", Array()).with("b", Array()),
+                     Dictionary(), Array{Array{1, 2}, true}}));
+  EXPECT_TRUE(exact_room(v));
+  // A container counted in full and refused on the way is refused for what it holds.
+  EXPECT_EQ(refusal_kind([] {
+              read_plist(testing::repeated("<array>", "<true/>", "<nil/></array>", 100'000));
+            }),
+            ErrorKind::malformed);
 }
 
 TEST(PlistXmlReader, KeepsIntegersBeyond64Bits) {
@@ -130,6 +167,8 @@ TEST(PlistXmlReader, RefusesWhatIsNoPropertyList) {
       {"<plist></plist>", ErrorKind::malformed},
       {"<plist><string><b/></string></plist>", ErrorKind::malformed},
       {"<plist><nil/></plist>", ErrorKind::malformed},
+      {"<a>", ErrorKind::malformed},  // a short name at the very end of the list
+      {"<plist><d>", ErrorKind::malformed},
       {"<plist><data>A=B</data></plist>", ErrorKind::malformed},
       {"<plist><true/></plist><plist><false/></plist>", ErrorKind::malformed},
       {"<plist><true/></plist><false/>", ErrorKind::malformed},
