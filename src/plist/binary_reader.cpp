@@ -3,6 +3,7 @@
 
 #include "plist/budget.h"
 #include "plist/codec.h"
+#include "plist/in_place.h"
 #include "util/utf8.h"
 
 namespace pralix::plist {
@@ -40,6 +41,19 @@ std::uint64_t read_be(const std::uint8_t* p, std::size_t width) {
   std::uint64_t v = 0;
   for (std::size_t i = 0; i < width; ++i) v = (v << 8) | p[i];
   return v;
+}
+
+// Whether all `size` bytes at `p` are below 128. Every byte is looked at, eight at a time, so
+// that the loops need no early exit.
+bool all_ascii(const std::uint8_t* p, std::uint64_t size) {
+  std::uint64_t bits = 0, i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t eight;
+    std::memcpy(&eight, p + i, 8);
+    bits |= eight;
+  }
+  for (; i < size; ++i) bits |= p[i];
+  return (bits & 0x8080808080808080) == 0;
 }
 
 class BinaryReader {
@@ -159,9 +173,7 @@ class BinaryReader {
     if ((marker >> 4) == 0x6) return utf16_string(at, length(marker, at));
     const std::uint64_t size = length(marker, at);
     const std::uint8_t* p = span_at(at, size);
-    std::uint8_t bits = 0;  // every byte's, so the loop needs no early exit
-    for (std::uint64_t i = 0; i < size; ++i) bits |= p[i];
-    if (bits > 0x7F) {
+    if (!all_ascii(p, size)) {
       throw Error(ErrorKind::bad_text, "ASCII string holds a byte above 127");
     }
     budget_.spend_text(size);
@@ -220,7 +232,9 @@ class BinaryReader {
         budget_.spend_values(count);
         Array array;
         array.reserve(count);
-        for (std::uint64_t i = 0; i < count; ++i) array.push_back(object(ref(refs, i), depth + 1));
+        for (std::uint64_t i = 0; i < count; ++i) {
+          array.emplace_back(InPlace{[&] { return object(ref(refs, i), depth + 1); }});
+        }
         return array;
       }
       case 0xD: {
@@ -231,8 +245,11 @@ class BinaryReader {
         std::vector<Dictionary::Entry> entries;
         entries.reserve(count);
         for (std::uint64_t i = 0; i < count; ++i) {
-          // In this order: a braced list is read from left to right.
-          entries.push_back({key_text(ref(keys, i), depth + 1), object(ref(values, i), depth + 1)});
+          // The key before its value: a braced list is read from left to right.
+          entries.emplace_back(InPlace{[&] {
+            return Dictionary::Entry{key_text(ref(keys, i), depth + 1),
+                                     object(ref(values, i), depth + 1)};
+          }});
         }
         return Dictionary(std::move(entries));
       }

@@ -6,6 +6,7 @@
 
 #include "plist/budget.h"
 #include "plist/codec.h"
+#include "plist/in_place.h"
 #include "plist/xml_counts.h"
 #include "plist/xml_dates.h"
 #include "util/base64.h"
@@ -355,9 +356,8 @@ class XmlReader {
     for (;;) {
       skip_between(tag.name);
       if (closing(tag.name)) return items;
-      Value v = value(start_tag(), depth + 1);
       budget_.make_room(items);
-      items.push_back(std::move(v));
+      items.emplace_back(InPlace{[&] { return value(start_tag(), depth + 1); }});
     }
   }
 
@@ -373,9 +373,10 @@ class XmlReader {
       std::string text = string(key);
       skip_between(tag.name);
       if (rest().starts_with("</")) throw malformed("<key> without a value");
-      Value v = value(start_tag(), depth + 1);
       budget_.make_room(entries);
-      entries.push_back({std::move(text), std::move(v)});
+      entries.emplace_back(InPlace{[&] {
+        return Dictionary::Entry{std::move(text), value(start_tag(), depth + 1)};
+      }});
     }
   }
 
