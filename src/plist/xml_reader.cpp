@@ -340,7 +340,9 @@ class XmlReader {
       return *date;
     }
     if (name == "data") {
-      const std::string_view base64 = text(tag);
+      // Without the line ends and indentation around it, the usual short data is one run of
+      // base64, which is decoded sixteen characters at a time.
+      const std::string_view base64 = trim_xml_space(text(tag));
       budget_.spend(base64.size() / 4 * 3 + 3);
       auto bytes = from_base64(base64, " \t\r\n");
       if (!bytes) throw malformed("<data> is not base64");
