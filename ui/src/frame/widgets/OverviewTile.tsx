@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { GluedText } from './GluedText';
 import { Icon } from './Icon';
 import type { IconName } from './icon_paths';
@@ -30,7 +30,7 @@ const STATUS_ICONS: Readonly<Record<TileTone, IconName>> = { ok: 'check', warn: 
  * A tile's verdict line: a tick when it is good, a warning sign when it is not, the neutral sign
  * when it could not be read; none without both a tone and a text.
  */
-export function TileStatus({ tone, status }: { tone?: TileTone; status?: string }) {
+export const TileStatus = memo(function TileStatus({ tone, status }: { tone?: TileTone; status?: string }) {
   if (!tone || !status) return null;
   return (
     <div className={`st ${tone}`} style={{ fontSize: 14 }}>
@@ -38,7 +38,50 @@ export function TileStatus({ tone, status }: { tone?: TileTone; status?: string 
       {status}
     </div>
   );
-}
+});
+
+// The parts of a tile, each drawn again only when its own text changes: a live sample then
+// redraws the figures it changed, not the tile's icons and other lines.
+
+const TileLabel = memo(function TileLabel({ icon, color, label }: Pick<OverviewTileProps, 'icon' | 'color' | 'label'>) {
+  return (
+    <>
+      <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: color }}>
+        <Icon name={icon} size={16} />
+      </span>
+      <span className="grow" style={{ fontSize: 13, fontWeight: 600 }}>
+        {label}
+      </span>
+    </>
+  );
+});
+
+const TileFigure = memo(function TileFigure({ text, width }: { text: string; width?: number }) {
+  return (
+    <b
+      className={width === undefined ? 'tnum' : 'tnum figure-box'}
+      style={{ fontSize: 14, width: width === undefined ? undefined : `${width}ch` }}
+    >
+      {text}
+    </b>
+  );
+});
+
+const TileBig = memo(function TileBig({ text }: { text: string }) {
+  return (
+    <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>
+      <GluedText text={text} />
+    </div>
+  );
+});
+
+const TileCaption = memo(function TileCaption({ text }: { text: string }) {
+  return (
+    <div className="cap">
+      <GluedText text={text} />
+    </div>
+  );
+});
 
 /** One tile of the overview grid: a header, a big value, a status line, a caption and a chart or bar. */
 export function OverviewTile(props: OverviewTileProps) {
@@ -46,30 +89,12 @@ export function OverviewTile(props: OverviewTileProps) {
   return (
     <section className="card tilecard">
       <div className="row gap8">
-        <span className="ico-sq" style={{ width: 28, height: 28, borderRadius: 8, background: color }}>
-          <Icon name={icon} size={16} />
-        </span>
-        <span className="grow" style={{ fontSize: 13, fontWeight: 600 }}>
-          {label}
-        </span>
-        {right !== undefined && (
-          <b
-            className={rightWidth === undefined ? 'tnum' : 'tnum figure-box'}
-            style={{ fontSize: 14, width: rightWidth === undefined ? undefined : `${rightWidth}ch` }}
-          >
-            {right}
-          </b>
-        )}
+        <TileLabel icon={icon} color={color} label={label} />
+        {right !== undefined && <TileFigure text={right} width={rightWidth} />}
       </div>
-      <div style={{ fontSize: 22, fontWeight: 700, overflowWrap: 'anywhere' }}>
-        <GluedText text={big} />
-      </div>
+      <TileBig text={big} />
       <TileStatus tone={tone} status={status} />
-      {sub && (
-        <div className="cap">
-          <GluedText text={sub} />
-        </div>
-      )}
+      {sub && <TileCaption text={sub} />}
       {children}
     </section>
   );
