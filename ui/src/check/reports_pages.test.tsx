@@ -122,8 +122,11 @@ describe('HistoryPage', () => {
     [...host.querySelectorAll('.card:not(.soft)')].map((card) =>
       [...card.children].filter((e) => e.tagName !== 'svg').map((e) => e.textContent),
     );
+  // The points each chart draws; a filled line goes on with three points out of sight.
   const polyline_points = (host: HTMLElement) =>
-    [...host.querySelectorAll('polyline')].map((p) => p.getAttribute('points')!.split(' ').length);
+    [...host.querySelectorAll('polyline')].map(
+      (p) => p.getAttribute('points')!.split(' ').length - (p.getAttribute('fill') === 'none' ? 0 : 3),
+    );
 
   it('charts the last 30 saved checks, oldest first, with the forecast and the latest check', async () => {
     // Saved last first: the newest check is at the front of the list.

@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { CHART_WIDTH, line_chart_geometry, type ChartSeries } from './line_chart';
 
 export interface LineChartProps {
@@ -6,8 +7,24 @@ export interface LineChartProps {
   height?: number;
 }
 
+/** The dashed guide lines, drawn once for a chart's height. */
+const Guides = memo(function Guides({ grid }: { grid: string }) {
+  return grid.split(' ').map((y) => (
+    <line
+      key={y}
+      x1={0}
+      x2={CHART_WIDTH}
+      y1={y}
+      y2={y}
+      stroke="var(--line)"
+      strokeDasharray="3 5"
+      vectorEffect="non-scaling-stroke"
+    />
+  ));
+});
+
 export function LineChart({ series, max, height = 120 }: LineChartProps) {
-  const { grid, area, lines } = line_chart_geometry(series, max, height);
+  const { grid, lines } = line_chart_geometry(series, max, height);
   return (
     <svg
       viewBox={`0 0 ${CHART_WIDTH} ${height}`}
@@ -17,24 +34,13 @@ export function LineChart({ series, max, height = 120 }: LineChartProps) {
       aria-hidden="true"
       style={{ display: 'block' }}
     >
-      {grid.map((y) => (
-        <line
-          key={y}
-          x1={0}
-          x2={CHART_WIDTH}
-          y1={y}
-          y2={y}
-          stroke="var(--line)"
-          strokeDasharray="3 5"
-          vectorEffect="non-scaling-stroke"
-        />
-      ))}
-      {area && <polygon points={area.points} fill={area.color} fillOpacity={0.12} stroke="none" />}
+      <Guides grid={grid.join(' ')} />
       {lines.map((line, i) => (
         <polyline
           key={i}
           points={line.points}
-          fill="none"
+          fill={line.filled ? line.color : 'none'}
+          fillOpacity={line.filled ? 0.12 : undefined}
           stroke={line.color}
           strokeWidth={2}
           strokeLinejoin="round"

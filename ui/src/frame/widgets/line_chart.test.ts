@@ -1,8 +1,11 @@
 import { describe, expect, it } from 'vitest';
 import { line_chart_geometry } from './line_chart';
 
-const xs = (points: string) => points.split(' ').map((p) => Number(p.split(',')[0]));
-const ys = (points: string) => points.split(' ').map((p) => Number(p.split(',')[1]));
+type Line = ReturnType<typeof line_chart_geometry>['lines'][number];
+/** The points a line draws on the chart: a filled line's last three points run out of sight. */
+const drawn = (line: Line) => line.points.split(' ').slice(0, line.filled ? -3 : undefined).join(' ');
+const xs = (line: Line) => drawn(line).split(' ').map((p) => Number(p.split(',')[0]));
+const ys = (line: Line) => drawn(line).split(' ').map((p) => Number(p.split(',')[1]));
 
 describe('line_chart_geometry', () => {
   it('aligns a short series with the newest values of a long one at the right edge', () => {
@@ -16,8 +19,8 @@ describe('line_chart_geometry', () => {
       undefined,
       120,
     );
-    const longX = xs(lines[0]!.points);
-    const shortX = xs(lines[1]!.points);
+    const longX = xs(lines[0]!);
+    const shortX = xs(lines[1]!);
     expect(longX[0]).toBe(0);
     expect(longX.at(-1)).toBe(600);
     expect(shortX).toEqual(longX.slice(-10));
@@ -34,16 +37,16 @@ describe('line_chart_geometry', () => {
     [[0, 10], 0, 120, [118, 18.9]],
   ] as [number[], number | undefined, number, number[]][])('%j with max %s in %d units high', (values, max, height, expected) => {
     const { lines } = line_chart_geometry([{ values, color: 'c' }], max, height);
-    expect(lines.length ? ys(lines[0]!.points) : []).toEqual(expected);
+    expect(lines.length ? ys(lines[0]!) : []).toEqual(expected);
   });
 
   it('writes points with one decimal', () => {
     const { lines } = line_chart_geometry([{ values: [1, 2, 3], color: 'c' }], 3, 100);
-    expect(lines[0]!.points).toBe('0.0,66.7 300.0,35.3 600.0,4.0');
+    expect(lines[0]!.points).toBe('0.0,66.7 300.0,35.3 600.0,4.0 630.0,4.0 630.0,110.0 0.0,110.0');
   });
 
   it('draws a level run by its ends, so a level series keeps its points as it grows', () => {
-    const line = (values: number[]) => line_chart_geometry([{ values, color: 'c' }], 4, 100).lines[0]!.points;
+    const line = (values: number[]) => drawn(line_chart_geometry([{ values, color: 'c' }], 4, 100).lines[0]!);
     expect(line([0, 1, 1, 1, 2])).toBe('0.0,98.0 150.0,74.5 450.0,74.5 600.0,51.0');
     expect(line([0, 0])).toBe('0.0,98.0 600.0,98.0');
     expect(line(Array.from({ length: 37 }, () => 0))).toBe(line([0, 0]));
@@ -51,30 +54,34 @@ describe('line_chart_geometry', () => {
     expect(line([1, 1.001, 1, 3])).toBe('0.0,74.5 400.0,74.5 600.0,27.5');
   });
 
-  it('fills the area of the first drawn series only, down to the bottom', () => {
-    const { area, lines } = line_chart_geometry(
+  it('fills under the first drawn series only, returning out of sight below the chart', () => {
+    const { lines } = line_chart_geometry(
       [
+        { values: [1], color: 'lonely' },
         { values: [1, 2], color: 'first' },
         { values: [2, 1], color: 'second' },
+        { values: [2, 1, 1], color: 'longer' },
       ],
       2,
       50,
     );
-    expect(lines).toHaveLength(2);
-    expect(area).toEqual({ points: `${lines[0]!.points} 600,50 0.0,50`, color: 'first' });
-  });
-
-  it('skips a series of one value and then fills no area', () => {
-    const { area, lines } = line_chart_geometry(
+    expect(lines.map((l) => [l.color, l.filled])).toEqual([
+      ['first', false],
+      ['second', false],
+      ['longer', false],
+    ]);
+    const shorter = line_chart_geometry(
       [
-        { values: [5], color: 'lonely' },
-        { values: [1, 2, 3], color: 'drawn' },
+        { values: [1, 2], color: 'first' },
+        { values: [2, 1, 1], color: 'longer' },
       ],
-      undefined,
-      120,
-    );
-    expect(area).toBeNull();
-    expect(lines.map((l) => l.color)).toEqual(['drawn']);
+      2,
+      50,
+    ).lines;
+    // Beyond the right edge at the last height, down below the bottom, back under the first point:
+    // the fill closes the shape up to that point without a line there.
+    expect(shorter[0]).toEqual({ points: '300.0,26.0 600.0,4.0 630.0,4.0 630.0,60.0 300.0,60.0', color: 'first', filled: true });
+    expect(shorter[1]!.filled).toBe(false);
   });
 
   it('puts the three guide lines at a quarter, half and three quarters', () => {

@@ -11,10 +11,13 @@ export interface ChartSeries {
 export interface ChartGeometry {
   /** Heights of the three dashed guide lines. */
   grid: number[];
-  /** The filled area under the first series, when that series is drawn. */
-  area: { points: string; color: string } | null;
-  lines: { points: string; color: string }[];
+  /** One polyline per drawn series; the first series' also fills the area under it. */
+  lines: { points: string; color: string; filled: boolean }[];
 }
+
+/** How far beyond the right edge and below the bottom the first series' line goes on, unseen. */
+const BEYOND_RIGHT = 30;
+const BELOW = 10;
 
 const finite = (v: number) => (Number.isFinite(v) ? v : 0);
 
@@ -27,20 +30,29 @@ export function line_chart_geometry(series: ChartSeries[], max: number | undefin
   // A point inside a level run lies on the line between its neighbours, so it is left out: the
   // drawing is the same, and a level series (a rate at rest) keeps the same points from one
   // sample to the next, so it is not drawn again.
+  const heights_of = (values: number[]) => values.map(y);
   const points = (values: number[]) => {
-    const heights = values.map(y);
+    const heights = heights_of(values);
     const level = (i: number) => heights[i - 1] === heights[i] && heights[i] === heights[i + 1];
     return heights.flatMap((h, i) => (level(i) ? [] : [`${x(i, values.length)},${h}`])).join(' ');
   };
 
   const lines: ChartGeometry['lines'] = [];
-  let area: ChartGeometry['area'] = null;
-  series.forEach((s, index) => {
-    const { values, color } = s;
+  series.forEach(({ values, color }, index) => {
     if (values.length < 2) return;
     const line = points(values);
-    if (index === 0) area = { points: `${line} ${CHART_WIDTH},${height} ${x(0, values.length)},${height}`, color };
-    lines.push({ points: line, color });
+    if (index > 0) {
+      lines.push({ points: line, color, filled: false });
+      return;
+    }
+    // The first series fills the area under it with the same element: its line leaves the chart
+    // to the right, runs back below the bottom and ends under its first point; the fill closes
+    // the shape up to that point, the line itself is drawn only where it runs out of sight.
+    const last = heights_of(values).at(-1)!;
+    const below = (height + BELOW).toFixed(1);
+    const right = (CHART_WIDTH + BEYOND_RIGHT).toFixed(1);
+    const around = `${right},${last} ${right},${below} ${x(0, values.length)},${below}`;
+    lines.push({ points: `${line} ${around}`, color, filled: true });
   });
-  return { grid: [0.25, 0.5, 0.75].map((f) => f * height), area, lines };
+  return { grid: [0.25, 0.5, 0.75].map((f) => f * height), lines };
 }

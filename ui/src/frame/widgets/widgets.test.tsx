@@ -125,7 +125,7 @@ describe('BarMeter', () => {
 });
 
 describe('LineChart', () => {
-  it('draws one line per drawable series and one filled area', () => {
+  it('draws one polyline per drawable series, the first one filling the area under it', () => {
     const svg = render(
       <LineChart
         series={[
@@ -135,8 +135,11 @@ describe('LineChart', () => {
         ]}
       />,
     ).querySelector('svg')!;
-    expect([...svg.querySelectorAll('polyline')].map((p) => p.getAttribute('stroke'))).toEqual(['red', 'green']);
-    expect(svg.querySelectorAll('polygon')).toHaveLength(1);
+    const look = (p: Element) => ['stroke', 'fill', 'fill-opacity'].map((a) => p.getAttribute(a));
+    expect([...svg.querySelectorAll('polyline')].map(look)).toEqual([
+      ['red', 'red', '0.12'],
+      ['green', 'none', null],
+    ]);
     expect(svg.querySelectorAll('line')).toHaveLength(3);
     expect(svg.getAttribute('preserveAspectRatio')).toBe('none');
   });
