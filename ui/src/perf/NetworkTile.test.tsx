@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { set_language } from '../frame/i18n/translate';
 import type { LiveStats, NetSpeedResult } from '../frame/records';
 import { live_feed } from '../testing/live_feed';
+import { watch_visibility } from '../testing/fake_visibility';
 import { deep } from '../testing/mac_fixtures';
 import { button, click, mount, settle, type Mounted } from '../testing/render';
 import { NetworkTile } from './NetworkTile';
@@ -15,14 +16,15 @@ let shown: Mounted | undefined;
 const rates = (down: number, up: number) =>
   ({ cpu_pct: 10, mem_used_gb: 4, mem_total_gb: 16, net_down_mbps: down, net_up_mbps: up }) as LiveStats;
 
-/** The tile after two live readings. */
-function show(lastNet: Parameters<typeof NetworkTile>[0]['lastNet'] = null) {
+/** The tile after two live readings, and its feed. */
+function show_fed(lastNet: Parameters<typeof NetworkTile>[0]['lastNet'] = null) {
   const feed = live_feed();
   feed.put(rates(1.5, 0.2));
   feed.put(rates(12.25, 0.84));
   shown = mount(feed.wrap(<NetworkTile deep={deep()} lastNet={lastNet} />));
-  return shown.host;
+  return { host: shown.host, feed };
 }
+const show = (lastNet?: Parameters<typeof NetworkTile>[0]['lastNet']) => show_fed(lastNet).host;
 
 const texts = (host: HTMLElement) => ({
   big: host.querySelector('.tilecard > div:nth-of-type(2)')!.textContent,
@@ -35,6 +37,7 @@ const texts = (host: HTMLElement) => ({
 beforeEach(() => set_language('en'));
 afterEach(() => {
   shown?.unmount();
+  vi.unstubAllGlobals();
   localStorage.clear();
   run.mockReset();
 });
@@ -77,5 +80,21 @@ describe('NetworkTile', () => {
     await settle();
     expect(texts(host)).toMatchObject({ big: '120 Mbps', error: "Couldn't measure, check your connection" });
     expect(run).toHaveBeenCalledTimes(2);
+  });
+
+  it('draws the rates again only while the chart shows, catching up with the newest once it does', () => {
+    const view = watch_visibility();
+    const { host, feed } = show_fed();
+    const drawn = () => [...host.querySelectorAll('polyline')].map((line) => line.getAttribute('points'));
+    const first = drawn();
+    feed.put(rates(80, 9));
+    expect(host.querySelector('b')!.textContent).toBe('↓ 80 · ↑ 9 Mbps');
+    expect(drawn()).toEqual(first);
+
+    view.report(true);
+    const caught_up = drawn();
+    expect(caught_up).not.toEqual(first);
+    feed.put(rates(2, 1));
+    expect(drawn()).not.toEqual(caught_up);
   });
 });

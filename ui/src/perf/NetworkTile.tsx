@@ -1,6 +1,8 @@
-import { useState } from 'react';
+import { memo, useRef, useState } from 'react';
 import { format_number, translate } from '../frame/i18n/translate';
+import { use_in_view } from '../frame/use_in_view';
 import { use_live } from '../shared/live_store';
+import type { LiveSample } from '../shared/live_samples';
 import type { ViewContext } from '../shared/view_context';
 import { iso_seconds, LineChart, relative_age } from '../frame/widgets';
 import { OverviewTile } from '../frame/widgets/OverviewTile';
@@ -15,9 +17,30 @@ export interface NetworkTileProps extends Pick<ViewContext, 'deep'> {
 
 const rate = (mbps: number | undefined) => (mbps === undefined ? '–' : format_number(mbps, 1));
 
+/**
+ * The rates' history, drawn again with a new sample only while it shows: below the fold it would
+ * be laid out anew every two seconds for nobody. It catches up with the newest sample once it shows.
+ */
+const RatesChart = memo(
+  function RatesChart({ hist }: { hist: readonly LiveSample[]; in_view: boolean }) {
+    return (
+      <LineChart
+        height={40}
+        series={[
+          { values: hist.map((s) => s.down), color: 'var(--green-600)' },
+          { values: hist.map((s) => s.up), color: 'var(--sky-500)' },
+        ]}
+      />
+    );
+  },
+  (old, now) => old.hist === now.hist || (!old.in_view && !now.in_view),
+);
+
 /** The live network rates, the newest line speed measurement and a button that measures again. */
 export function NetworkTile({ deep, lastNet }: NetworkTileProps) {
   const { live, hist } = use_live();
+  const chart = useRef<HTMLDivElement>(null);
+  const in_view = use_in_view(chart);
   const [shown, setShown] = useState(() => first_measurement(lastNet));
   const [running, setRunning] = useState(false);
   const [failed, setFailed] = useState(false);
@@ -52,13 +75,9 @@ export function NetworkTile({ deep, lastNet }: NetworkTileProps) {
       status={tone && translate(`ov3.net.${tone}`)}
       sub={caption.filter(Boolean).join(' · ')}
     >
-      <LineChart
-        height={40}
-        series={[
-          { values: hist.map((s) => s.down), color: 'var(--green-600)' },
-          { values: hist.map((s) => s.up), color: 'var(--sky-500)' },
-        ]}
-      />
+      <div ref={chart}>
+        <RatesChart hist={hist} in_view={in_view} />
+      </div>
       <div className="row gap8 wrap">
         <button type="button" className="btn" style={{ minHeight: 30, fontSize: 13 }} disabled={running} onClick={run}>
           {running && <span className="scan-dot" />}
