@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "plist/codec.h"
+#include "plist/xml_space.h"
 
 namespace pralix::plist {
 namespace {
@@ -18,8 +19,7 @@ template <std::size_t N>
 bool names(std::string_view tag, std::size_t end, const char (&name)[N]) {
   if (end < N || std::memcmp(tag.data() + 1, name, N - 1) != 0) return false;
   const char after = tag[N];
-  return after == ' ' || after == '\t' || after == '\n' || after == '\r' || after == '/' ||
-         after == '>';
+  return is_xml_space(after) || after == '/' || after == '>';
 }
 
 }  // namespace

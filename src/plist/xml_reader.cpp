@@ -9,15 +9,12 @@
 #include "plist/in_place.h"
 #include "plist/xml_counts.h"
 #include "plist/xml_dates.h"
+#include "plist/xml_space.h"
 #include "util/base64.h"
 #include "util/utf8.h"
 
 namespace pralix::plist {
 namespace {
-
-bool is_xml_space(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
 
 std::string_view trim_xml_space(std::string_view text) {
   while (!text.empty() && is_xml_space(text.front())) text.remove_prefix(1);

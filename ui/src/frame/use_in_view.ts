@@ -21,3 +21,13 @@ export function use_in_view(ref: RefObject<Element | null>): boolean {
   }, [ref]);
   return shown;
 }
+
+/**
+ * The `memo` comparison of a part drawn from its prop `key` and told `in_view`: drawn again when
+ * `key` changes only while it shows, since below the fold it would be laid out anew for nobody;
+ * it catches up with the newest value once it shows.
+ */
+export const redrawn_while_shown =
+  <P extends { in_view: boolean }>(key: keyof P) =>
+  (old: Readonly<P>, now: Readonly<P>) =>
+    old[key] === now[key] || (!old.in_view && !now.in_view);

@@ -4,7 +4,7 @@ import { use_live, type LiveState } from '../shared/live_store';
 import { Icon, LevelBar } from '../frame/widgets';
 import { top_apps } from './overview_tiles';
 import { TileStatus } from '../frame/widgets/OverviewTile';
-import { use_in_view } from '../frame/use_in_view';
+import { redrawn_while_shown, use_in_view } from '../frame/use_in_view';
 
 // Flex rather than grid columns: a grid lays out and repaints a whole row when one figure in it
 // changes.
@@ -25,10 +25,7 @@ function BarWithFigure({ value, text, color }: { value: number; text: string; co
 
 type TileBody = Pick<LiveState, 'live'> & { in_view: boolean };
 
-/**
- * Drawn again with a new sample only while the tile shows: below the fold its rows would be laid
- * out anew every two seconds for nobody. It catches up with the newest sample once it shows.
- */
+/** The tile's rows, drawn again with a new sample only while the tile shows. */
 const TopAppsBody = memo(
   function TopAppsBody({ live }: TileBody) {
     const { rows, count, tone, status } = top_apps(live);
@@ -67,7 +64,7 @@ const TopAppsBody = memo(
       </>
     );
   },
-  (old, now) => old.live === now.live || (!old.in_view && !now.in_view),
+  redrawn_while_shown<TileBody>('live'),
 );
 
 /**

@@ -1,6 +1,6 @@
 import { memo, useRef, useState } from 'react';
 import { format_number, translate } from '../frame/i18n/translate';
-import { use_in_view } from '../frame/use_in_view';
+import { redrawn_while_shown, use_in_view } from '../frame/use_in_view';
 import { use_live } from '../shared/live_store';
 import type { LiveSample } from '../shared/live_samples';
 import type { ViewContext } from '../shared/view_context';
@@ -17,12 +17,14 @@ export interface NetworkTileProps extends Pick<ViewContext, 'deep'> {
 
 const rate = (mbps: number | undefined) => (mbps === undefined ? '–' : format_number(mbps, 1));
 
-/**
- * The rates' history, drawn again with a new sample only while it shows: below the fold it would
- * be laid out anew every two seconds for nobody. It catches up with the newest sample once it shows.
- */
+interface RatesChartProps {
+  hist: readonly LiveSample[];
+  in_view: boolean;
+}
+
+/** The rates' history, drawn again with a new sample only while it shows. */
 const RatesChart = memo(
-  function RatesChart({ hist }: { hist: readonly LiveSample[]; in_view: boolean }) {
+  function RatesChart({ hist }: RatesChartProps) {
     return (
       <LineChart
         height={40}
@@ -33,7 +35,7 @@ const RatesChart = memo(
       />
     );
   },
-  (old, now) => old.hist === now.hist || (!old.in_view && !now.in_view),
+  redrawn_while_shown<RatesChartProps>('hist'),
 );
 
 /** The live network rates, the newest line speed measurement and a button that measures again. */

@@ -1,5 +1,5 @@
 import { memo } from 'react';
-import { CHART_WIDTH, line_chart_geometry, type ChartSeries } from './line_chart';
+import { CHART_WIDTH, chart_grid, line_chart_geometry, type ChartSeries } from './line_chart';
 
 export interface LineChartProps {
   series: ChartSeries[];
@@ -8,8 +8,8 @@ export interface LineChartProps {
 }
 
 /** The dashed guide lines, drawn once for a chart's height. */
-const Guides = memo(function Guides({ grid }: { grid: string }) {
-  return grid.split(' ').map((y) => (
+const Guides = memo(function Guides({ height }: { height: number }) {
+  return chart_grid(height).map((y) => (
     <line
       key={y}
       x1={0}
@@ -24,7 +24,7 @@ const Guides = memo(function Guides({ grid }: { grid: string }) {
 });
 
 export function LineChart({ series, max, height = 120 }: LineChartProps) {
-  const { grid, lines } = line_chart_geometry(series, max, height);
+  const { lines } = line_chart_geometry(series, max, height);
   return (
     <svg
       viewBox={`0 0 ${CHART_WIDTH} ${height}`}
@@ -34,7 +34,7 @@ export function LineChart({ series, max, height = 120 }: LineChartProps) {
       aria-hidden="true"
       style={{ display: 'block' }}
     >
-      <Guides grid={grid.join(' ')} />
+      <Guides height={height} />
       {lines.map((line, i) => (
         <polyline
           key={i}

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { line_chart_geometry } from './line_chart';
+import { chart_grid, line_chart_geometry } from './line_chart';
 
 type Line = ReturnType<typeof line_chart_geometry>['lines'][number];
 /** The points a line draws on the chart: a filled line's last three points run out of sight. */
@@ -85,6 +85,6 @@ describe('line_chart_geometry', () => {
   });
 
   it('puts the three guide lines at a quarter, half and three quarters', () => {
-    expect(line_chart_geometry([], undefined, 120).grid).toEqual([30, 60, 90]);
+    expect(chart_grid(120)).toEqual([30, 60, 90]);
   });
 });

@@ -8,9 +8,10 @@ export interface ChartSeries {
   color: string;
 }
 
+/** Heights of the three dashed guide lines of a chart `height` units high. */
+export const chart_grid = (height: number) => [0.25, 0.5, 0.75].map((f) => f * height);
+
 export interface ChartGeometry {
-  /** Heights of the three dashed guide lines. */
-  grid: number[];
   /** One polyline per drawn series; the first series' also fills the area under it. */
   lines: { points: string; color: string; filled: boolean }[];
 }
@@ -30,9 +31,8 @@ export function line_chart_geometry(series: ChartSeries[], max: number | undefin
   // A point inside a level run lies on the line between its neighbours, so it is left out: the
   // drawing is the same, and a level series (a rate at rest) keeps the same points from one
   // sample to the next, so it is not drawn again.
-  const heights_of = (values: number[]) => values.map(y);
   const points = (values: number[]) => {
-    const heights = heights_of(values);
+    const heights = values.map(y);
     const level = (i: number) => heights[i - 1] === heights[i] && heights[i] === heights[i + 1];
     return heights.flatMap((h, i) => (level(i) ? [] : [`${x(i, values.length)},${h}`])).join(' ');
   };
@@ -48,11 +48,11 @@ export function line_chart_geometry(series: ChartSeries[], max: number | undefin
     // The first series fills the area under it with the same element: its line leaves the chart
     // to the right, runs back below the bottom and ends under its first point; the fill closes
     // the shape up to that point, the line itself is drawn only where it runs out of sight.
-    const last = heights_of(values).at(-1)!;
+    const last = y(values[values.length - 1]!);
     const below = (height + BELOW).toFixed(1);
     const right = (CHART_WIDTH + BEYOND_RIGHT).toFixed(1);
     const around = `${right},${last} ${right},${below} ${x(0, values.length)},${below}`;
     lines.push({ points: `${line} ${around}`, color, filled: true });
   });
-  return { grid: [0.25, 0.5, 0.75].map((f) => f * height), lines };
+  return { lines };
 }
