@@ -2,8 +2,8 @@
 // program with a bridge. It serves one small page from a registered scheme. By default the page
 // makes one script-message call with reply on load and the program answers it; with the argument
 // "ticker" the page asks every 2 s and shows a count of the answers, as an idle page that
-// updates one number would. It draws and caches as Pralix does: with the same acceleration policy
-// and cache model, set by the same functions.
+// updates one number would. It draws, caches and runs its scripts as Pralix does: with the same
+// acceleration policy, cache model and script engine settings, set by the same functions.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "shell/shell_cache_linux.h"
+#include "shell/shell_engine_linux.h"
 #include "shell/shell_gl_linux.h"
 
 namespace {
@@ -48,6 +49,7 @@ gboolean answer(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessag
 }  // namespace
 
 int main(int argc, char** argv) {
+  pralix::set_script_engine_options();
   if (argc > 1 && std::strcmp(argv[1], "ticker") == 0) page = kTicker;
   gtk_init(&argc, &argv);
   WebKitWebContext* context = webkit_web_context_new();

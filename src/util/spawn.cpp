@@ -41,16 +41,21 @@ bool open_pipe(Pipe& p) {
   return true;
 }
 
+// The variables of this process's environment that its children do not get.
+std::mutex left_out_mutex;
+std::vector<std::string> left_out;
+
 std::vector<std::string> child_environment(
     const std::vector<std::pair<std::string, std::string>>& extra) {
   std::vector<std::string> env;
+  std::lock_guard lock(left_out_mutex);
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const std::string_view entry(*e);
     const auto eq = entry.find('=');
     const std::string_view name = entry.substr(0, eq);
-    bool replaced = false;
-    for (const auto& [n, v] : extra) replaced = replaced || n == name;
-    if (!replaced) env.emplace_back(entry);
+    bool dropped = std::ranges::find(left_out, name) != left_out.end();
+    for (const auto& [n, v] : extra) dropped = dropped || n == name;
+    if (!dropped) env.emplace_back(entry);
   }
   for (const auto& [n, v] : extra) env.push_back(n + "=" + v);
   return env;
@@ -375,6 +380,11 @@ SpawnResult spawn_and_collect(const SpawnRequest& request) {
   result.cut = output.cut;
   result.out = std::move(output.bytes);
   return result;
+}
+
+void leave_out_of_child_environment(std::string name) {
+  std::lock_guard lock(left_out_mutex);
+  left_out.push_back(std::move(name));
 }
 
 void end_running_children() {

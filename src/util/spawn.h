@@ -61,6 +61,10 @@ void set_child_file_limit(const rlimit& limit);
 // That limit, when one was set: for a program this process runs in its own place.
 std::optional<rlimit> child_file_limit();
 
+// A variable of this process's environment that is meant for itself and its web processes
+// alone: the programs it starts get the environment without it.
+void leave_out_of_child_environment(std::string name);
+
 // Ends the process group of every child still running, and of every child started from now on:
 // for the program's quit, so that no tool outlives it.
 void end_running_children();

@@ -8,12 +8,16 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <thread>
 
 #include "lib/bridge_key.h"
 #include "lib/bridge_script.h"
 #include "lib/embedded_assets.h"
+#include "shell/shell_engine_linux.h"
 
 namespace pralix {
 namespace {
@@ -209,6 +213,34 @@ TEST_F(ShellWindow, ShowsTheEmbeddedPageInAWindowOfTheConfiguredSize) {
 TEST_F(ShellWindow, KeepsTheCachesOfADocumentViewer) {
   EXPECT_EQ(webkit_web_context_get_cache_model(webkit_web_view_get_context(view())),
             WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+}
+
+// The variables of each of this process's children that show its pages.
+std::vector<std::set<std::string>> web_process_environments() {
+  std::vector<std::set<std::string>> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const fs::path proc = entry.path();
+    if (proc.filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(proc / "stat"), comm(proc / "comm");
+    const std::string stat_text((std::istreambuf_iterator<char>(stat)), {});
+    std::string name;
+    std::getline(comm, name);
+    const auto after_name = stat_text.rfind(')');
+    if (name != "WebKitWebProces" || after_name == std::string::npos) continue;
+    if (std::stoi(stat_text.substr(after_name + 4)) != getpid()) continue;  // ") S PPID"
+    std::ifstream environ(proc / "environ");
+    std::set<std::string>& variables = found.emplace_back();
+    for (std::string variable; std::getline(environ, variable, '\0');) variables.insert(variable);
+  }
+  return found;
+}
+
+TEST_F(ShellWindow, TheWebProcessRunsScriptsWithoutTheOptimisingTiers) {
+  const std::vector<std::set<std::string>> environments = web_process_environments();
+  ASSERT_FALSE(environments.empty());
+  for (const std::set<std::string>& variables : environments) {
+    EXPECT_TRUE(variables.contains("JSC_useDFGJIT=false"));
+  }
 }
 
 TEST_F(ShellWindow, AnswersOnlyCallsWithTheKey) {
@@ -458,6 +490,7 @@ TEST_F(ShellWindow, TheWindowIsPainted) {
 }  // namespace pralix
 
 int main(int argc, char** argv) {
+  pralix::set_script_engine_options();  // as the program's own start does, before any thread
   ::testing::InitGoogleTest(&argc, argv);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "the window tests need a display (run them under xvfb-run)\n");

@@ -231,6 +231,21 @@ TEST(SpawnAndCollect, ReportsHowTheChildEnded) {
   EXPECT_FALSE(r3.started);
 }
 
+TEST(SpawnAndCollect, ChildrenGetTheEnvironmentWithoutTheVariablesLeftOut) {
+  TempDir dir;
+  setenv("PRALIX_TEST_OWN_ONLY", "mine", 1);
+  setenv("PRALIX_TEST_SHARED", "theirs", 1);
+  leave_out_of_child_environment("PRALIX_TEST_OWN_ONLY");
+  const auto show = s(dir.write_script(
+      "show", R"(printf '%s|%s' "${PRALIX_TEST_OWN_ONLY-unset}" "${PRALIX_TEST_SHARED-unset}")"));
+  EXPECT_EQ(spawn_and_collect({.program = show}).out, "unset|theirs");
+  // A value the caller gives the child itself still reaches it.
+  EXPECT_EQ(
+      spawn_and_collect({.program = show, .extra_env = {{"PRALIX_TEST_OWN_ONLY", "given"}}}).out,
+      "given|theirs");
+  EXPECT_STREQ(std::getenv("PRALIX_TEST_OWN_ONLY"), "mine");
+}
+
 TEST(FindProgram, SearchesThePathInOrder) {
   TempDir dir;
   dir.write_script("one/tool", "true");
