@@ -235,11 +235,12 @@ std::vector<std::set<std::string>> web_process_environments() {
   return found;
 }
 
-TEST_F(ShellWindow, TheWebProcessRunsScriptsWithoutTheOptimisingTiers) {
+TEST_F(ShellWindow, TheWebProcessGetsTheScriptEngineSettings) {
   const std::vector<std::set<std::string>> environments = web_process_environments();
   ASSERT_FALSE(environments.empty());
   for (const std::set<std::string>& variables : environments) {
     EXPECT_TRUE(variables.contains("JSC_useDFGJIT=false"));
+    EXPECT_TRUE(variables.contains("JSC_numberOfGCMarkers=1"));
   }
 }
 
