@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -73,6 +75,62 @@ PageResult run_in_page(WebKitWebView* view, const std::string& body) {
   return state.result;
 }
 
+// The folder of this run's windows' data. WebKit's network process may still write a window's
+// files after the window is gone, so the folder goes only once that process has ended.
+fs::path run_folder() {
+  static const fs::path folder =
+      fs::temp_directory_path() / ("pralix-window-" + std::to_string(getpid()));
+  return folder;
+}
+
+struct Child {
+  pid_t pid;
+  std::string name;
+};
+
+// This process's children, with the names the kernel gives them.
+std::vector<Child> children_of_this_process() {
+  std::vector<Child> found;
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    const fs::path proc = entry.path();
+    if (proc.filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(proc / "stat"), comm(proc / "comm");
+    const std::string stat_text((std::istreambuf_iterator<char>(stat)), {});
+    std::string name;
+    std::getline(comm, name);
+    const auto after_name = stat_text.rfind(')');
+    if (after_name == std::string::npos) continue;
+    if (std::stoi(stat_text.substr(after_name + 4)) != getpid()) continue;  // ") S PPID"
+    found.push_back({std::stoi(proc.filename().string()), name});
+  }
+  return found;
+}
+
+// Gives the run a home of its own in its folder, so that the toolkits' caches and the sound
+// client's runtime folder go with the run instead of staying in the user's home and /tmp.
+void give_the_run_a_home() {
+  const fs::path home = run_folder() / "home";
+  const std::pair<const char*, fs::path> places[] = {{"HOME", home},
+                                                     {"XDG_CONFIG_HOME", home / "config"},
+                                                     {"XDG_CACHE_HOME", home / "cache"},
+                                                     {"XDG_DATA_HOME", home / "data"},
+                                                     {"XDG_RUNTIME_DIR", home / "runtime"}};
+  for (const auto& [name, folder] : places) {
+    fs::create_directories(folder);
+    setenv(name, folder.c_str(), 1);
+  }
+  fs::permissions(home / "runtime", fs::perms::owner_all);
+}
+
+// Ends the web engine's processes, as the program's own exit does, then removes the run's folder.
+void end_run() {
+  for (const Child& child : children_of_this_process()) {
+    ::kill(child.pid, SIGKILL);
+    ::waitpid(child.pid, nullptr, 0);
+  }
+  fs::remove_all(run_folder());
+}
+
 // A page of another origin, served by this test under its own secure scheme.
 void serve_foreign_page(WebKitURISchemeRequest* request, gpointer) {
   static const char kPage[] = "<!doctype html><title>elsewhere</title><p>another origin</p>";
@@ -84,9 +142,7 @@ void serve_foreign_page(WebKitURISchemeRequest* request, gpointer) {
 class ShellWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("pralix-window-" + std::to_string(getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = run_folder() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::remove_all(root_);
     places_ = {(root_ / "data").string(), (root_ / "cache").string()};
     start();
@@ -218,17 +274,9 @@ TEST_F(ShellWindow, KeepsTheCachesOfADocumentViewer) {
 // The variables of each of this process's children that show its pages.
 std::vector<std::set<std::string>> web_process_environments() {
   std::vector<std::set<std::string>> found;
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    const fs::path proc = entry.path();
-    if (proc.filename().string().find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream stat(proc / "stat"), comm(proc / "comm");
-    const std::string stat_text((std::istreambuf_iterator<char>(stat)), {});
-    std::string name;
-    std::getline(comm, name);
-    const auto after_name = stat_text.rfind(')');
-    if (name != "WebKitWebProces" || after_name == std::string::npos) continue;
-    if (std::stoi(stat_text.substr(after_name + 4)) != getpid()) continue;  // ") S PPID"
-    std::ifstream environ(proc / "environ");
+  for (const Child& child : children_of_this_process()) {
+    if (child.name != "WebKitWebProces") continue;
+    std::ifstream environ("/proc/" + std::to_string(child.pid) + "/environ");
     std::set<std::string>& variables = found.emplace_back();
     for (std::string variable; std::getline(environ, variable, '\0');) variables.insert(variable);
   }
@@ -492,10 +540,13 @@ TEST_F(ShellWindow, TheWindowIsPainted) {
 
 int main(int argc, char** argv) {
   pralix::set_script_engine_options();  // as the program's own start does, before any thread
+  pralix::give_the_run_a_home();
   ::testing::InitGoogleTest(&argc, argv);
   if (!gtk_init_check(&argc, &argv)) {
     std::fprintf(stderr, "the window tests need a display (run them under xvfb-run)\n");
     return 1;
   }
-  return RUN_ALL_TESTS();
+  const int outcome = RUN_ALL_TESTS();
+  pralix::end_run();
+  return outcome;
 }
