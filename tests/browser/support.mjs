@@ -141,6 +141,8 @@ export async function startBrowser({ locale, args = [], deviceScaleFactor } = {}
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale,
+    // Its crash reports' folder and caches go in the profile too, not in the user's home.
+    env: { ...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
     deviceScaleFactor,
     args: [
       '--no-sandbox',
