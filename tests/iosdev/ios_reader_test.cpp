@@ -100,7 +100,7 @@ TEST(IosDevices, NoDeviceNoDaemon) {
 
   const testing::TempDir dir;
   // A missing socket, and the empty path that a test host without settings has.
-  for (const std::string socket : {dir / "usbmuxd", std::string()}) {
+  for (const std::string& socket : {dir / "usbmuxd", std::string()}) {
     EXPECT_EQ(json::parse(ios_devices(socket)), json::array({blank("", "no_usbmuxd")})) << socket;
   }
 }

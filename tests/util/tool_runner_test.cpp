@@ -140,7 +140,9 @@ TEST(RunWithTimeLimit, AChildLeftHoldingTheOutputIsNotWaitedFor) {
         "leaves-child", "echo hello; " + std::string(c.start) + " echo $! > '" + s(pid_file) + "'");
     const auto start = steady_clock::now();
     EXPECT_EQ(run_with_time_limit(s(tool), {}, 60), "hello\n") << c.start;
-    if (c.in_group) EXPECT_EQ(run_tool(s(tool), {}), "hello\n");
+    if (c.in_group) {
+      EXPECT_EQ(run_tool(s(tool), {}), "hello\n");
+    }
     EXPECT_LT(steady_clock::now() - start, std::chrono::seconds(20)) << c.start;
     std::ifstream in(pid_file);
     pid_t child = 0;
