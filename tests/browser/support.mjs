@@ -141,8 +141,14 @@ export async function startBrowser({ locale, args = [], deviceScaleFactor } = {}
     executablePath: '/usr/bin/chromium',
     headless: true,
     locale,
-    // Its crash reports' folder and caches go in the profile too, not in the user's home.
-    env: { ...process.env, XDG_CONFIG_HOME: profile, XDG_CACHE_HOME: profile },
+    // Its crash reports' folder, caches and the sound client's runtime folder go in the profile
+    // too, not in the user's home and /tmp.
+    env: {
+      ...process.env,
+      XDG_CONFIG_HOME: profile,
+      XDG_CACHE_HOME: profile,
+      XDG_RUNTIME_DIR: profile,
+    },
     deviceScaleFactor,
     args: [
       '--no-sandbox',
