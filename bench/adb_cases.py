@@ -1,7 +1,8 @@
 """The two cases that scripts/bench-idle and scripts/bench-start measure Pralix in: without the
 Android debug bridge tool, and with Debian's `adb` on the search path, as a user with Android
 phones has it. The case with adb gives the tool's server a port of its own, so the benchmark
-never meets the user's server on 5037, and ends it afterwards.
+never meets the user's server on 5037, and ends it afterwards. Both cases keep their temporary
+files in the benchmark's folder, so the server's log goes with it.
 
 PRALIX_BENCH_ADB names another adb executable to link in place of Debian's; Debian's package is
 installed when neither is there.
@@ -75,10 +76,13 @@ class AdbCases:
         os.mkdir(self.adb_folder)
         os.symlink(self.adb, os.path.join(self.adb_folder, "adb"))
         self.port = free_port()
+        self.temporary = os.path.join(work, "tmp")
+        os.mkdir(self.temporary)
 
     def env(self, base, with_adb):
         env = {k: v for k, v in base.items() if k not in SDK_VARIABLES}
         env["PATH"] = self.plain_path
+        env["TMPDIR"] = self.temporary
         if with_adb:
             env["PATH"] = self.adb_folder + ":" + self.plain_path
             env["ANDROID_ADB_SERVER_PORT"] = str(self.port)
