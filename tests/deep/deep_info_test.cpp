@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/answer_files.h"
 #include "support/fake_tools.h"
 
 namespace pralix {
@@ -48,10 +49,7 @@ TEST(DeepInfo, ToolsRunOneAfterAnotherAndAnUnreadableBootTime) {
                                               .swap_free_bytes = 2}});
   env.now = [] { return system_clock::time_point{seconds(1718000000)}; };
   env.boot_time_secs = [] { return std::optional<std::int64_t>(); };
-  EXPECT_EQ(to_json(read_deep_info(env)),
-            R"({"model_name":null,"vendor":"Apple","uptime_secs":0,"mem_total_gb":8.0,)"
-            R"("mem_used_gb":3.1,"swap_used_gb":0.0,"power":null,"wifi":null,"bluetooth":null,)"
-            R"("ports":[],"soldered":true,"apple_silicon":true})");
+  EXPECT_ANSWER("mac_broken_profiler/deep_info", to_json(read_deep_info(env)));
   EXPECT_EQ(tools.runs(),
             (std::vector<std::string>{
                 "ioreg -r -d 1 -k product-name", "sysctl -n machdep.cpu.brand_string",

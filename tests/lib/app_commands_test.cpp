@@ -8,6 +8,7 @@
 #include <cmath>
 #include <thread>
 
+#include "support/answer_files.h"
 #include "support/dispatch_call.h"
 #include "support/fake_tools.h"
 #include "support/recording_reply.h"
@@ -81,64 +82,43 @@ TEST(AppCommands, LiveStatsReadsThisMachine) {
   }
 }
 
-TEST(AppCommands, InspectionCommandsRunOnThePoolWithTheirEmptyForms) {
+// What each command answers when its body fails, its result's empty form, is its file under
+// fallbacks/, which the page's tests read through its calls: a command without one fails here.
+TEST(AppCommands, EveryCommandFallsBackToItsAnswerFile) {
   AppState state;
   const CommandTable table = build_command_table(state);
-  const std::pair<const char*, const char*> commands[] = {
-      {"this_ids", "null"},
-      {"full_serial", "null"},
-      {"cpuz_info",
-       R"({"arch":"","vendor":null,"p_cores":null,"e_cores":null,"cores":null,"threads":null,)"
-       R"("base_mhz":null,"max_mhz":null,"e_max_mhz":null,"l1d_kb":null,"l1i_kb":null,)"
-       R"("l2_kb":null,"e_l2_kb":null,"l3_kb":null,"board_maker":null,"board_model":null,)"
-       R"("board_version":null,"ram_type":null,"ram_maker":null,"ram_speed":null,)"
-       R"("ram_slots":null,"ram_slots_used":null,"ram_max_gb":null,"ram_soldered":false})"},
-      {"fan_speeds", "null"},
-      {"gpu_sample", "null"},
-      {"win_extra", "null"},
-      {"battery_sample", "null"},
-      {"startup_items", "[]"},
-      {"list_apps", "[]"},
-      {"device_info",
-       R"({"platform":"","model":"","serial_masked":null,"os_name":"","os_version":"",)"
-       R"("cpu":"","cores":0,"ram_gb":0.0,"disks":[],"battery":null})"},
-      {"security_checks", "[]"},
-      // A disk health word that the pages know, not "", and no hands-on test ruled out.
-      {"hardware_details",
-       R"({"sections":[],"disk_health":"unknown","disk_health_detail":"","driver_issues":[],)"
-       R"("has_camera":true,"has_mic":true,"has_speaker":true})"},
-      {"deep_info",
-       R"({"model_name":null,"vendor":null,"uptime_secs":0,"mem_total_gb":0.0,)"
-       R"("mem_used_gb":0.0,"swap_used_gb":0.0,"power":null,"wifi":null,"bluetooth":null,)"
-       R"("ports":[],"soldered":false,"apple_silicon":false})"},
-      {"storage_scan",
-       R"({"total_bytes":0,"free_bytes":0,"categories":[],"large_files":[],"ms":0})"},
-      {"software_updates", R"({"os_updates":[],"apps":[],"cli_packages":0,"sources":[]})"},
-  };
-  for (const auto& [name, fallback] : commands) {
+  ASSERT_FALSE(table.commands().empty());
+  for (const Command& command : table.commands()) {
+    EXPECT_ANSWER("fallbacks/" + std::string(command.name), command.fallback);
+  }
+}
+
+TEST(AppCommands, InspectionCommandsRunOnThePoolWithoutArguments) {
+  AppState state;
+  const CommandTable table = build_command_table(state);
+  for (const char* name :
+       {"this_ids", "full_serial", "cpuz_info", "fan_speeds", "gpu_sample", "win_extra",
+        "battery_sample", "startup_items", "list_apps", "device_info", "security_checks",
+        "hardware_details", "deep_info", "storage_scan", "software_updates"}) {
     const Command* command = table.find(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->mode, Mode::TaskPool) << name;
     EXPECT_TRUE(command->args.empty()) << name;
-    EXPECT_EQ(command->fallback, fallback) << name;
   }
 }
 
 TEST(AppCommands, TheCableCommandsAndTheirModes) {
   AppState state;
   const CommandTable table = build_command_table(state);
-  const std::tuple<const char*, Mode, const char*> commands[] = {
-      {"ios_devices", Mode::TaskPool, "[]"},
-      {"android_devices", Mode::TaskPool, "[]"},
-      {"cable_peek", Mode::TaskPool, "[]"},
-      {"phone_keys", Mode::Task, "[]"},
-      {"phone_vibrate", Mode::Task, "false"},
+  const std::pair<const char*, Mode> commands[] = {
+      {"ios_devices", Mode::TaskPool}, {"android_devices", Mode::TaskPool},
+      {"cable_peek", Mode::TaskPool},  {"phone_keys", Mode::Task},
+      {"phone_vibrate", Mode::Task},
   };
-  for (const auto& [name, mode, fallback] : commands) {
+  for (const auto& [name, mode] : commands) {
     const Command* command = table.find(name);
     ASSERT_NE(command, nullptr) << name;
     EXPECT_EQ(command->mode, mode) << name;
-    EXPECT_EQ(command->fallback, fallback) << name;
   }
   EXPECT_EQ(table.find("phone_keys")->args.size(), 1u);
 }

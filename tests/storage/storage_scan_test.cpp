@@ -6,10 +6,12 @@
 #include <regex>
 
 #include "lib/app_commands.h"
+#include "support/answer_files.h"
 #include "support/dated_file.h"
 #include "support/dispatch_call.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
+#include "util/strings.h"
 
 namespace pralix {
 namespace {
@@ -207,9 +209,12 @@ TEST(StorageScan, TheLargestFilesOfTheDocumentFolders) {
   EXPECT_EQ(scan.large_files.front().path, (mac.home() / "Downloads/f24").string());
 }
 
-// The answer with its duration set to 0, which no test can pin.
-std::string without_duration(const std::string& answer) {
-  return std::regex_replace(answer, std::regex(R"("ms":\d+\}$)"), R"("ms":0})");
+// The answer as its file pins it: the duration set to 0 and the test's home given as a Mac's,
+// which no test can pin as they are.
+std::string pinnable(const std::string& answer, const std::string& home) {
+  const std::string timeless =
+      std::regex_replace(answer, std::regex(R"("ms":\d+\}$)"), R"("ms":0})");
+  return replace_all(timeless, "\"" + home + "/", "\"/Users/pralix/");
 }
 
 TEST(StorageScan, TheCommandAnswersTheWholeScan) {
@@ -223,39 +228,17 @@ TEST(StorageScan, TheCommandAnswersTheWholeScan) {
   const auto disk = sized_file(mac.home() / "Desktop/disk image.dmg", kLargeFileBytes + 1);
   testing::set_modified(disk, -seconds(86'400));
   sized_file(mac.home() / "Documents/notes.txt", 5);
-  const std::string home = mac.home().string();
 
   const CommandTable table = build_command_table(mac.state());
-  const std::string answer = testing::call_command(table, "storage_scan");
-  EXPECT_EQ(without_duration(answer),
-            R"({"total_bytes":994662584320,"free_bytes":1000,"categories":[)"
-            R"({"id":"apps","bytes":1300,"partial":false},)"
-            R"({"id":"caches","bytes":10,"partial":false},)"
-            R"({"id":"trash","bytes":3,"partial":false},)"
-            R"({"id":"downloads","bytes":314572800,"partial":false},)"
-            R"({"id":"desktop","bytes":314572801,"partial":false},)"
-            R"({"id":"documents","bytes":5,"partial":false}],"large_files":[)"
-            R"({"path":")" +
-                home +
-                R"(/Desktop/disk image.dmg","name":"disk image.dmg",)"
-                R"("bytes":314572801,"modified":null},)"
-                R"({"path":")" +
-                home +
-                R"(/Downloads/film.mkv","name":"film.mkv",)"
-                R"("bytes":314572800,"modified":1717000000}],"ms":0})");
+  EXPECT_ANSWER("mac_home_folders/storage_scan",
+                pinnable(testing::call_command(table, "storage_scan"), mac.home().string()));
 }
 
 TEST(StorageScan, AnEmptyHomeStillListsEveryCategory) {
   MacAreas mac;
   const CommandTable table = build_command_table(mac.state());
-  EXPECT_EQ(without_duration(testing::call_command(table, "storage_scan")),
-            R"({"total_bytes":994662584320,"free_bytes":1000,"categories":[)"
-            R"({"id":"apps","bytes":0,"partial":false},)"
-            R"({"id":"caches","bytes":0,"partial":false},)"
-            R"({"id":"trash","bytes":0,"partial":false},)"
-            R"({"id":"downloads","bytes":0,"partial":false},)"
-            R"({"id":"desktop","bytes":0,"partial":false},)"
-            R"({"id":"documents","bytes":0,"partial":false}],"large_files":[],"ms":0})");
+  EXPECT_ANSWER("mac_empty_home/storage_scan",
+                pinnable(testing::call_command(table, "storage_scan"), mac.home().string()));
 }
 
 TEST(StorageScan, ABrokenScanAnswersTheEmptyRecord) {

@@ -1,6 +1,7 @@
 // Every pinned native answer (tests/fixtures/answers/, which the native tests compare with what the
 // commands answer) through the call that reads it: the reader must keep every key of the answer
-// with its value, and give no field that no answer of its command has.
+// with its value, and give no field that no answer of its command has. The files of fallbacks/
+// are what each command answers when its body fails, one for every command of the native table.
 
 import { afterEach, describe, expect, it } from 'vitest';
 import { FakeBridge } from '../testing/fake_bridge';
@@ -8,23 +9,59 @@ import * as native from './native_calls';
 
 const files = import.meta.glob('../../../tests/fixtures/answers/**/*.json', { eager: true, import: 'default' });
 
-/** The call of each command that has pinned answers. */
+/** The call of each native command, with arguments where it takes them. */
 const CALLS: Record<string, () => Promise<unknown>> = {
   android_devices: native.android_devices,
   battery_sample: native.battery_sample,
+  cable_peek: native.cable_peek,
   cpuz_info: native.cpuz_info,
   deep_info: native.deep_info,
   device_info: native.device_info,
+  fan_speeds: native.fan_speeds,
   full_serial: native.full_serial,
   gpu_sample: native.gpu_sample,
   hardware_details: native.hardware_details,
   ios_devices: native.ios_devices,
   list_apps: native.list_apps,
+  live_stats: native.live_stats,
+  open_system: () => native.open_system('storage'),
+  phone_keys: () => native.phone_keys('list'),
+  phone_vibrate: native.phone_vibrate,
+  reveal_file: () => native.reveal_file('/Users/pralix/Downloads/report.pdf'),
+  run_benchmarks: native.run_benchmarks,
+  save_to_downloads: () => native.save_to_downloads('stock.csv', 'a,b'),
   security_checks: native.security_checks,
+  share_airdrop: () => native.share_airdrop('https://share.invalid/r/ab12'),
   software_updates: native.software_updates,
   startup_items: native.startup_items,
+  storage_scan: native.storage_scan,
+  stress_cpu: () => native.stress_cpu(45),
+  system_crashes: native.system_crashes,
   this_ids: native.this_ids,
+  usb_list: native.usb_list,
+  usb_speed: () => native.usb_speed('/Volumes/STICK'),
+  usb_stock_add: () => native.usb_stock_add('C02X', 'model', 'row'),
+  usb_stock_file: native.usb_stock_file,
+  usb_verify_cancel: native.usb_verify_cancel,
+  usb_verify_start: () => native.usb_verify_start('/Volumes/STICK', 0),
+  usb_verify_status: native.usb_verify_status,
   win_extra: native.win_extra,
+};
+
+/**
+ * Fallbacks that their call takes as the failed call they stand for, and why; every other one
+ * must be read as it stands (a hardware sheet's "unknown" disk health, say, is a word the
+ * pages know).
+ */
+const FAILS_AS_A_CALL: Record<string, string> = {
+  // No ids read: the inventory's card has nothing to add.
+  'fallbacks/this_ids.json': 'the answer is not of the form the command answers',
+};
+
+/** Values of an answer that its reader reads otherwise, as `dropped` names them, and why. */
+const READ_OTHERWISE: Record<string, string[]> = {
+  // A summary that could not be read is still this computer's, and this build is the Mac program.
+  'fallbacks/device_info.json': ['.platform: "" read as "macos"'],
 };
 
 /** Fields that the page gives though no native answer has them, and why. */
@@ -75,20 +112,30 @@ afterEach(() => {
 describe('the pinned native answers', () => {
   const answers = Object.entries(files).map(([file, value]) => [file.replace(/^.*answers\//, ''), ...answer_of(file, value)] as const);
 
-  it('are there, each of a command that the page reads', () => {
+  const read_as_it_stands = answers.filter(([file]) => !(file in FAILS_AS_A_CALL));
+
+  it('are there, each of a command that the page reads, and a fallback of every command', () => {
     expect(answers.length).toBeGreaterThan(0);
     expect(answers.filter(([, command]) => !CALLS[command]).map(([file]) => file)).toEqual([]);
+    const fallbacks = answers.filter(([file]) => file.startsWith('fallbacks/')).map(([, command]) => command);
+    expect(fallbacks.sort()).toEqual(Object.keys(CALLS).sort());
   });
 
-  it.each(answers)('%s keeps every key and value through its reader', async (_, command, answer) => {
+  it.each(read_as_it_stands)('%s keeps every key and value through its reader', async (file, command, answer) => {
     new FakeBridge().answer(command, answer).install();
-    expect(dropped(answer, await CALLS[command]!())).toEqual([]);
+    expect(dropped(answer, await CALLS[command]!())).toEqual(READ_OTHERWISE[file] ?? []);
+  });
+
+  it.each(Object.entries(FAILS_AS_A_CALL))('%s fails as its call would', async (file, error) => {
+    const [, command, answer] = answers.find(([f]) => f === file)!;
+    new FakeBridge().answer(command, answer).install();
+    await expect(CALLS[command]!()).rejects.toBe(error);
   });
 
   it('give every field that a reader gives', async () => {
     const given: Record<string, Set<string>> = {};
     const read: Record<string, Set<string>> = {};
-    for (const [, command, answer] of answers) {
+    for (const [, command, answer] of read_as_it_stands) {
       new FakeBridge().answer(command, answer).install();
       paths(answer, '', (given[command] ??= new Set()));
       paths(await CALLS[command]!(), '', (read[command] ??= new Set()));
