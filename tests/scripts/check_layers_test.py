@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The layer check on small trees of its own: an upward include, a circle, and a clean tree."""
+"""The layer check on small trees of its own: an upward include, circles of folders and of files, and
+a clean tree."""
 import subprocess
 import sys
 import tempfile
@@ -45,6 +46,29 @@ class CheckLayers(unittest.TestCase):
         self.assertEqual(code, 1)
         self.assertIn("folders use each other in a circle: deep -> device (src/deep/b.h:1), "
                       "device -> deep (src/device/a.cpp:1)", errors)
+
+    def test_files_of_one_folder_that_use_each_other_in_a_circle_are_named(self):
+        # Headers that include each other, and page files whose type imports reach each other
+        # through a folder inside the layer's.
+        code, errors = check({"util/a.h": '#include "util/b.h"\n', "util/b.h": '#include "util/a.h"\n',
+                              "util/b.cpp": '#include "util/b.h"\n'})
+        self.assertEqual(code, 1)
+        self.assertIn("files of one folder use each other in a circle: src/util/a.h -> src/util/b.h "
+                      "(src/util/a.h:1), src/util/b.h -> src/util/a.h (src/util/b.h:1)", errors)
+        code, errors = check({"frame/records.ts": "import type { CheckId } from './i18n/checks';\n",
+                              "frame/i18n/checks.ts": "import {\n  type Check,\n} from '../records';\n"}, "ui")
+        self.assertEqual(code, 1)
+        self.assertIn("files of one folder use each other in a circle: ui/src/frame/i18n/checks.ts -> "
+                      "ui/src/frame/records.ts (ui/src/frame/i18n/checks.ts:3), ui/src/frame/records.ts -> "
+                      "ui/src/frame/i18n/checks.ts (ui/src/frame/records.ts:1)", errors)
+
+    def test_files_of_one_folder_may_use_each_other_one_way(self):
+        self.assertEqual(check({"util/a.h": '#include "util/b.h"\n', "util/a.cpp": '#include "util/a.h"\n',
+                                "util/b.h": "", "util/b.cpp": '#include "util/b.h"\n#include "util/c.h"\n',
+                                "util/c.h": ""}), (0, ""))
+        self.assertEqual(check({"frame/a.ts": "import { b } from './b';\nimport { c } from './c';\n",
+                                "frame/b.ts": "import type { C } from './c';\n", "frame/c.tsx": ""}, "ui"),
+                         (0, ""))
 
     def test_a_folder_without_a_layer_is_named(self):
         code, errors = check({"gadgets/a.cpp": '#include "util/b.h"\n', "util/b.h": ""})

@@ -1,9 +1,7 @@
 // Shapes of the records that the native commands answer, as the page reads them. Optional native
 // fields arrive as null.
 
-import type { CheckId, CheckStatus } from './security_checks';
-
-export type { CheckId, CheckStatus };
+export type { CheckId, CheckStatus, SecurityCheck } from './security_checks';
 
 export interface DiskEntry {
   name: string;
@@ -59,13 +57,6 @@ export interface HardwareDetails {
   has_camera: boolean;
   has_mic: boolean;
   has_speaker: boolean;
-}
-
-export interface SecurityCheck {
-  id: CheckId;
-  status: CheckStatus;
-  detail: string;
-  source: string;
 }
 
 export interface PowerInfo {

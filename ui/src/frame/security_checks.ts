@@ -1,8 +1,6 @@
 // Every security check a report can hold, once: where the pages show it, and which of its statuses
 // say that it was tried but not read. Each list of checks the pages use is drawn from this table.
 
-import type { SecurityCheck } from './records';
-
 /** Every status a check can have; a status word outside these is read as "unknown". */
 export const CHECK_STATUSES = ['on', 'off', 'detected', 'not_detected', 'warn', 'needs_admin', 'unknown'] as const;
 export type CheckStatus = (typeof CHECK_STATUSES)[number];
@@ -43,6 +41,14 @@ export const SECURITY_CHECKS = [
 ] as const satisfies readonly CheckRow[];
 
 export type CheckId = (typeof SECURITY_CHECKS)[number]['id'];
+
+/** One check as `security_checks` answers it. */
+export interface SecurityCheck {
+  id: CheckId;
+  status: CheckStatus;
+  detail: string;
+  source: string;
+}
 export const CHECK_IDS: readonly CheckId[] = SECURITY_CHECKS.map((c) => c.id);
 
 const ROWS: ReadonlyMap<CheckId, CheckRow> = new Map(SECURITY_CHECKS.map((c) => [c.id, c]));
