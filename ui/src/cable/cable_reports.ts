@@ -1,7 +1,7 @@
 // A plugged phone, tablet or headset turned into a buyer's report, and into an inventory entry.
 
 import { FALLBACK_DETAILS } from '../shared/report';
-import type { Report, ReportDraft } from '../shared/report';
+import type { AlertKey, Report, ReportDraft } from '../shared/report';
 import { new_report_id } from '../shared/report_store';
 import { score_report } from '../shared/score';
 import type {
@@ -92,10 +92,10 @@ export function build_android_report(d: AndroidDevice, now = new Date()): Report
     },
     now,
   );
-  const alerts = [
-    ...(signed_in_accounts(d) > 0 ? ['res.frpAccounts'] : []),
+  const alerts: AlertKey[] = [
+    ...(signed_in_accounts(d) > 0 ? ['res.frpAccounts' as const] : []),
     // Accounts that could not be counted may still lock the phone after a reset.
-    ...(accounts_unread(d) ? ['res.frpUnknown'] : []),
+    ...(accounts_unread(d) ? ['res.frpUnknown' as const] : []),
   ];
   if (alerts.length > 0) report.alerts = [...report.alerts, ...alerts];
   return report;

@@ -76,6 +76,13 @@ describe('readable_report', () => {
     ],
     ['deductions of no key', { deductions: [{ points: 12 }, { key: 'iss.sipOff', points: '15' }] }, (r) => r.deductions, [{ key: 'iss.sipOff', points: 0 }]],
     ['alerts that are no text', { alerts: ['res.tamper', 7, null] }, (r) => r.alerts, ['res.tamper']],
+    [
+      'deductions whose key no text of theirs has',
+      { deductions: [{ key: 'iss.gone', points: 5 }, { key: 'res.tamper', points: 3 }, { key: 'iss.batWorn', points: 12 }] },
+      (r) => r.deductions,
+      [{ key: 'iss.batWorn', points: 12 }],
+    ],
+    ['alerts whose key no text of theirs has', { alerts: ['res.gone', 'iss.sipOff', 'res.alBuy'] }, (r) => r.alerts, ['res.alBuy']],
     ['answers that are no text', { manual: { display: 'pass', camera: 1 } }, (r) => r.manual, { display: 'pass' }],
     ['a crash summary without its flag', { crashes: { system: 9 } }, (r) => r.crashes, null],
     ['a failed speed test', { net: null }, (r) => r.net, null],

@@ -21,7 +21,17 @@ import {
   texts,
   type Fields,
 } from '../frame/readable_records';
-import { FALLBACK_DETAILS, type Deduction, type Grade, type Purpose, type Report, type TestOutcome } from '../shared/report';
+import { is_text_key } from '../frame/i18n/translate';
+import {
+  FALLBACK_DETAILS,
+  type AlertKey,
+  type Deduction,
+  type DeductionKey,
+  type Grade,
+  type Purpose,
+  type Report,
+  type TestOutcome,
+} from '../shared/report';
 import { grade_of } from '../shared/score';
 
 const PURPOSES: readonly Purpose[] = ['deep', 'buy', 'sell', 'quick'];
@@ -35,12 +45,19 @@ function manual(v: unknown): Record<string, TestOutcome> {
   return answers;
 }
 
-function deduction(f: Fields): Deduction {
+// A deduction or warning is shown by its key's text: one without a key of the tables (none at all,
+// or one of another version) has nothing to show.
+const is_deduction_key = (key: string): key is DeductionKey => key.startsWith('iss.') && is_text_key(key);
+const is_alert_key = (key: string): key is AlertKey => key.startsWith('res.') && is_text_key(key);
+
+function deduction(f: Fields): Deduction | null {
+  const key = text(f.key);
+  if (!is_deduction_key(key)) return null;
   const vars: Record<string, string> = {};
   for (const [name, value] of Object.entries(fields(f.vars))) {
     if (typeof value === 'string' || typeof value === 'number') vars[name] = String(value);
   }
-  const base = { key: text(f.key), points: number(f.points) };
+  const base = { key, points: number(f.points) };
   return Object.keys(vars).length > 0 ? { ...base, vars } : base;
 }
 
@@ -77,8 +94,8 @@ export function readable_report(stored: unknown): Report {
     crashes: record_or_null(f.crashes, readable_crashes),
     score,
     grade: one_of(f.grade, GRADES, grade_of(score)),
-    deductions: records(f.deductions, deduction).filter((d) => d.key !== ''),
-    alerts: texts(f.alerts),
+    deductions: records(f.deductions, deduction).filter((d) => d !== null),
+    alerts: texts(f.alerts).filter(is_alert_key),
     ...optional_parts(f),
   };
 }

@@ -12,6 +12,7 @@ import type {
   SecurityCheck,
   SoftwareUpdates,
 } from '../frame/records';
+import type { TextKey } from '../frame/i18n/en';
 
 /**
  * The hardware sheet when it could not be read: storage unknown, every optional test asked. A
@@ -38,9 +39,14 @@ export type TestOutcome = 'pass' | 'fail' | 'skip' | 'absent';
 
 export type Grade = 'A' | 'B' | 'C' | 'D';
 
+/** What a deduction says: a text of the "iss." family, so that none is shown as its raw key. */
+export type DeductionKey = Extract<TextKey, `iss.${string}`>;
+/** A warning beside the score: a text of the "res." family. */
+export type AlertKey = Extract<TextKey, `res.${string}`>;
+
 /** One lost share of the score; `vars` fill the placeholders of the key's text. */
 export interface Deduction {
-  key: string;
+  key: DeductionKey;
   vars?: Record<string, string>;
   points: number;
 }
@@ -49,7 +55,7 @@ export interface ScoreResult {
   score: number;
   grade: Grade;
   deductions: Deduction[];
-  alerts: string[];
+  alerts: AlertKey[];
 }
 
 export interface ShareLink {

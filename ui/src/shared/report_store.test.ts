@@ -150,7 +150,7 @@ describe('save_report on full storage', () => {
     expect(ids()).toEqual(['ZR-6', 'ZR-5', 'ZR-4', 'ZR-3', 'ZR-2']);
 
     // About two reports long, so only two of the others fit beside it.
-    expect(save_report(numbered(7, { alerts: ['x'.repeat(size(1))] }))).toEqual({ stored: true, dropped: 3 });
+    expect(save_report(numbered(7, { alerts: ['x'.repeat(size(1))] as Report['alerts'] }))).toEqual({ stored: true, dropped: 3 });
     expect(ids()).toEqual(['ZR-7', 'ZR-6', 'ZR-5']);
   });
 
@@ -158,7 +158,7 @@ describe('save_report on full storage', () => {
     const storage = new SmallStorage(size(4));
     use_storage(storage);
     for (let i = 1; i <= 4; i++) save_report(numbered(i));
-    expect(save_report(numbered(1, { alerts: ['x'.repeat(size(1))] }))).toEqual({ stored: true, dropped: 2 });
+    expect(save_report(numbered(1, { alerts: ['x'.repeat(size(1))] as Report['alerts'] }))).toEqual({ stored: true, dropped: 2 });
     expect(ids()).toEqual(['ZR-4', 'ZR-1']);
   });
 
@@ -167,7 +167,7 @@ describe('save_report on full storage', () => {
     use_storage(storage);
     save_report(numbered(1));
     save_report(numbered(2));
-    expect(save_report(numbered(3, { alerts: ['x'.repeat(size(3))] }))).toEqual({ stored: false, dropped: 0 });
+    expect(save_report(numbered(3, { alerts: ['x'.repeat(size(3))] as Report['alerts'] }))).toEqual({ stored: false, dropped: 0 });
     expect(ids()).toEqual(['ZR-2', 'ZR-1']);
   });
 

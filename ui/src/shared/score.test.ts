@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { set_language, type Language } from '../frame/i18n/translate';
 import type { CrashSummary, SecurityCheck } from '../frame/records';
 import { battery, check, checks, crashes, draft } from '../testing/report_fixtures';
-import type { Deduction, Grade, Purpose, ReportDraft, ScoreResult } from './report';
+import type { AlertKey, Deduction, DeductionKey, Grade, Purpose, ReportDraft, ScoreResult } from './report';
 import { FALLBACK_DETAILS } from './report';
 import {
   computer_unread,
@@ -24,7 +24,7 @@ const AL = 'res.alBuy';
 const DISPLAY = { part: 'Display' };
 const AL_ON: Deduction = { key: 'iss.alOn', points: 30 };
 
-const d = (key: string, points: number, vars?: Record<string, string>): Deduction =>
+const d = (key: DeductionKey, points: number, vars?: Record<string, string>): Deduction =>
   vars ? { key, vars, points } : { key, points };
 
 // Pieces of a report to spoil, each standing for one finding.
@@ -265,7 +265,7 @@ describe('headline_text beside the report’s own alerts', () => {
   });
   const worn = (over: Partial<ReportDraft>): Partial<ReportDraft> => ({ ...over, device: { ...over.device!, battery: battery({ grade: 'worn' }) } });
   const FRP = 'res.frpAccounts';
-  type Row = [string, Language, Partial<ReportDraft>, string[], string];
+  type Row = [string, Language, Partial<ReportDraft>, AlertKey[], string];
   it.each([
     ['a deduction and an alert', 'en', { ...sec({ mdm: 'warn' }, 'buy') }, [], 'Needs a closer look: company device with management enrollment blocked'],
     ['an alert alone', 'en', phone('android', { battery: true, storage: true }), [FRP], 'No faults found, but there is a warning to read first'],

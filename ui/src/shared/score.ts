@@ -4,7 +4,16 @@
 import { first_lower, first_upper } from '../frame/i18n/text_case';
 import type { TextKey } from '../frame/i18n/en';
 import { translate } from '../frame/i18n/translate';
-import { is_phone_report, type Deduction, type Grade, type Report, type ReportDraft, type ScoreResult } from './report';
+import {
+  is_phone_report,
+  type AlertKey,
+  type Deduction,
+  type DeductionKey,
+  type Grade,
+  type Report,
+  type ReportDraft,
+  type ScoreResult,
+} from './report';
 import { tone_color } from '../frame/theme/tones';
 import { check_unread, status_of, type CheckId } from '../frame/security_checks';
 import { unread_readings, type Reading } from './unread_readings';
@@ -26,8 +35,8 @@ function by_points(deductions: Deduction[]): Deduction[] {
 
 export function score_report(draft: ReportDraft): ScoreResult {
   const deductions: Deduction[] = [];
-  const alerts: string[] = [];
-  const deduct = (key: string, points: number, vars?: Record<string, string>) =>
+  const alerts: AlertKey[] = [];
+  const deduct = (key: DeductionKey, points: number, vars?: Record<string, string>) =>
     deductions.push(vars ? { key, vars, points } : { key, points });
   const status = (id: CheckId) => status_of(draft.checks, id);
   // A buyer is warned about a lock that could not be read; a phone's locks are never read here.

@@ -45,6 +45,9 @@ export function fill_placeholders(text: string, values: Values): string {
  * key of the tables; one built at run time, such as `check.${id}` of a text id, is any text, and
  * the key scan of the tests looks for those.
  */
+/** Whether a key built or read at run time is one of the tables'. */
+export const is_text_key = (key: string): key is TextKey => has_own(en, key);
+
 export type KeyOf<K extends string> = K extends TextKey ? K : {} extends Record<K, 1> ? K : TextKey;
 
 export function translate<K extends string>(key: KeyOf<K>, values?: Values): string {
