@@ -3,17 +3,6 @@
 #include "util/strings.h"
 
 namespace pralix {
-namespace {
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool is_hex(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'f');
-}
-
-}  // namespace
 
 std::string service_call_digits(std::string_view parcel_dump) {
   std::string digits;
@@ -21,7 +10,7 @@ std::string service_call_digits(std::string_view parcel_dump) {
   for (const char c : parcel_dump) {
     if (c == '\'') {
       quoted = !quoted;
-    } else if (quoted && is_digit(c)) {
+    } else if (quoted && is_ascii_digit(c)) {
       digits += c;
     }
   }
@@ -32,7 +21,7 @@ bool imei_is_valid(std::string_view text) {
   if (text.size() != 15) return false;
   int sum = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    if (!is_digit(text[i])) return false;
+    if (!is_ascii_digit(text[i])) return false;
     int digit = text[i] - '0';
     if (i % 2 == 1) {
       digit *= 2;
@@ -55,7 +44,9 @@ std::optional<std::string> normalize_mac(std::string_view text) {
   if (lowered.size() != 17) return std::nullopt;
   for (size_t i = 0; i < lowered.size(); ++i) {
     const bool separator = i % 3 == 2;
-    if (separator ? lowered[i] != ':' : !is_hex(lowered[i])) return std::nullopt;
+    if (separator ? lowered[i] != ':' : !is_hex_digit(lowered[i], HexLetters::LowerCase)) {
+      return std::nullopt;
+    }
   }
   if (lowered == "02:00:00:00:00:00" || lowered == "00:00:00:00:00:00") return std::nullopt;
   return upper_case(lowered);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "util/numbers.h"
+#include "util/strings.h"
 
 namespace pralix {
 namespace {
@@ -11,12 +12,8 @@ bool is_blank(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
 bool is_word_char(char c) {
-  return is_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
+  return is_ascii_digit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
 }
 
 std::string quoted_key(std::string_view key) {
@@ -40,7 +37,7 @@ auto first_digit_run(std::string_view text, std::string_view key, Read read)
     ++i;
     while (i < text.size() && is_blank(text[i])) ++i;
     size_t end = i;
-    while (end < text.size() && is_digit(text[end])) ++end;
+    while (end < text.size() && is_ascii_digit(text[end])) ++end;
     if (end == i) continue;
     if (const auto value = read(text.substr(i, end - i))) return value;
   }

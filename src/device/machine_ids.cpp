@@ -8,10 +8,6 @@ namespace {
 
 const std::vector<std::string> kHardwareReport = {"SPHardwareDataType"};
 
-bool is_hex_digit(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 // Addresses are ASCII once they pass `is_mac_address`, so ASCII upper-casing is the full one.
 std::string upper(std::string_view address) {
   std::string out(address);
@@ -62,7 +58,8 @@ bool is_mac_address(std::string_view text) {
   while (true) {
     const size_t colon = text.find(':');
     const std::string_view piece = text.substr(0, colon);
-    if (piece.size() != 2 || !is_hex_digit(piece[0]) || !is_hex_digit(piece[1])) return false;
+    const auto hex = [](char c) { return is_hex_digit(c, HexLetters::EitherCase); };
+    if (piece.size() != 2 || !hex(piece[0]) || !hex(piece[1])) return false;
     ++pieces;
     if (colon == std::string_view::npos) break;
     text.remove_prefix(colon + 1);

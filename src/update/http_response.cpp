@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "util/strings.h"
+
 namespace pralix {
 namespace {
 
@@ -10,6 +12,25 @@ namespace {
 // framing at all.
 constexpr std::size_t kLineLimit = 8192;
 constexpr std::size_t kTrailerLimit = 65536;
+// What a trailer field's line end counts, as sent ("\r\n").
+constexpr std::size_t kLineEndBytes = 2;
+
+// Any number of this many decimal digits fits in 64 bits; a longer one may not.
+constexpr std::size_t kMaxDecimalDigits = 19;
+// A chunk's size: at most 15 hexadecimal digits (below 2^60), which no download comes near.
+constexpr std::size_t kMaxChunkSizeDigits = 15;
+
+// The status line: "HTTP/1.", the minor version's digit and a space, then a three-digit status,
+// then, after a space, the reason.
+constexpr std::string_view kVersionPrefix = "HTTP/1.";
+constexpr std::size_t kStatusAt = kVersionPrefix.size() + 2;
+constexpr std::size_t kStatusDigits = 3;
+constexpr std::size_t kStatusEnd = kStatusAt + kStatusDigits;
+constexpr unsigned kLowestStatus = 100;
+// Statuses that never have a body: the informational ones (below 200), No Content, Not Modified.
+constexpr unsigned kFirstFinalStatus = 200;
+constexpr unsigned kNoContent = 204;
+constexpr unsigned kNotModified = 304;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t';
@@ -33,7 +54,7 @@ std::string lower(std::string_view text) {
 bool is_token(std::string_view text) {
   static constexpr std::string_view kMarks = "!#$%&'*+-.^_`|~";
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+    return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
            kMarks.find(c) != std::string_view::npos;
   });
 }
@@ -64,10 +85,10 @@ void add_items(std::string_view value, std::vector<std::string>& items) {
 }
 
 std::optional<std::uint64_t> decimal(std::string_view digits) {
-  if (digits.empty() || digits.size() > 19) return std::nullopt;
+  if (digits.empty() || digits.size() > kMaxDecimalDigits) return std::nullopt;
   std::uint64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (!is_ascii_digit(c)) return std::nullopt;
     value = value * 10 + std::uint64_t(c - '0');
   }
   return value;
@@ -75,23 +96,24 @@ std::optional<std::uint64_t> decimal(std::string_view digits) {
 
 // "HTTP/1.x" and a three-digit status, then the reason, which may be empty.
 std::optional<unsigned> status_of(std::string_view line) {
-  if (line.size() < 12 || !line.starts_with("HTTP/1.") || line[7] < '0' || line[7] > '9' ||
-      line[8] != ' ' || (line.size() > 12 && line[12] != ' ')) {
+  if (line.size() < kStatusEnd || !line.starts_with(kVersionPrefix) ||
+      !is_ascii_digit(line[kVersionPrefix.size()]) || line[kStatusAt - 1] != ' ' ||
+      (line.size() > kStatusEnd && line[kStatusEnd] != ' ')) {
     return std::nullopt;
   }
-  const auto status = decimal(line.substr(9, 3));
-  if (!status || *status < 100) return std::nullopt;
+  const auto status = decimal(line.substr(kStatusAt, kStatusDigits));
+  if (!status || *status < kLowestStatus) return std::nullopt;
   return unsigned(*status);
 }
 
 std::optional<std::uint64_t> chunk_size(std::string_view line) {
   const std::size_t end = std::min(line.find(';'), line.size());
   const std::string_view digits = trimmed(line.substr(0, end));
-  if (digits.empty() || digits.size() > 15) return std::nullopt;
+  if (digits.empty() || digits.size() > kMaxChunkSizeDigits) return std::nullopt;
   std::uint64_t size = 0;
   for (const char c : digits) {
     const char l = char(c | 0x20);
-    if (c >= '0' && c <= '9') {
+    if (is_ascii_digit(c)) {
       size = size * 16 + std::uint64_t(c - '0');
     } else if (l >= 'a' && l <= 'f') {
       size = size * 16 + std::uint64_t(l - 'a' + 10);
@@ -141,7 +163,7 @@ std::optional<ResponseHead> parse_response_head(std::string_view head) {
     }
   }
 
-  if (out.status < 200 || out.status == 204 || out.status == 304) {
+  if (out.status < kFirstFinalStatus || out.status == kNoContent || out.status == kNotModified) {
     out.framing = BodyFraming::None;
   } else if (!codings.empty()) {
     // A coding listed after "chunked" leaves only the connection's end to end the body.
@@ -208,7 +230,7 @@ void ChunkedBody::line_ended() {
       state_ = line_.empty() ? State::Size : State::Malformed;
       break;
     case State::Trailers:
-      trailer_bytes_ += line_.size() + 2;
+      trailer_bytes_ += line_.size() + kLineEndBytes;
       if (line_.empty()) {
         state_ = State::Done;
       } else if (trailer_bytes_ > kTrailerLimit) {

@@ -48,6 +48,20 @@ std::string replace_all(std::string_view text, std::string_view from, std::strin
 // texts that are shown as they stand. The rest, invalid UTF-8 too, is kept byte for byte.
 std::string without_control_chars(std::string_view text);
 
+// An ASCII digit, whatever the locale.
+constexpr bool is_ascii_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// The letters that a hexadecimal digit may be written in: some ids are lower case only.
+enum class HexLetters { LowerCase, EitherCase };
+
+// An ASCII hexadecimal digit whose letters, if any, are of the case that `letters` allows.
+constexpr bool is_hex_digit(char c, HexLetters letters) {
+  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') ||
+         (letters == HexLetters::EitherCase && c >= 'A' && c <= 'F');
+}
+
 // ASCII letters lowered, every other byte as it stands.
 std::string ascii_lower(std::string_view text);
 

@@ -22,6 +22,8 @@ TEST(ResponseHead, TellsHowTheBodyEnds) {
   } cases[] = {
       {"a length", "Content-Length: 12\r\n", BodyFraming::Length, 12},
       {"a length of 0", "Content-Length: 0\r\n", BodyFraming::Length, 0},
+      {"a length of 19 digits", "Content-Length: 9999999999999999999\r\n", BodyFraming::Length,
+       9999999999999999999u},
       {"the same length twice", "Content-Length: 7, 7\r\nContent-Length: 7\r\n",
        BodyFraming::Length, 7},
       {"names in any letter case", "content-LENGTH:3\r\n", BodyFraming::Length, 3},
@@ -66,6 +68,9 @@ TEST(ResponseHead, RefusesWhatIsNoHttpResponseHead) {
       {"a short status", "HTTP/1.1 20 OK\r\n\r\n"},
       {"a status with a letter", "HTTP/1.1 2x0 OK\r\n\r\n"},
       {"no space after the status", "HTTP/1.1 200OK\r\n\r\n"},
+      {"a minor version that is no digit", "HTTP/1.x 200 OK\r\n\r\n"},
+      {"no space after the version", "HTTP/1.1_200 OK\r\n\r\n"},
+      {"a status below 100", "HTTP/1.1 099 Low\r\n\r\n"},
       {"nothing", ""},
       {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: 12abc\r\n\r\n"},
       {"a negative length", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n"},
@@ -126,6 +131,7 @@ TEST(ChunkedBody, IsWholeOnlyWithItsFinalChunk) {
       {"a size that is no number", "5\r\nhello\r\nzz\r\n", Step::Malformed, "hello"},
       {"an empty size line", "\r\n", Step::Malformed, ""},
       {"a chunk longer than its size", "3\r\nabcd\r\n0\r\n\r\n", Step::Malformed, "abc"},
+      {"a size of 15 digits", "fffffffffffffff\r\nab", Step::More, "ab"},
       {"a size of 16 digits", "1000000000000000\r\n", Step::Malformed, ""},
       {"a size line past 8 KiB", "1" + std::string(9000, ' '), Step::Malformed, ""},
   };

@@ -110,6 +110,26 @@ TEST(Text, ControlCharactersAreDroppedAndTheRestKept) {
   for (const auto& [text, kept] : cases) EXPECT_EQ(without_control_chars(text), kept);
 }
 
+// Each byte around the ranges' ends, and bytes past ASCII (a UTF-8 sequence's, say "²").
+TEST(Text, AsciiDigitsAndHexDigitsOfEitherCaseOrLowerCaseOnly) {
+  struct Case {
+    char c;
+    bool digit, lower_hex, any_hex;
+  };
+  const Case cases[] = {
+      {'0', true, true, true},       {'9', true, true, true},       {'/', false, false, false},
+      {':', false, false, false},    {'a', false, true, true},      {'f', false, true, true},
+      {'`', false, false, false},    {'g', false, false, false},    {'A', false, false, true},
+      {'F', false, false, true},     {'@', false, false, false},    {'G', false, false, false},
+      {'\xC2', false, false, false}, {'\xB2', false, false, false}, {'\0', false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_ascii_digit(c.c), c.digit) << int(c.c);
+    EXPECT_EQ(is_hex_digit(c.c, HexLetters::LowerCase), c.lower_hex) << int(c.c);
+    EXPECT_EQ(is_hex_digit(c.c, HexLetters::EitherCase), c.any_hex) << int(c.c);
+  }
+}
+
 TEST(LowerCase, LowersEveryScriptNotOnlyAscii) {
   struct Case {
     std::string in, out;
