@@ -34,14 +34,38 @@ const LOADING = '…';
 /** Read, and nothing there. */
 const NONE = '–';
 
+/** The values from which a reading warns, and from which it is bad news. */
+interface Thresholds {
+  warn: number;
+  err: number;
+}
+
+/** The processor's load and the share of memory in use, in percent. */
+const CPU_LOAD: Thresholds = { warn: 60, err: 85 };
+const MEMORY_IN_USE: Thresholds = { warn: 75, err: 90 };
+/** A system disk with less free than this share, in percent, warns whatever its health. */
+const LOW_FREE_SHARE = 10;
+/** A fan at this share of its top speed or faster is busy; below one turn a minute it stands. */
+const BUSY_FAN_SHARE = 0.6;
+const STILL_RPM = 1;
+/** The processor share, in percent, from which the busiest process is a hog. */
+const HOG_CPU: Thresholds = { warn: 50, err: 80 };
+/** The least full scale of the top apps' bars, so that an idle list does not fill them. */
+const LEAST_CPU_SCALE = 5;
+const LEAST_MEMORY_SCALE_MB = 512;
+const MB_PER_GB = 1024;
+/** Scores below which the headline asks for care, and for a review. */
+const CARE_BELOW = 90;
+const REVIEW_BELOW = 75;
+
 /** No tone without a reading: a load that was not read is neither easy nor heavy. */
-const by_thresholds = (value: number | undefined, warn_at: number, err_at: number): 'ok' | 'warn' | 'err' | undefined =>
-  value === undefined ? undefined : value < warn_at ? 'ok' : value < err_at ? 'warn' : 'err';
+const by_thresholds = (value: number | undefined, at: Thresholds): 'ok' | 'warn' | 'err' | undefined =>
+  value === undefined ? undefined : value < at.warn ? 'ok' : value < at.err ? 'warn' : 'err';
 
 const percent = (value: number) => `${format_number(value)}%`;
 
 export function processor_tile(device: DeviceInfo | null, live: LiveStats | null): TileFacts {
-  const tone = by_thresholds(live?.cpu_pct, 60, 85);
+  const tone = by_thresholds(live?.cpu_pct, CPU_LOAD);
   return {
     big: device ? device.cpu : LOADING,
     right: live ? percent(live.cpu_pct) : undefined,
@@ -57,7 +81,7 @@ export const memory_share = (live: LiveStats | null): number | undefined =>
 
 export function memory_tile(device: DeviceInfo | null, live: LiveStats | null): TileFacts {
   const share = memory_share(live);
-  const tone = by_thresholds(share, 75, 90);
+  const tone = by_thresholds(share, MEMORY_IN_USE);
   return {
     big: device ? `${format_number(device.ram_gb)} GB` : LOADING,
     right: share === undefined ? undefined : percent(share),
@@ -109,7 +133,7 @@ const disk_health = (details: HardwareDetails | null, details_failed: boolean) =
 /** A low free share warns whatever the health; a health never read is not called healthy. */
 function storage_verdict(health: string, free: number | undefined): { tone: TileTone; status: string } {
   if (health === 'fail') return { tone: 'err', status: 'ov3.disk.err' };
-  if (health === 'warn' || (free !== undefined && free < 10)) return { tone: 'warn', status: 'ov3.disk.warn' };
+  if (health === 'warn' || (free !== undefined && free < LOW_FREE_SHARE)) return { tone: 'warn', status: 'ov3.disk.warn' };
   if (health === 'unknown') return { tone: 'na', status: free === undefined ? 'ov3.disk.na' : 'ov3.disk.naFree' };
   return { tone: 'ok', status: 'ov3.disk.ok' };
 }
@@ -167,8 +191,8 @@ export function fans_tile(readings: FanReadings | null | undefined): TileFacts |
   const rpm = (n: number | null) => n ?? 0;
   const fastest = Math.max(...fans.map((f) => rpm(f.rpm)));
   const top = Math.max(...fans.map((f) => rpm(f.max)));
-  const tone: TileTone = top > 0 && fastest >= 0.6 * top ? 'warn' : 'ok';
-  const status = fastest < 1 ? 'fan.idle' : tone === 'warn' ? 'fan.busy' : 'fan.ok';
+  const tone: TileTone = top > 0 && fastest >= BUSY_FAN_SHARE * top ? 'warn' : 'ok';
+  const status = fastest < STILL_RPM ? 'fan.idle' : tone === 'warn' ? 'fan.busy' : 'fan.ok';
   let sub: string | undefined;
   if (fans.length >= 2) {
     sub = fans.map((f, i) => translate('fan.each', { i: i + 1, n: format_number(rpm(f.rpm)) })).join(' · ');
@@ -200,13 +224,14 @@ export interface TopAppsFacts {
   status?: string;
 }
 
-const memory_text = (mb: number) => (mb >= 1024 ? `${format_number(mb / 1024, 1)} GB` : `${format_number(mb)} MB`);
+const memory_text = (mb: number) =>
+  mb >= MB_PER_GB ? `${format_number(mb / MB_PER_GB, 1)} GB` : `${format_number(mb)} MB`;
 
 /** Only the busiest process, the first that the live sample lists, can be a hog. */
 export function top_apps(live: LiveStats | null): TopAppsFacts {
   const top = live?.top ?? [];
-  const cpu_scale = Math.max(5, ...top.map((p) => p.cpu_pct));
-  const mem_scale = Math.max(512, ...top.map((p) => p.mem_mb));
+  const cpu_scale = Math.max(LEAST_CPU_SCALE, ...top.map((p) => p.cpu_pct));
+  const mem_scale = Math.max(LEAST_MEMORY_SCALE_MB, ...top.map((p) => p.mem_mb));
   const rows = top.map((p) => ({
     name: p.name,
     cpu_bar: (p.cpu_pct / cpu_scale) * 100,
@@ -216,11 +241,11 @@ export function top_apps(live: LiveStats | null): TopAppsFacts {
   }));
   if (!live) return { rows };
   const first = top[0];
-  const hog = first && first.cpu_pct >= 50 ? first : undefined;
+  const hog = first && first.cpu_pct >= HOG_CPU.warn ? first : undefined;
   return {
     rows,
     count: translate('ov3.appsCount', { n: format_number(live.processes) }),
-    tone: hog ? (hog.cpu_pct >= 80 ? 'err' : 'warn') : 'ok',
+    tone: hog ? (hog.cpu_pct >= HOG_CPU.err ? 'err' : 'warn') : 'ok',
     status: hog ? translate('ov3.appsHog', { a: hog.name }) : translate('ov3.appsOk'),
   };
 }
@@ -237,8 +262,8 @@ const VERDICT_TEXTS = { ok: 'ov.hlGood', warn: 'ov.hlCare', err: 'ov.hlReview' }
 
 /** A blocked management enrolment is always worth a closer look, whatever the score. */
 export function verdict_tone(score: number, checks: readonly SecurityCheck[]): keyof typeof VERDICT_TEXTS {
-  if (score < 75 || checks.some((c) => c.id === 'mdm' && c.status === 'warn')) return 'err';
-  return score < 90 ? 'warn' : 'ok';
+  if (score < REVIEW_BELOW || checks.some((c) => c.id === 'mdm' && c.status === 'warn')) return 'err';
+  return score < CARE_BELOW ? 'warn' : 'ok';
 }
 
 type HeadlineView = Pick<ViewContext, 'device' | 'details' | 'checks' | 'win' | 'failed'>;
