@@ -36,77 +36,78 @@ function rules(text: string): { selectors: string[]; body: string }[] {
     .map((m) => ({ selectors: m[1]!.split(',').map((s) => s.trim()), body: m[2]! }));
 }
 
-// Token, light value, dark value.
-const TOKENS: [string, string, string][] = [
-  ['--ink', '#0b1220', '#e5e7eb'],
-  ['--ink-2', '#1f2937', '#cbd5e1'],
-  ['--muted', '#4b5563', '#a3acb9'],
-  ['--line', '#e5e7eb', '#263245'],
-  ['--line-2', '#d1d5db', '#334155'],
-  ['--bg', '#fff', '#0b1220'],
-  ['--surface', '#fff', '#111a2b'],
-  ['--mist', '#f4f6f8', '#0f172a'],
-  ['--accent', '#15803d', '#4ade80'],
-  ['--accent-ink', '#166534', '#4ade80'],
-  ['--accent-fill', '#15803d', '#15803d'],
-  ['--accent-soft', '#dcfce7', '#123b24'],
-  ['--on-accent', '#fff', '#fff'],
-  ['--warn', '#b45309', '#fbbf24'],
-  ['--warn-soft', '#fffbeb', '#2a1f08'],
-  ['--warn-line', '#fde68a', '#78350f'],
-  ['--err', '#b91c1c', '#f87171'],
-  ['--on-err', '#fff', '#0b1220'],
-  ['--info', '#1d4ed8', '#93c5fd'],
-  ['--info-soft', '#eff6ff', '#0f1d3a'],
-  ['--gA', '#15803d', '#4ade80'],
-  ['--gA-bg', '#dcfce7', '#123b24'],
-  ['--gB', '#0f766e', '#2dd4bf'],
-  ['--gB-bg', '#ccfbf1', '#0b3330'],
-  ['--gC', '#c2410c', '#fb923c'],
-  ['--gC-bg', '#ffedd5', '#3a1d0b'],
-  ['--gD', '#b91c1c', '#f87171'],
-  ['--gD-bg', '#fee2e2', '#3b1212'],
-  ['--green-500', '#22c55e', '#22c55e'],
-  ['--green-600', '#16a34a', '#16a34a'],
-  ['--teal-600', '#0d9488', '#0d9488'],
-  ['--teal-700', '#0f766e', '#0f766e'],
-  ['--cyan-600', '#0891b2', '#0891b2'],
-  ['--sky-500', '#0ea5e9', '#0ea5e9'],
-  ['--sky-700', '#0369a1', '#0369a1'],
-  ['--blue-600', '#2563eb', '#2563eb'],
-  ['--indigo-600', '#4f46e5', '#4f46e5'],
-  ['--violet-600', '#7c3aed', '#7c3aed'],
-  ['--purple-600', '#9333ea', '#9333ea'],
-  ['--fuchsia-600', '#c026d3', '#c026d3'],
-  ['--pink-600', '#db2777', '#db2777'],
-  ['--rose-600', '#e11d48', '#e11d48'],
-  ['--red-600', '#dc2626', '#dc2626'],
-  ['--red-700', '#b91c1c', '#b91c1c'],
-  ['--orange-500', '#f97316', '#f97316'],
-  ['--orange-600', '#ea580c', '#ea580c'],
-  ['--amber-500', '#f59e0b', '#f59e0b'],
-  ['--amber-600', '#d97706', '#d97706'],
-  ['--amber-700', '#b45309', '#b45309'],
-  ['--slate-400', '#94a3b8', '#94a3b8'],
-  ['--slate-500', '#64748b', '#64748b'],
-  ['--slate-600', '#475569', '#475569'],
-  ['--gray-400', '#9ca3af', '#9ca3af'],
-  ['--gray-500', '#6b7280', '#6b7280'],
+/** A colour as the sheet writes it: "#rgb" or "#rrggbb". */
+const HEX = /^#(?:[0-9a-f]{3}|[0-9a-f]{6})$/;
+/** The palette's named tones ("--green-600"), which look the same on either theme's background. */
+const PALETTE_TONE = /^--[a-z]+-\d{3}$/;
+
+/** WCAG's relative luminance of a colour of the sheet. */
+function luminance(hex: string): number {
+  const digits = hex.length === 4 ? [...hex.slice(1)].map((d) => d + d) : [hex.slice(1, 3), hex.slice(3, 5), hex.slice(5, 7)];
+  const [r, g, b] = digits.map((d) => {
+    const c = parseInt(d, 16) / 255;
+    return c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+  });
+  return 0.2126 * r! + 0.7152 * g! + 0.0722 * b!;
+}
+
+const contrast = (a: string, b: string): number => {
+  const [hi, lo] = [luminance(a), luminance(b)].sort((x, y) => y - x);
+  return (hi! + 0.05) / (lo! + 0.05);
+};
+
+const TEXTS = ['--ink', '--ink-2', '--muted', '--accent', '--accent-ink', '--warn', '--err', '--info'];
+// Text tokens on the grounds they are drawn on, each pair at least WCAG AA's 4.5:1 in both themes.
+const TEXT_ON_GROUND: [string, string][] = [
+  ...TEXTS.flatMap((text) => ['--bg', '--surface', '--mist'].map((ground): [string, string] => [text, ground])),
+  ['--accent', '--accent-soft'],
+  ['--accent-ink', '--accent-soft'],
+  ['--warn', '--warn-soft'],
+  ['--info', '--info-soft'],
+  ['--on-accent', '--accent-fill'],
+  ['--on-err', '--err'],
+  ...(['A', 'B', 'C', 'D'] as const).map((g): [string, string] => [`--g${g}`, `--g${g}-bg`]),
 ];
 
 describe('style sheet', () => {
   const light = tokens(':root');
-  const dark = tokens("[data-theme='dark']");
+  const dark_only = tokens("[data-theme='dark']");
+  const dark = { ...light, ...dark_only };
+  const colours = Object.keys(light).filter((token) => light[token]!.startsWith('#'));
 
-  it.each(TOKENS)('%s is %s light and %s dark', (token, light_value, dark_value) => {
-    expect(light[token]).toBe(light_value);
-    expect(dark[token] ?? light[token]).toBe(dark_value);
+  it('writes every colour as a hex colour, and gives the dark theme each one that is no palette tone', () => {
+    expect(colours.length).toBeGreaterThan(0);
+    for (const theme of [light, dark]) {
+      expect(colours.filter((token) => !HEX.test(theme[token]!))).toEqual([]);
+    }
+    expect(colours.filter((token) => !PALETTE_TONE.test(token) && !(token in dark_only))).toEqual([]);
+    expect(Object.keys(dark_only).filter((token) => PALETTE_TONE.test(token))).toEqual([]);
+  });
+
+  it.each(TEXT_ON_GROUND)('sets %s on %s apart by 4.5:1 or more in both themes', (text, ground) => {
+    for (const theme of [light, dark]) {
+      expect(contrast(theme[text]!, theme[ground]!)).toBeGreaterThanOrEqual(4.5);
+    }
+  });
+
+  it('declares every token that the sheet and the page files use', () => {
+    const declared = new Set([...css.matchAll(/(--[\w-]+):/g)].map((m) => m[1]));
+    const sources = readdirSync(new URL('../../', import.meta.url), { recursive: true, encoding: 'utf8' }).filter(
+      (file) => /\.(tsx?|css)$/.test(file) && !/\.test\.tsx?$/.test(file),
+    );
+    const used = sources.flatMap((file) =>
+      [...readFileSync(new URL(`../../${file}`, import.meta.url), 'utf8').matchAll(/var\((--[\w-]+)[,)]/g)].map(
+        (m) => `${file}: ${m[1]}`,
+      ),
+    );
+    expect(used.length).toBeGreaterThan(0);
+    expect(used.filter((use) => !declared.has(use.slice(use.indexOf(': ') + 2)))).toEqual([]);
   });
 
   it('overrides colours only under the dark theme, so any other word looks light', () => {
     const themed = [...css.matchAll(/\[data-theme=([^\]]+)\]/g)].map((m) => m[1]);
     expect(new Set(themed)).toEqual(new Set(["'dark'"]));
-    expect(Object.keys(dark).every((token) => token in light)).toBe(true);
+    expect(Object.keys(dark_only).every((token) => token in light)).toBe(true);
   });
 
   it("stills the busy and entrance animations and the meters' sweeps for reduced motion", () => {
