@@ -156,6 +156,36 @@ describe('build_public_report', () => {
     ]);
   });
 
+  it('titles a Mac whose every reading the verdict rests on was not made by all of them, not as good news', () => {
+    const unread = report({
+      details: { ...DETAILS, disk_health: 'unknown', disk_health_detail: '' },
+      checks: checks({ activation_lock: 'unknown', mdm: 'needs_admin', sip: 'unknown' }),
+      manual: {},
+      crashes: null,
+      score: 100,
+      grade: 'A',
+      deductions: [],
+      alerts: [],
+    });
+    const shared = build_public_report(unread);
+    expect(shared.title).toBe(
+      "Couldn't be read: Activation Lock, MDM / DEP, SIP, Storage, System errors. No problems found in the rest.",
+    );
+    expect(shared.groups.map((g) => [g.title, g.items.map((i) => `${i.name}: ${i.text} (${i.tone})`)])).toEqual([
+      ['Hardware', ['Battery: Good (ok)']],
+      [
+        'Not checked (no points deducted)',
+        [
+          "Activation Lock: Couldn't read (na)",
+          'MDM / DEP: Needs admin rights (na)',
+          "SIP: Couldn't read (na)",
+          "Storage: Couldn't read (na)",
+          "System errors: Couldn't read the error log (na)",
+        ],
+      ],
+    ]);
+  });
+
   it('writes Wi-Fi without a signal class when not connected, and no connectivity section when empty', () => {
     const offline = build_public_report(report({ deep: deep({ wifi: wifi({ connected: false }), bluetooth: null }) }));
     expect(offline.specs.find((s) => s.title === 'Connectivity')!.rows).toEqual([['Wi-Fi', 'Wi-Fi 6']]);
