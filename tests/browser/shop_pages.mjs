@@ -79,9 +79,10 @@ export function openShop(t, browser, { lang, theme = 'light', size }) {
   });
 }
 
-// The page is drawn from every answer it has asked for: no bridge call is open, the fonts are in
-// and two frames have passed.
+// The page is drawn from every answer it has asked for: its script is in (a page asks nothing
+// before), no bridge call is open, the fonts are in and two frames have passed.
 export async function settled(page, calls) {
+  await waitForValue(() => page.locator('main.content .page-loading').count(), 0, "a page's script stays unloaded");
   await waitForValue(() => calls.every((call) => 'status' in call), true, 'a bridge call stays unanswered');
   await page.evaluate(async () => {
     await document.fonts.ready;

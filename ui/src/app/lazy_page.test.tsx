@@ -49,12 +49,12 @@ function reload_on_demand() {
 const CHUNK = 'pralix://localhost/assets/Greeting-Ab12Cd34.js';
 
 describe('lazy page', () => {
-  it('shows nothing until its script arrives, and at once once it was fetched', async () => {
+  it('says it is loading until its script arrives, and draws at once once it was fetched', async () => {
     const { load, loads } = module_on_demand();
     const page = lazy_page(load, (m) => m.Greeting);
     const host = show(<page.Page name="Ann" />);
     await settle();
-    expect(host.textContent).toBe('');
+    expect(host.querySelector('.page-loading')?.textContent).toBe('Loading…');
     loads[0]!.arrive();
     await settle();
     expect(host.textContent).toBe('Hello Ann');
@@ -97,7 +97,7 @@ describe('lazy page', () => {
 
     click(button(host, 'Try again'));
     await settle();
-    expect(host.textContent).toBe('');
+    expect(host.textContent).toBe('Loading…');
     expect(reloads.map((r) => r.address)).toEqual([`${CHUNK}?retry=1`]);
     reloads[0]!.fail();
     await settle();

@@ -5,7 +5,8 @@ import { translate } from '../frame/i18n/translate';
 export interface LazyPage<P> {
   /**
    * The page, drawn as soon as its script is there: at once once it was fetched, else when it
-   * arrives; after a failed fetch it says so and offers to try again.
+   * arrives, saying meanwhile that it is loading; after a failed fetch it says so and offers to
+   * try again.
    */
   Page: ComponentType<P>;
   /** Fetches the script, once; a failed fetch is tried again by the next call. */
@@ -85,7 +86,14 @@ export function lazy_page<P extends object, M>(
     }, []);
     const Loaded = component;
     if (Loaded) return <Loaded {...props} />;
-    if (!failed || fetching) return null;
+    if (!failed || fetching) {
+      return (
+        <div className="page-loading row gap8 muted">
+          <span className="scan-dot" aria-hidden="true" />
+          {translate('app.pageLoading')}
+        </div>
+      );
+    }
     return (
       <div className="card soft" role="alert">
         <p>{translate('app.pageFailed')}</p>

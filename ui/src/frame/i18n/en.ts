@@ -51,6 +51,7 @@ export const en = {
 
   "app.loading": "Reading device info…",
   "app.pageFailed": "This page couldn't be loaded.",
+  "app.pageLoading": "Loading…",
   "app.pageRetry": "Try again",
 
   "bat.cycles": "cycles",

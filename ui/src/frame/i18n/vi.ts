@@ -53,6 +53,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
 
   "app.loading": "Đang đọc thông tin máy…",
   "app.pageFailed": "Không tải được trang này.",
+  "app.pageLoading": "Đang tải…",
   "app.pageRetry": "Thử lại",
 
   "bat.cycles": "lần sạc",
