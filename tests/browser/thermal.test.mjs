@@ -6,6 +6,7 @@ import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
 import { live } from './fixture_mac.mjs';
+import { layoutFaults } from './layout_checks.mjs';
 import { navigateInPage, openAppFor, startBrowser, waitForValue } from './support.mjs';
 
 let browser;
@@ -105,6 +106,12 @@ describe('thermal test page', () => {
       return window.__gl.draws - before;
     });
     assert.equal(stopped, 0);
+    // At the window's least size the verdicts and the caption fit, the test's time whole on its
+    // line (its "PM" with it).
+    await page.setViewportSize({ width: 900, height: 600 });
+    await part.locator('.cap').last().scrollIntoViewIfNeeded();
+    assert.match(await part.locator('.cap').last().textContent(), /· Measured \d{2}\/\d{2}\/\d{4}, \d{2}:\d{2}\s[AP]M$/);
+    assert.deepEqual(await layoutFaults(page), []);
     assert.deepEqual(errors, []);
   });
 });

@@ -157,7 +157,13 @@ export function ThermalTestPage() {
       />
       <div className="cap">
         {translate('th.safety', { s: THERMAL_TEST_SECS })}
-        {series && ` · ${translate('perf.measuredAt', { d: format_date_time(Date.now()) })}`}
+        {/* The time of the test on one line, its "AM" with it. */}
+        {series && (
+          <>
+            {' · '}
+            <span className="nowrap">{translate('perf.measuredAt', { d: format_date_time(Date.now()) })}</span>
+          </>
+        )}
       </div>
     </>
   );
