@@ -108,7 +108,8 @@ export const canned = {
   ios_devices: { ok: [iphone] },
   android_devices: { ok: [android, quest] },
   usb_list: { ok: [] },
-  usb_verify_status: { ok: { running: false, mount: '', phase: '', target_bytes: 0, written_bytes: 0, verified_bytes: 0, bad_bytes: 0, first_bad_at: null, write_mbs: null, read_mbs: null, error: null } },
+  // No drive test running: the status's empty form.
+  usb_verify_status: { ok: pinned('fallbacks/usb_verify_status') },
 };
 
 export const REPORTS_KEY = 'pralix.reports.v1';

@@ -163,7 +163,7 @@ export function layoutFaults(page) {
     }
 
     // No mark is left alone on its line by a row that wraps, and the label of an id's row, beside
-    // the id and its copy button, stays on one line.
+    // the id and its copy button, stays whole on one line.
     for (const icon of main.querySelectorAll('.ic')) {
       const row = icon.parentElement;
       const next = icon.nextElementSibling;
@@ -177,6 +177,8 @@ export function layoutFaults(page) {
       const range = document.createRange();
       range.selectNodeContents(label);
       if (!oneLine(range)) faults.push(`an id's label takes two lines: ${describe(label)}`);
+      // Its text's own width, as a cut of a fraction of a pixel is cut all the same.
+      if (range.getBoundingClientRect().width > label.getBoundingClientRect().width + 0.01) faults.push(`an id's label is cut: ${describe(label)}`);
     }
 
     // No column of text squeezed narrow: a block that wraps its text onto three or more lines is

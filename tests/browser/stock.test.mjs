@@ -222,14 +222,14 @@ describe('inventory page', () => {
         shown,
         shown.map(({ room }, i) => ({
           width: widths[i],
-          indent: Math.max(0, Math.min(132, room - widths[i])),
+          indent: Math.max(0, Math.min(140, room - widths[i])),
           room,
           scrolls: widths[i] > room,
         })),
         `${size.width} px`,
       );
       if (size.width === 900) assert.deepEqual(shown.map((b) => b.scrolls), [false, false, true, true]);
-      if (size.width === 1700) assert.deepEqual(shown.map((b) => b.indent), [132, 132, 132, 132]);
+      if (size.width === 1700) assert.deepEqual(shown.map((b) => b.indent), [140, 140, 140, 140]);
     }
   });
 });

@@ -3,13 +3,15 @@ import { Code128Barcode } from './Code128Barcode';
 import { CopyButton } from './CopyButton';
 import { CutText } from './CutText';
 
-/** Below the label column: its 120 px and the row's 12 px gap. */
-export const LABEL_INDENT = 132;
+/** The label column, wide enough for the longest label ("Right controller"). */
+const LABEL_WIDTH = 128;
+/** Below the label column: its width and the row's 12 px gap. */
+export const LABEL_INDENT = LABEL_WIDTH + 12;
 
 /** The face that identifiers are shown in, so look-alike characters stay apart. */
 export const MONO_FONT = 'ui-monospace, Menlo, monospace';
 
-const LABEL_STYLE = { width: 120, flexShrink: 0 } as const;
+const LABEL_STYLE = { width: LABEL_WIDTH, flexShrink: 0 } as const;
 const VALUE_STYLE = {
   fontFamily: MONO_FONT,
   fontWeight: 700,
