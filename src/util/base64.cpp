@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <bit>
 #include <cstring>
 
 namespace pralix {
@@ -29,24 +30,45 @@ inline int sextet(unsigned char c) {
   return v;
 }
 
+// Sixteen characters, or sixteen bytes, as one value that GCC and Clang work on with the
+// processor's vector instructions, lane by lane. They are compared as signed bytes, which the
+// processors compare at once: every character of the alphabet is below 128, and one above stands
+// below all of them.
+using Lanes = std::uint8_t __attribute__((vector_size(16)));
+using SignedLanes = std::int8_t __attribute__((vector_size(16)));
+using Words = std::uint32_t __attribute__((vector_size(16)));
+static_assert(std::endian::native == std::endian::little, "a word's first byte is its lowest");
+
 // Sixteen characters at once, their values packed into twelve bytes at `out`: false, and
-// nothing written that counts, when one of them is outside the alphabet. The same arithmetic on
-// every character lets the compiler work on all sixteen together.
+// nothing written that counts, when one of them is outside the alphabet. Each lane's value comes
+// from comparisons and masks, the same steps for every character.
 bool decode_16(const char* text, std::uint8_t* out) {
-  std::uint8_t values[16];
-  int outside = 0;
-  for (int i = 0; i < 16; ++i) {
-    const int v = sextet(static_cast<unsigned char>(text[i]));
-    outside |= v;
-    values[i] = std::uint8_t(v);
+  Lanes c;
+  std::memcpy(&c, text, sizeof c);
+  const SignedLanes signed_c = SignedLanes(c);
+  const auto within = [&signed_c](std::int8_t low, std::int8_t high) {
+    return Lanes((signed_c >= low) & (signed_c <= high));
+  };
+  const Lanes upper = within('A', 'Z'), lower = within('a', 'z'), digit = within('0', '9');
+  const Lanes plus = Lanes(signed_c == '+'), slash = Lanes(signed_c == '/');
+  const Lanes values =
+      (upper & (c - 65)) | (lower & (c - 71)) | (digit & (c + 4)) | (plus & 62) | (slash & 63);
+  const Lanes inside = upper | lower | digit | plus | slash;
+  std::uint64_t halves[2];
+  std::memcpy(halves, &inside, sizeof halves);
+  // Each word holds a group of four values, the first in its lowest byte.
+  Words w;
+  std::memcpy(&w, &values, sizeof w);
+  const Words bits = (w & 0x3F) << 18 | (w >> 8 & 0x3F) << 12 | (w >> 16 & 0x3F) << 6 | w >> 24;
+  std::uint64_t pairs[2];
+  std::memcpy(pairs, &bits, sizeof pairs);
+  // Two groups' 24 bits at a time, the first group's at the top, stored highest byte first.
+  for (int half = 0; half < 2; ++half) {
+    const std::uint64_t six = (pairs[half] & 0xFFFFFF) << 40 | (pairs[half] >> 32) << 16;
+    const std::uint64_t in_order = __builtin_bswap64(six);
+    std::memcpy(out + 6 * half, &in_order, 6);
   }
-  for (int group = 0; group < 4; ++group) {
-    const std::uint8_t* v = values + 4 * group;
-    out[3 * group] = std::uint8_t(v[0] << 2 | v[1] >> 4);
-    out[3 * group + 1] = std::uint8_t(v[1] << 4 | v[2] >> 2);
-    out[3 * group + 2] = std::uint8_t(v[2] << 6 | v[3]);
-  }
-  return outside >= 0;
+  return (halves[0] & halves[1]) == ~std::uint64_t(0);
 }
 
 }  // namespace
