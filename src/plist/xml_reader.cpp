@@ -430,9 +430,8 @@ class XmlReader {
 
   // Where in `part` the first carriage return, or reference when `references`, stands.
   static std::size_t stop_of(std::string_view part, bool references) {
-    std::size_t i = 0;
-    while (i < part.size() && part[i] != '\r' && (!references || part[i] != '&')) ++i;
-    return i;
+    const std::size_t stop = std::min(part.find('\r'), part.size());
+    return references ? std::min(stop, part.substr(0, stop).find('&')) : stop;
   }
 
   // Appends text to `joined_` with its line ends as XML reads them ("\r\n" and a lone "\r" as
