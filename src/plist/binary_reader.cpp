@@ -221,7 +221,11 @@ class BinaryReader {
         const std::uint64_t size = length(marker, at);
         const std::uint8_t* p = span_at(at, size);
         budget_.spend(size);
-        return Bytes(p, p + size);
+        // Made at its size and copied in one move: built from the range, the wiping allocator
+        // would have each byte constructed on its own.
+        Bytes bytes(size);
+        if (size != 0) std::memcpy(bytes.data(), p, size);
+        return bytes;
       }
       case 0x5:
       case 0x6:
