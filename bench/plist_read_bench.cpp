@@ -3,8 +3,10 @@
 //   plist_read_bench write FOLDER   writes each list as FOLDER/NN.plist and its name in NN.name
 //   plist_read_bench read FILE      reads the list once and prints the processor seconds that
 //                                   reading and releasing it took, and "read" or "refused"
-//   plist_read_bench time FILE [PARSES]  reads it PARSES times (7 unless given) in this one
-//                                   process and prints the median, as plist_libplist_peer does
+//   plist_read_bench time FILE [SAMPLES [BATCH]]  reads it BATCH times (1 unless given) in each
+//                                   of SAMPLES samples (7 unless given) in this one process and
+//                                   prints the median seconds of one read, as plist_libplist_peer
+//                                   does
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -35,20 +37,23 @@ int write_lists(const std::string& folder) {
   return 0;
 }
 
-// Reads the list `parses` times and prints the median processor seconds of reading and
-// releasing it.
-int time_list(const std::string& file, int parses) {
+// Prints the median processor seconds of reading and releasing the list, over `samples` samples
+// of `batch` reads.
+int time_list(const std::string& file, int samples, int batch) {
   std::ifstream in(file, std::ios::binary);
   const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
   bool read = true;
-  const double seconds = median_processor_seconds(parses, [&] {
-    try {
-      (void)pralix::plist::read_plist(bytes);
-    } catch (const pralix::plist::Error&) {
-      read = false;
-    }
-  });
-  std::printf("%.4f %s\n", seconds, read ? "read" : "refused");
+  const double seconds = median_processor_seconds(
+      samples,
+      [&] {
+        try {
+          (void)pralix::plist::read_plist(bytes);
+        } catch (const pralix::plist::Error&) {
+          read = false;
+        }
+      },
+      batch);
+  std::printf("%.9f %s\n", seconds, read ? "read" : "refused");
   return 0;
 }
 
@@ -56,10 +61,12 @@ int time_list(const std::string& file, int parses) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "write") return write_lists(argv[2]);
-  if (argc == 3 && std::string(argv[1]) == "read") return time_list(argv[2], 1);
-  if ((argc == 3 || argc == 4) && std::string(argv[1]) == "time") {
-    return time_list(argv[2], argc == 4 ? std::stoi(argv[3]) : 7);
+  if (argc == 3 && std::string(argv[1]) == "read") return time_list(argv[2], 1, 1);
+  if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "time") {
+    return time_list(argv[2], argc >= 4 ? std::stoi(argv[3]) : 7,
+                     argc == 5 ? std::stoi(argv[4]) : 1);
   }
-  std::fprintf(stderr, "usage: plist_read_bench write FOLDER | read FILE | time FILE [PARSES]\n");
+  std::fprintf(stderr,
+               "usage: plist_read_bench write FOLDER | read FILE | time FILE [SAMPLES [BATCH]]\n");
   return 2;
 }

@@ -24,14 +24,15 @@ inline double median(std::vector<double> values) {
   return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// The median processor seconds of `times` runs of `step`.
+// The median processor seconds of one run of `step`, over `times` samples of `batch` runs each:
+// a step much shorter than the clock's own cost is timed in batches.
 template <class Step>
-double median_processor_seconds(int times, Step step) {
+double median_processor_seconds(int times, Step step, int batch = 1) {
   std::vector<double> seconds;
   for (int i = 0; i < times; ++i) {
     const double start = processor_seconds();
-    step();
-    seconds.push_back(processor_seconds() - start);
+    for (int run = 0; run < batch; ++run) step();
+    seconds.push_back((processor_seconds() - start) / batch);
   }
   return median(std::move(seconds));
 }
