@@ -1,7 +1,8 @@
 """The two cases that scripts/bench-idle and scripts/bench-start measure Pralix in: without the
 Android debug bridge tool, and with Debian's `adb` on the search path, as a user with Android
-phones has it. The case with adb gives the tool's server a port of its own, so the benchmark
-never meets the user's server on 5037, and ends it afterwards. Both cases keep their temporary
+phones has it. Neither case meets a server of the user's on 5037: the case with adb gives the
+tool's server a port of its own, and ends it afterwards; the case without adb asks a port that
+the benchmark holds closed, as a machine without adb answers. Both cases keep their temporary
 files in the benchmark's folder, so the server's log goes with it.
 
 PRALIX_BENCH_ADB names another adb executable to link in place of Debian's; Debian's package is
@@ -19,7 +20,10 @@ DEBIAN_ADB = "/usr/bin/adb"
 # Places the program looks at whatever the search path says: an adb there leaves no case
 # without the tool.
 FIXED_PLACES = ("/opt/homebrew/bin/adb", "/usr/local/bin/adb")
-SDK_VARIABLES = ("ANDROID_HOME", "ANDROID_SDK_ROOT", "LOCALAPPDATA", "ANDROID_ADB_SERVER_PORT")
+# Variables by which the program finds the tool or its server, which neither case takes from the
+# caller.
+SDK_VARIABLES = ("ANDROID_HOME", "ANDROID_SDK_ROOT", "LOCALAPPDATA", "ANDROID_ADB_SERVER_PORT",
+                 "ADB_SERVER_SOCKET", "ANDROID_ADB_SERVER_ADDRESS")
 
 
 def ensure_adb():
@@ -62,6 +66,14 @@ def free_port():
         return s.getsockname()[1]
 
 
+def closed_port():
+    """A socket bound to a port of 127.0.0.1 that never listens: while it is open, no server can
+    take the port, and a connection to it is refused."""
+    s = socket.socket()
+    s.bind(("127.0.0.1", 0))
+    return s
+
+
 class AdbCases:
     """Environments for both cases, and the adb server that the case with adb starts."""
 
@@ -76,6 +88,7 @@ class AdbCases:
         os.mkdir(self.adb_folder)
         os.symlink(self.adb, os.path.join(self.adb_folder, "adb"))
         self.port = free_port()
+        self.closed = closed_port()
         self.temporary = os.path.join(work, "tmp")
         os.mkdir(self.temporary)
 
@@ -86,6 +99,8 @@ class AdbCases:
         if with_adb:
             env["PATH"] = self.adb_folder + ":" + self.plain_path
             env["ANDROID_ADB_SERVER_PORT"] = str(self.port)
+        else:
+            env["ANDROID_ADB_SERVER_PORT"] = str(self.closed.getsockname()[1])
         return env
 
     def server_pids(self):
