@@ -1,7 +1,8 @@
 // One live_stats sample, as the main thread takes it every 2 s, on a machine with many processes,
 // beside the least such a sample can cost: a bare loop that lists the processes and reads each
-// one's stat file again, kept open from the loop before. Prints the ratio of their processor
-// times (medians when repeated) as the last line, "ratio R".
+// one's stat file again, kept open from the loop before for as many processes as the sampler
+// keeps (a quarter of the open-file limit) and opened afresh for the others. Prints the ratio of
+// their processor times (medians when repeated) as the last line, "ratio R".
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -57,16 +58,20 @@ class SleepingChildren {
   std::vector<pid_t> pids_;
 };
 
-// The process folder listed, and every process's stat file read with one pread from a file kept
-// open since the pass before; nothing parsed, nothing kept but the files. The folder lists the
-// processes in the order of their ids, so the kept files are found walking along.
+// The process folder listed, and every process's stat file read with one pread, from a file kept
+// open since the pass before for the first `kept` processes; nothing parsed, nothing kept but the
+// files. The folder lists the processes in the order of their ids, so the kept files are found
+// walking along.
 class BareKeepOpenLoop {
  public:
+  explicit BareKeepOpenLoop(std::size_t kept) : kept_(kept) {}
+
+  // The processes whose stat file it read.
   std::size_t pass() {
     next_.clear();
     DIR* proc = ::opendir("/proc");
     if (!proc) return 0;
-    std::size_t at = 0;
+    std::size_t at = 0, read = 0;
     while (const dirent* entry = ::readdir(proc)) {
       int pid = 0;
       const char* end = entry->d_name + std::char_traits<char>::length(entry->d_name);
@@ -80,16 +85,17 @@ class BareKeepOpenLoop {
         std::snprintf(path, sizeof path, "%d/stat", pid);
         file.reset(::openat(::dirfd(proc), path, O_RDONLY | O_CLOEXEC));
       }
-      if (file && ::pread(file.get(), buffer_, sizeof buffer_, 0) > 0) {
-        next_.emplace_back(pid, std::move(file));
-      }
+      if (!file || ::pread(file.get(), buffer_, sizeof buffer_, 0) <= 0) continue;
+      ++read;
+      if (next_.size() < kept_) next_.emplace_back(pid, std::move(file));
     }
     ::closedir(proc);
     files_.swap(next_);
-    return files_.size();
+    return read;
   }
 
  private:
+  const std::size_t kept_;
   std::vector<std::pair<int, pralix::UniqueFd>> files_, next_;
   char buffer_[4096];
 };
@@ -105,8 +111,15 @@ void BM_LiveStatsSample(benchmark::State& state) {
 }
 BENCHMARK(BM_LiveStatsSample)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// As many stat files as the sampler keeps open under this process's limit.
+std::size_t sampler_kept_files() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  return pralix::platform::usable_file_limit(limit, pralix::platform::kernel_file_ceiling()) / 4;
+}
+
 void BM_BareKeepOpenLoop(benchmark::State& state) {
-  BareKeepOpenLoop loop;
+  BareKeepOpenLoop loop(sampler_kept_files());
   loop.pass();  // the first pass opens the files
   std::size_t processes = 0;
   for (auto _ : state) benchmark::DoNotOptimize(processes = loop.pass());
@@ -154,8 +167,9 @@ int main(int argc, char** argv) {
   pralix::platform::raise_file_limit();
   rlimit limit{};
   ::getrlimit(RLIMIT_NOFILE, &limit);
-  std::printf("open-file limit %llu (hard %llu)\n", static_cast<unsigned long long>(limit.rlim_cur),
-              static_cast<unsigned long long>(limit.rlim_max));
+  std::printf("open-file limit %llu (hard %llu); stat files kept open %zu\n",
+              static_cast<unsigned long long>(limit.rlim_cur),
+              static_cast<unsigned long long>(limit.rlim_max), sampler_kept_files());
   const SleepingChildren children(kChildren);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
