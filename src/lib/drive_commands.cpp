@@ -25,7 +25,7 @@ std::vector<Command> drive_commands(AppState& state) {
        [&env](const Args& a) {
          return to_json(append_stock_row(env, a.text(0), a.text(1), a.text(2)));
        },
-       null},
+       to_json(StockRowWrite{})},
       pool_command(
           "usb_stock_file", [&env] { return to_json(locate_stock_csv(env)); }, null),
       {"usb_verify_start",

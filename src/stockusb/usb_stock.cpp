@@ -11,6 +11,7 @@
 
 #include "platform/replace_file.h"
 #include "stockusb/stock_csv.h"
+#include "stockusb/stock_lock.h"
 #include "usb/usb_volume.h"
 #include "util/fd_io.h"
 #include "util/folder.h"
@@ -93,16 +94,36 @@ bool has_room(const InspectEnv& env, const Candidate& candidate, const fs::path&
   return statvfs(volume.c_str(), &space) == 0 && space.f_bavail > 0;
 }
 
-// The file's bytes; empty when there is no file, none when it is not a plain file that can be
-// read (a link among those).
-std::optional<std::string> read_existing(const std::string& path) {
+// What reading the inventory file found: its bytes (empty when there is no file), none when it
+// is not a plain file that can be read (a link among those), and whether it was refused for its
+// size. The size is taken from the open file, and the read stops past the bound too, for a file
+// that another program makes longer meanwhile.
+struct ExistingFile {
+  std::optional<std::string> text;
+  bool too_large = false;
+};
+
+ExistingFile read_existing(const std::string& path, std::uint64_t limit) {
   UniqueFd fd(open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!fd) return errno == ENOENT ? std::optional<std::string>("") : std::nullopt;
+  if (!fd) return {.text = errno == ENOENT ? std::optional<std::string>("") : std::nullopt};
   struct stat status;
-  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
-  std::string text;
-  if (!read_all(fd.get(), text)) return std::nullopt;
-  return text;
+  if (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return {};
+  if (static_cast<std::uint64_t>(status.st_size) > limit) return {.too_large = true};
+  std::string text(static_cast<std::size_t>(status.st_size) + 1, '\0');
+  std::size_t got = 0;
+  for (;;) {
+    if (got == text.size()) {
+      if (text.size() > limit) return {.too_large = true};
+      text.resize(std::min<std::uint64_t>(text.size() * 2, limit + 1));
+    }
+    const ssize_t n = read_retrying(
+        fd.get(), {reinterpret_cast<std::uint8_t*>(text.data()) + got, text.size() - got});
+    if (n < 0) return {};
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  text.resize(got);
+  return {.text = std::move(text)};
 }
 
 }  // namespace
@@ -117,15 +138,25 @@ std::optional<std::string> locate_stock_csv(const InspectEnv& env) {
   return std::nullopt;
 }
 
-std::optional<std::string> append_stock_row(const InspectEnv& env, std::string_view key,
-                                            std::string_view header, std::string_view row) {
+void write(JsonWriter& w, const StockRowWrite& r) {
+  w.begin_object();
+  w.field("path", r.path).field("too_large", r.too_large);
+  w.end_object();
+}
+
+StockRowWrite append_stock_row(const InspectEnv& env, std::string_view key, std::string_view header,
+                               std::string_view row, const StockWriteBounds& bounds) {
   const auto path = locate_stock_csv(env);
-  if (!path) return std::nullopt;
+  if (!path) return {};
   const std::string file = env.file(*path).string();
-  const auto text = read_existing(file);
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  if (!replace_file(file, merged_stock_csv(*text, key, header, row))) return std::nullopt;
-  return path;
+  const auto hold = StockFileHold::take(file, bounds.lock_wait);
+  if (!hold) return {};
+  const ExistingFile existing = read_existing(file, bounds.file_bytes);
+  if (existing.too_large) return {.too_large = true};
+  const auto& text = existing.text;
+  if (!text || !is_valid_utf8(*text)) return {};
+  if (!replace_file(file, merged_stock_csv(*text, key, header, row))) return {};
+  return {.path = path};
 }
 
 }  // namespace pralix

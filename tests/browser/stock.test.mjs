@@ -3,7 +3,7 @@
 // removing and clearing, and its Code 128 barcodes read back by a barcode decoder.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdir, mkdtemp, readdir, readFile, rm, writeFile } from 'node:fs/promises';
+import { mkdir, mkdtemp, readdir, readFile, rm, stat, truncate, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
@@ -102,7 +102,10 @@ describe('inventory page', () => {
     );
     assert.deepEqual(lines.slice(3), ['']);
     const added = calls.find((c) => c.cmd === 'usb_stock_add');
-    assert.deepEqual([added.args.key, added.args.header, added.text], ['C02XK1ZZJG5H', HEADER, '"/Volumes/STICK/Pralix-kiem-kho.csv"']);
+    assert.deepEqual(
+      [added.args.key, added.args.header, JSON.parse(added.text)],
+      ['C02XK1ZZJG5H', HEADER, { path: '/Volumes/STICK/Pralix-kiem-kho.csv', too_large: false }],
+    );
 
     // The export of the list to Downloads, and the folder shown.
     await mkdir(path.join(host.home, 'Downloads'));
@@ -146,6 +149,24 @@ describe('inventory page', () => {
     assert.deepEqual(await listedModels(page), []);
     assert.equal(calls.filter((c) => c.cmd === 'usb_stock_add').length, 0);
     assert.equal(await readFile(csv, 'utf8'), content);
+    assert.deepEqual(errors, []);
+  });
+
+  test('says that a stick file too large to update was left as it is', async (t) => {
+    const { csv, inspection } = await plugStick(t, 'STICK', `${BOM}${HEADER}\r\n`);
+    await truncate(csv, 4 * 1024 * 1024 + 1); // sparse: over the bound, and no disk spent
+    const { page, calls, errors } = await openInventory(t, {
+      inspection,
+      canned: { device_info: { ok: macDevice }, this_ids: { ok: macIds } },
+    });
+    await page.getByText('USB drive found: each press also appends to STICK/Pralix-kiem-kho.csv').waitFor();
+    await addButton(page).click();
+    await waitForValue(() => statusText(page), [
+      'Added to the list below, but the inventory file on the USB drive is too large to update. Move it off the drive, and the next press starts a new one.',
+    ]);
+    assert.deepEqual(await listedModels(page), ['MacBook Pro (Mac14,9)']);
+    assert.deepEqual(JSON.parse(calls.find((c) => c.cmd === 'usb_stock_add').text), { path: null, too_large: true });
+    assert.equal((await stat(csv)).size, 4 * 1024 * 1024 + 1);
     assert.deepEqual(errors, []);
   });
 

@@ -1,12 +1,16 @@
 #include "stockusb/usb_stock.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <sstream>
+#include <thread>
 
 #include "lib/app_commands.h"
 #include "support/dispatch_call.h"
@@ -14,6 +18,7 @@
 #include "support/file_size_limit.h"
 #include "support/immutable_folder.h"
 #include "support/recording_reply.h"
+#include "util/unique_fd.h"
 
 namespace pralix {
 namespace {
@@ -158,12 +163,13 @@ TEST(LocateStockCsv, TheProbeLeavesTheUsersEntriesOfItsNameAlone) {
     const CommandTable table = build_command_table(state);
     const std::string path = c.found ? "\"/Volumes/Stick/Pralix-kiem-kho.csv\"" : "null";
     EXPECT_EQ(testing::call_command(table, "usb_stock_file"), path) << c.name;
+    const std::string written = "{\"path\":" + path + ",\"too_large\":false}";
     auto [call, reply] =
         testing::make_call("usb_stock_add", json{{"key", "K1"}, {"header", "H"}, {"row", "R"}});
     ASSERT_TRUE(dispatch_command(table, call));
     const auto added = reply->wait();
     ASSERT_TRUE(added);
-    EXPECT_EQ(added->text, path) << c.name;
+    EXPECT_EQ(added->text, written) << c.name;
 
     EXPECT_EQ(contents(), before) << c.name;
     EXPECT_EQ(testing::read_file(elsewhere), "keep me") << c.name;
@@ -185,7 +191,7 @@ class AppendStockRow : public ::testing::Test {
 };
 
 TEST_F(AppendStockRow, WritesANewFileThenReplacesTheRowOfTheSameDevice) {
-  EXPECT_EQ(append_stock_row(env_, "K1", "H", "t,m,=\"K1\",first"),
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "t,m,=\"K1\",first").path,
             "/Volumes/Stick/Pralix-kiem-kho.csv");
   EXPECT_EQ(testing::read_file(csv()), kBom + "H\r\nt,m,=\"K1\",first\r\n");
   append_stock_row(env_, "K2", "other header", "t,m,=\"K2\",b");
@@ -216,7 +222,7 @@ TEST_F(AppendStockRow, RemovesWhatAKilledWriterLeftBehind) {
   for (const auto& name : kept) testing::write_file(stick_ / name, "partial");
   fs::create_directory(stick_ / (prefix + std::to_string(gone) + "-4"));  // not a file
 
-  EXPECT_EQ(append_stock_row(env_, "K1", "H", "R"), "/Volumes/Stick/Pralix-kiem-kho.csv");
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", "R").path, "/Volumes/Stick/Pralix-kiem-kho.csv");
   std::vector<std::string> want = kept;
   want.push_back(prefix + std::to_string(gone) + "-4");
   want.push_back("Pralix-kiem-kho.csv");
@@ -246,7 +252,7 @@ TEST_F(AppendStockRow, LeavesAFileItCannotReadUntouched) {
   for (const Case& c : cases) {
     fs::remove(csv());
     c.make();
-    EXPECT_EQ(append_stock_row(env_, "K1", "H", "R"), std::nullopt) << c.name;
+    EXPECT_EQ(append_stock_row(env_, "K1", "H", "R").path, std::nullopt) << c.name;
     EXPECT_EQ(testing::read_file(c.unchanged), c.content) << c.name;
   }
   EXPECT_TRUE(fs::is_symlink(csv()));
@@ -260,11 +266,158 @@ TEST_F(AppendStockRow, AFullDriveKeepsTheOldFile) {
   {
     const testing::FileSizeLimit full(1024);
     ASSERT_EQ(full.error(), "");
-    answer = append_stock_row(env_, "SERIAL7", "H", "t,m,=\"SERIAL7\",new");
+    answer = append_stock_row(env_, "SERIAL7", "H", "t,m,=\"SERIAL7\",new").path;
   }
   EXPECT_EQ(answer, std::nullopt);
   EXPECT_EQ(testing::read_file(csv()), old);
   EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+// The rows a file holds after its header, by their key cell, sorted.
+std::vector<std::string> row_keys(const fs::path& csv) {
+  std::vector<std::string> keys;
+  std::istringstream lines(testing::read_file(csv));
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    const auto start = line.find("=\"");
+    if (start != std::string::npos)
+      keys.push_back(line.substr(start + 2, line.find('"', start + 2) - start - 2));
+  }
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::string row_of(const std::string& key) {
+  return "t,m,=\"" + key + "\",row";
+}
+
+// The keys of `count` devices of one writer, sorted as the file's rows are.
+std::vector<std::string> keys_of(const std::string& writer, int count) {
+  std::vector<std::string> keys;
+  for (int i = 0; i < count; ++i) keys.push_back(writer + std::to_string(i));
+  return keys;
+}
+
+// Writers that work at once, on threads of this process, each keep every row they were answered
+// for: none reads the file while another has read it and not yet replaced it.
+TEST_F(AppendStockRow, WritersOnSeveralThreadsKeepEveryAnsweredRow) {
+  constexpr int kWriters = 4, kRows = 50;
+  std::vector<int> answered(kWriters, 0);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      for (const auto& key : keys_of("T" + std::to_string(w) + "-", kRows)) {
+        answered[w] += append_stock_row(env_, key, "H", row_of(key)).path.has_value();
+      }
+    });
+  }
+  for (auto& writer : writers) writer.join();
+  std::vector<std::string> want;
+  for (int w = 0; w < kWriters; ++w) {
+    EXPECT_EQ(answered[w], kRows) << "writer " << w;
+    for (const auto& key : keys_of("T" + std::to_string(w) + "-", kRows)) want.push_back(key);
+  }
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(row_keys(csv()), want);
+  EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+// Two programs writing to one stick at once (two windows, or two computers sharing it): the
+// second waits on the lock beside the file while the first merges.
+TEST_F(AppendStockRow, WritersInTwoProcessesKeepEveryAnsweredRow) {
+  constexpr int kRows = 100;
+  int go[2];
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(go[1]);
+    char start;
+    if (read(go[0], &start, 1) != 0) _exit(2);  // both begin when the pipe closes
+    int answered = 0;
+    for (const auto& key : keys_of("C", kRows)) {
+      answered += append_stock_row(env_, key, "H", row_of(key)).path.has_value();
+    }
+    _exit(answered == kRows ? 0 : 1);
+  }
+  close(go[0]);
+  close(go[1]);
+  int answered = 0;
+  for (const auto& key : keys_of("P", kRows)) {
+    answered += append_stock_row(env_, key, "H", row_of(key)).path.has_value();
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other process's calls";
+  EXPECT_EQ(answered, kRows);
+  std::vector<std::string> want = keys_of("C", kRows);
+  for (const auto& key : keys_of("P", kRows)) want.push_back(key);
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(row_keys(csv()), want);
+}
+
+// A lock that another writer holds past the bound gives no answer and leaves the file as it is;
+// one that a killed writer left behind (a lock file nobody holds) holds nobody up, and goes.
+TEST_F(AppendStockRow, AWriterThatHoldsTheFileTooLongGetsNoRowWrittenOver) {
+  const std::string old = kBom + "H\r\n" + row_of("K0") + "\r\n";
+  testing::write_file(csv(), old);
+  const fs::path lock = stick_ / ".Pralix-kiem-kho.csv.lock";
+  {
+    UniqueFd held(open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666));
+    ASSERT_TRUE(held);
+    ASSERT_EQ(flock(held.get(), LOCK_EX), 0);
+    const auto answer = append_stock_row(env_, "K1", "H", row_of("K1"),
+                                         {.lock_wait = std::chrono::milliseconds(30)});
+    EXPECT_EQ(answer.path, std::nullopt);
+    EXPECT_FALSE(answer.too_large);
+    EXPECT_EQ(testing::read_file(csv()), old);
+  }
+  ASSERT_TRUE(fs::exists(lock));  // as a killed writer leaves it
+  EXPECT_EQ(append_stock_row(env_, "K1", "H", row_of("K1")).path,
+            "/Volumes/Stick/Pralix-kiem-kho.csv");
+  EXPECT_EQ(row_keys(csv()), (std::vector<std::string>{"K0", "K1"}));
+  EXPECT_EQ(entries(stick_), std::vector<std::string>{"Pralix-kiem-kho.csv"});
+}
+
+// A file over the bound is refused before it is read, and stays; one at the bound is merged.
+TEST_F(AppendStockRow, RefusesAFileLargerThanTheBoundAndLeavesIt) {
+  struct Case {
+    const char* name;
+    std::uint64_t bytes;
+    StockWriteBounds bounds;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"one byte over the bound", kStockFileLimit + 1, {}, true},
+      {"a sparse gigabyte", std::uint64_t{1} << 30, {}, true},
+      {"at a bound of 1 KiB", 1024, {.file_bytes = 1024}, false},
+      {"over a bound of 1 KiB", 1025, {.file_bytes = 1024}, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove(csv());
+    testing::write_file(csv(), "H\r\n");
+    fs::resize_file(csv(), c.bytes);  // sparse: costs the test no disk
+    const auto answer = append_stock_row(env_, "K1", "H", row_of("K1"), c.bounds);
+    EXPECT_EQ(answer.too_large, c.refused) << c.name;
+    EXPECT_EQ(answer.path.has_value(), !c.refused) << c.name;
+    if (c.refused) {
+      EXPECT_EQ(fs::file_size(csv()), c.bytes) << c.name;
+    } else {
+      EXPECT_EQ(row_keys(csv()), std::vector<std::string>{"K1"}) << c.name;
+    }
+  }
+
+  fs::resize_file(csv(), kStockFileLimit + 1);
+  AppState state;
+  state.inspect = env_;
+  auto [call, reply] =
+      testing::make_call("usb_stock_add", json{{"key", "K1"}, {"header", "H"}, {"row", "R"}});
+  ASSERT_TRUE(dispatch_command(build_command_table(state), call));
+  const auto answer = reply->wait();
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->text, "{\"path\":null,\"too_large\":true}");
+  EXPECT_EQ(fs::file_size(csv()), kStockFileLimit + 1);
 }
 
 TEST(UsbStockCommands, FindAndWriteTheFileOnTheStick) {
@@ -288,7 +441,7 @@ TEST(UsbStockCommands, FindAndWriteTheFileOnTheStick) {
        "key row"},
       {{{"key", "K1"}, {"header", "H"}, {"row", "R"}},
        true,
-       "\"/Volumes/Stick/Pralix-kiem-kho.csv\""},
+       "{\"path\":\"/Volumes/Stick/Pralix-kiem-kho.csv\",\"too_large\":false}"},
   };
   for (const Case& c : cases) {
     auto [call, reply] = testing::make_call("usb_stock_add", c.args);

@@ -25,6 +25,7 @@ import {
   readable_scan,
   readable_software,
   readable_startup_items,
+  readable_stock_write,
   readable_usb_speed,
   readable_verify_status,
   readable_volume,
@@ -114,7 +115,7 @@ export const ios_devices = () => call(list(readable_ios_device), 'ios_devices');
 export const this_ids = () => call(record(readable_ids), 'this_ids');
 export const usb_stock_file = () => call(text_or_null, 'usb_stock_file');
 export const usb_stock_add = (key: string, header: string, row: string) =>
-  call(text_or_null, 'usb_stock_add', { key, header, row });
+  call(record(readable_stock_write), 'usb_stock_add', { key, header, row });
 export const cable_peek = () => call(list(readable_cable_device), 'cable_peek');
 export const android_devices = () => call(list(readable_android_device), 'android_devices');
 export const save_to_downloads = (name: string, content: string) =>

@@ -29,6 +29,7 @@ import type {
   SecurityCheck,
   SoftwareUpdates,
   StartupItem,
+  StockRowWrite,
   StorageScan,
   UsbSpeedResult,
   UsbVerifyStatus,
@@ -325,6 +326,12 @@ export const readable_usb_speed = (f: Fields): UsbSpeedResult => ({
   write_mbs: number_or_null(f.write_mbs),
   read_mbs: number_or_null(f.read_mbs),
   error: f.error === null || f.error === undefined ? null : one_of(f.error, ['not_external', 'no_space', 'io'] as const, 'io'),
+});
+
+/** A path only where one was written: an empty one names no file. */
+export const readable_stock_write = (f: Fields): StockRowWrite => ({
+  path: text(f.path) || null,
+  too_large: f.too_large === true,
 });
 
 export const readable_verify_status = (f: Fields): UsbVerifyStatus => ({

@@ -260,6 +260,13 @@ export interface UsbSpeedResult {
   error: 'not_external' | 'no_space' | 'io' | null;
 }
 
+/** What writing a row into the stick's inventory file did: the file's path when the row is in it. */
+export interface StockRowWrite {
+  path: string | null;
+  /** The file was refused for its size, and left as it was. */
+  too_large: boolean;
+}
+
 export interface UsbVerifyStatus {
   running: boolean;
   mount: string;

@@ -732,6 +732,7 @@ export const en = {
   "stk.title": "Inventory list · {n}",
   "stk.usbOff": "Checking many MacBooks / laptops: copy Pralix to a USB drive, open Pralix from the drive on each machine and press Add this computer. Every machine writes into one Excel file on the drive.",
   "stk.usbOn": "USB drive found: each press also appends to {f} (open it in Excel at the office).",
+  "stk.usbTooLarge": "Added to the list below, but the inventory file on the USB drive is too large to update. Move it off the drive, and the next press starts a new one.",
 
   "sto.all": "All",
   "sto.appsSub": "{n} apps · {size}",

@@ -734,6 +734,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "stk.title": "Danh sách kiểm kho ({n} máy)",
   "stk.usbOff": "Kiểm nhiều MacBook / laptop: chép Pralix vào USB, mở Pralix từ USB trên từng máy rồi bấm Thêm máy này. Mọi máy ghi chung một file Excel trên USB.",
   "stk.usbOn": "Có USB: mỗi lần bấm sẽ ghi thêm vào {f} (mở bằng Excel ở máy văn phòng).",
+  "stk.usbTooLarge": "Đã thêm vào danh sách bên dưới, nhưng file kiểm kho trên USB quá lớn để cập nhật. Chuyển file đó ra khỏi USB, lần bấm sau sẽ tạo file mới.",
 
   "sto.all": "Tất cả",
   "sto.appsSub": "{n} ứng dụng · {size}",

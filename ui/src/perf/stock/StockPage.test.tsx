@@ -12,8 +12,13 @@ const ui = page_tests((bridge) =>
   bridge
     .answer('this_ids', ids())
     .answer('usb_stock_file', null)
-    .answer('usb_stock_add', '/Volumes/STICK/Pralix-kiem-kho.csv'),
+    .answer('usb_stock_add', written('/Volumes/STICK/Pralix-kiem-kho.csv')),
 );
+
+/** The stick's answer to a row: the file's path when the row is in it. */
+function written(path: string | null, too_large = false) {
+  return { path, too_large };
+}
 
 const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
   device_ids({ bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681', serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', ...own });
@@ -57,12 +62,16 @@ describe('adding this computer', () => {
 
   const ADDED = 'This computer was added to the list below.';
   const NOT_ON_STICK = 'Added to the list below, but not written to the USB drive (it is full or read-only).';
+  const TOO_LARGE =
+    'Added to the list below, but the inventory file on the USB drive is too large to update. Move it off the drive, and the next press starts a new one.';
+  const STICK = '/Volumes/STICK/Pralix-kiem-kho.csv';
   it.each([
     ['a failed stick write', null, () => ui.bridge.fail('usb_stock_add'), ADDED],
-    ['no stick', null, () => ui.bridge.answer('usb_stock_add', null), ADDED],
+    ['no stick', null, () => ui.bridge.answer('usb_stock_add', written(null)), ADDED],
     // The page promised that the press writes to the stick: that it did not is news.
-    ['an announced stick that took nothing', '/Volumes/STICK/Pralix-kiem-kho.csv', () => ui.bridge.answer('usb_stock_add', null), NOT_ON_STICK],
-    ['a failed write to an announced stick', '/Volumes/STICK/Pralix-kiem-kho.csv', () => ui.bridge.fail('usb_stock_add'), NOT_ON_STICK],
+    ['an announced stick that took nothing', STICK, () => ui.bridge.answer('usb_stock_add', written(null)), NOT_ON_STICK],
+    ['a failed write to an announced stick', STICK, () => ui.bridge.fail('usb_stock_add'), NOT_ON_STICK],
+    ['a stick file too large to update', STICK, () => ui.bridge.answer('usb_stock_add', written(null, true)), TOO_LARGE],
   ])('after %s says what was added', async (_, stick, arrange, said) => {
     ui.bridge.answer('usb_stock_file', stick);
     arrange();
@@ -71,7 +80,7 @@ describe('adding this computer', () => {
     click(button(host, 'Add this computer to inventory'));
     await settle();
     expect(statuses(host)).toEqual([said]);
-    expect(host.querySelector('[role=status]')?.classList.contains('warn')).toBe(said === NOT_ON_STICK);
+    expect(host.querySelector('[role=status]')?.classList.contains('warn')).toBe(said === NOT_ON_STICK || said === TOO_LARGE);
     expect(load_stock()).toHaveLength(1);
   });
 

@@ -16,9 +16,16 @@ export interface ThisMachineStockCardProps {
 
 /**
  * What the last press did: nothing to add it by, or added, and the stick file written (its path),
- * not written although a stick was announced, or no stick at all.
+ * refused for its size, not written although a stick was announced, or no stick at all.
  */
-type Outcome = { kind: 'no_ids' } | { kind: 'added'; path: string | null; announced: boolean };
+type Outcome = { kind: 'no_ids' } | { kind: 'added'; path: string | null; too_large: boolean; announced: boolean };
+
+/** The line that tells what a press that added the entry did on the stick. */
+function added_text(outcome: Extract<Outcome, { kind: 'added' }>): string {
+  if (outcome.path) return translate('stk.addedUsb', { f: stick_file(outcome.path) });
+  if (outcome.too_large) return translate('stk.usbTooLarge');
+  return translate(outcome.announced ? 'stk.addedNotUsb' : 'stk.added');
+}
 
 /** The volume and file name of a path on a stick, as "STICK/Pralix-kiem-kho.csv". */
 const stick_file = (path: string): string => path.split('/').filter(Boolean).slice(-2).join('/');
@@ -85,19 +92,16 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
     // A stick announced before the press must be written to, or the page says that it was not.
     const announced = stickPath !== null;
     const added = list.find((entry) => entry.key === key);
-    let path: string | null = null;
-    if (added) {
-      const answer = await native
-        .usb_stock_add(stock_row_key(added), stock_csv_header(), stock_csv_row(added))
-        .catch(() => null);
-      if (typeof answer === 'string' && answer !== '') path = answer;
-    }
+    const written = added
+      ? await native.usb_stock_add(stock_row_key(added), stock_csv_header(), stock_csv_row(added)).catch(() => null)
+      : null;
+    const path = written?.path ?? null;
     if (!showing.current) return;
-    setOutcome({ kind: 'added', path, announced });
+    setOutcome({ kind: 'added', path, too_large: written?.too_large === true, announced });
     if (path) setStickPath(path);
   };
 
-  const missed_stick = outcome?.kind === 'added' && outcome.path === null && outcome.announced;
+  const missed_stick = outcome?.kind === 'added' && outcome.path === null && (outcome.announced || outcome.too_large);
   const mac = device.platform === 'macos';
   const warnings = (checks ?? []).filter(is_warning).map((check) => check_status_view(check, mac));
   return (
@@ -131,9 +135,7 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
         {outcome?.kind === 'added' && (
           <div className={`card row gap8 ${missed_stick ? 'warn' : 'soft'}`} role="status">
             <Icon name={missed_stick ? 'warn' : 'check'} size={16} />
-            {outcome.path
-              ? translate('stk.addedUsb', { f: stick_file(outcome.path) })
-              : translate(missed_stick ? 'stk.addedNotUsb' : 'stk.added')}
+            {added_text(outcome)}
           </div>
         )}
         {!outcome && (
