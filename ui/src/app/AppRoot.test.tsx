@@ -453,6 +453,21 @@ describe('settings', () => {
     expect([heading(host), localStorage.getItem(SETTINGS_KEY)]).toEqual(['Cài đặt', '{"lang":"vi","theme":"dark"}']);
   });
 
+  it('say on their page that a change storage refused holds only until Pralix closes', async () => {
+    localStorage.setItem(SETTINGS_KEY, '{"lang":"vi","theme":"light"}');
+    const host = await start();
+    click(button(host, 'Cài đặt'));
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    click(button(host, 'English'));
+    const warning = 'Not saved: this choice holds until Pralix closes, as storage on this computer is full or unavailable.';
+    expect([heading(host), host.querySelector('main [role=status]')?.textContent]).toEqual(['Settings', warning]);
+    full.mockRestore();
+    click(button(host, 'Dark'));
+    expect([host.querySelector('main [role=status]'), localStorage.getItem(SETTINGS_KEY)]).toEqual([null, '{"lang":"en","theme":"dark"}']);
+  });
+
   it('offer a newer release in the top bar, which leads to the settings page', async () => {
     bridge.answer('plugin:updater|check', { rid: 1, currentVersion: '0.3.3', version: '0.4.0', date: '', body: '', rawJson: {} });
     const host = await start();

@@ -45,6 +45,7 @@ function initial_settings(): AppSettings {
 /** The settings, polls, the records read at start and the page history; the frame around the pages. */
 export function AppRoot() {
   const [settings, setSettings] = useState(initial_settings);
+  const [settingsStored, setSettingsStored] = useState(true);
   const [history, setHistory] = useState(first_history);
   const { records, failed, put, refresh } = use_startup_records();
   const [scan, setScan] = useState<StorageScan | null>(null);
@@ -98,7 +99,7 @@ export function AppRoot() {
 
   const change_settings = (next: AppSettings) => {
     set_language(next.lang);
-    save_settings(next);
+    setSettingsStored(save_settings(next));
     setSettings(next);
   };
 
@@ -157,7 +158,7 @@ export function AppRoot() {
             onSettings={open_settings}
           />
           <main className="content" key={`${settings.lang}-${history.index}`}>
-            {main_content(entry, view, { settings, onSettings: change_settings, onFinish: finish_report, go })}
+            {main_content(entry, view, { settings, settingsStored, onSettings: change_settings, onFinish: finish_report, go })}
           </main>
         </div>
         {notice && (

@@ -8,7 +8,7 @@ import { fetch_entry_pages, main_content, type RootHandlers } from './routes';
 // asks for are there.
 const ui = page_tests();
 const view = { device: null, deep: null, details: null, checks: null, last: null, crashes: null, failed: new Set() };
-const handlers = { settings: { lang: 'en', theme: 'system' }, onSettings: () => {}, onFinish: () => {}, go: () => {} };
+const handlers = { settings: { lang: 'en', theme: 'system' }, settingsStored: true, onSettings: () => {}, onFinish: () => {}, go: () => {} };
 
 /** The headings the page shows as soon as it is drawn, before any script could arrive. */
 function headings_at_once(page: PageId): string[] {

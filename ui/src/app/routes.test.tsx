@@ -16,7 +16,7 @@ const BUILT_PARTS = '#part-usb, #part-thermal';
 const crashes = { days: 90, ok: true, since_ms: null, system: 0, power: null, hw: null, app: 0, recent: [], top_apps: [] };
 const view = (device: DeviceInfo | null = null) =>
   ({ device, deep: null, details: null, checks: null, last: null, crashes, failed: new Set() }) as unknown as ViewContext;
-const settings = { settings: { lang: 'en' as const, theme: 'system' }, onSettings: () => {}, onFinish: () => {}, go: () => {} };
+const settings = { settings: { lang: 'en' as const, theme: 'system' }, settingsStored: true, onSettings: () => {}, onFinish: () => {}, go: () => {} };
 
 async function show(entry: HistoryEntry, device: DeviceInfo | null = null): Promise<HTMLElement> {
   const { host } = ui.show(<main>{main_content(entry, view(device), settings)}</main>);

@@ -114,6 +114,8 @@ function tab_page(page: PageId, view: ViewContext): ReactNode {
 /** What the root hands the pages besides the page context. */
 export interface RootHandlers {
   settings: AppSettings;
+  /** Whether the last change of the settings was stored. */
+  settingsStored: boolean;
   onSettings: (settings: AppSettings) => void;
   /** Stores a finished check's report, makes it the newest and shows its result. */
   onFinish: (report: Report) => void;
@@ -122,10 +124,10 @@ export interface RootHandlers {
 }
 
 /** A page id: alone, or as the focused tab of its group page; any id outside the groups is settings. */
-function routed_content(page: PageId, view: ViewContext, { settings, onSettings }: RootHandlers): ReactNode {
+function routed_content(page: PageId, view: ViewContext, { settings, settingsStored, onSettings }: RootHandlers): ReactNode {
   const routed = routed_page(page);
   const group = group_of_page(routed);
-  if (!group) return <Settings.Page settings={settings} onChange={onSettings} />;
+  if (!group) return <Settings.Page settings={settings} stored={settingsStored} onChange={onSettings} />;
   if (group.tabs.length === 1) return tab_page(routed, view);
   const parts = group.tabs.map((id) => {
     const fold = folded_tab_labels[id];

@@ -77,6 +77,19 @@ describe('phones page', () => {
     expect(host.querySelector('p.cap')?.textContent).toContain('Read-only: Pralix installs nothing');
   });
 
+  it('says when storage refused the devices read, and shows the inventory as stored', async () => {
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    const host = await show();
+    full.mockRestore();
+    expect(stock_keys()).toEqual([]);
+    expect(host.querySelector('[role=status]')?.textContent).toBe(
+      'The devices read here could not be added to the inventory list: storage on this computer is full or unavailable.',
+    );
+    expect(host.textContent).not.toContain('Devices read here were added');
+  });
+
   it('turns a device into a report and hands it on to be stored and shown', async () => {
     const host = await show();
     const [iosButton, androidButton] = [...host.querySelectorAll('button.btn.primary')];

@@ -49,6 +49,7 @@ export function CableDevicesPage({ finish, nav, vr = false, linux = false }: Cab
   const [ios, setIos] = useState<IosDevice[] | null>(null);
   const [android, setAndroid] = useState<AndroidDevice[] | null>(null);
   const [stock, setStock] = useState(load_stock);
+  const [unstored, setUnstored] = useState(false);
   // Answers of an earlier reading, or of one made before the page was left, are dropped.
   const reading = useRef(0);
 
@@ -80,7 +81,10 @@ export function CableDevicesPage({ finish, nav, vr = false, linux = false }: Cab
   useEffect(() => {
     if (ios === null || android === null) return;
     const entries = cable_stock_entries(shown_ios(ios), shown_android(android, vr));
-    if (entries.length > 0) setStock(add_stock_entries(entries));
+    if (entries.length === 0) return;
+    const { list, stored } = add_stock_entries(entries);
+    setStock(list);
+    setUnstored(!stored);
   }, [ios, android, vr]);
 
   const shownIos = shown_ios(ios ?? []);
@@ -126,6 +130,12 @@ export function CableDevicesPage({ finish, nav, vr = false, linux = false }: Cab
       {shownAndroid.map((d, k) => (
         <AndroidDeviceCard key={androidKeys[k]} d={d} onReport={() => finish(build_android_report(d))} />
       ))}
+      {unstored && (
+        <div className="card warn row gap8" role="status">
+          <Icon name="warn" size={16} />
+          {translate('stk.autoNotStored')}
+        </div>
+      )}
       {stock.length > 0 && (
         <SoftNote>
           <Icon name="apps" size={16} />

@@ -44,12 +44,14 @@ function ReportLine({ stored, onOpen, onDelete }: { stored: Report; onOpen: () =
 /** The reports stored on this machine, last saved first, to open or delete. */
 export function ReportsPage({ onOpen }: ReportsPageProps) {
   const [reports, setReports] = useState(load_reports);
+  const [undeleted, setUndeleted] = useState(false);
   return (
     <>
       <PageHeader
         title={translate('nav.reports')}
         eyebrow={reports.length > 0 ? translate_count('rep.count', reports.length, { n: format_number(reports.length) }) : undefined}
       />
+      {undeleted && <div className="card warn">{translate('rep.notDeleted')}</div>}
       {reports.length === 0 ? (
         <div className="card soft">{translate('rep.empty')}</div>
       ) : (
@@ -60,7 +62,7 @@ export function ReportsPage({ onOpen }: ReportsPageProps) {
               stored={stored}
               onOpen={() => onOpen(stored)}
               onDelete={() => {
-                delete_report(stored.id);
+                setUndeleted(!delete_report(stored.id));
                 setReports(load_reports());
               }}
             />

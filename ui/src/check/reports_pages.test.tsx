@@ -93,6 +93,22 @@ describe('ReportsPage', () => {
     ]);
   });
 
+  it('says when a deletion could not be written, and keeps showing the stored list', async () => {
+    store([report({ id: 'ZR-A' }), 7, report({ id: 'ZR-B' })]);
+    const host = await show();
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    click(button(host.querySelectorAll('.list .it')[1]!, 'Delete report'));
+    click(button(host, 'Delete'));
+    full.mockRestore();
+    expect([texts(host, '.card.warn'), load_reports().map((r) => r.id)]).toEqual([
+      ['Not deleted: storage on this computer is full or unavailable.'],
+      ['ZR-A', 'ZR-B'],
+    ]);
+    expect(host.querySelectorAll('.list .it')).toHaveLength(2);
+  });
+
   it.each([
     ['nothing stored', null],
     ['storage that is no list', '{"id":"ZR-1"}'],

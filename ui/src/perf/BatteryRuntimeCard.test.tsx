@@ -88,6 +88,19 @@ describe('battery runtime card', () => {
     }
   });
 
+  it('shows a run that storage could not keep, and says that it goes with the page', async () => {
+    const host = show();
+    await start(host);
+    vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    await advance(10 * MIN + 5 * SEC);
+    expect(load_battery_runs()).toEqual([]);
+    expect(card_text(host)).toContain('Light use · 10-minute test');
+    expect(card_text(host)).toContain('Not kept: storage on this computer is full or unavailable, so this result goes when the page closes.');
+    vi.restoreAllMocks();
+  });
+
   it('ends when the charger is plugged in, keeping the estimate from the charge used', async () => {
     const host = show();
     await start(host);

@@ -48,7 +48,8 @@ function RunProgress({ run }: { run: BatteryTestRun }) {
   );
 }
 
-function KeptRuns({ runs }: { runs: readonly BatteryRun[] }) {
+/** The kept runs, newest first; `unsaved` says that the newest could not be kept. */
+function KeptRuns({ runs, unsaved }: { runs: readonly BatteryRun[]; unsaved: boolean }) {
   const [newest, ...older] = runs;
   if (!newest) return null;
   const mode_text = (run: BatteryRun) => translate(`bt.mode.${run.mode}`);
@@ -68,6 +69,7 @@ function KeptRuns({ runs }: { runs: readonly BatteryRun[] }) {
       <div className="cap">
         <GluedText text={caption.filter(Boolean).join(' · ')} />
       </div>
+      {unsaved && <div className="cap warn-ink">{translate('bt.notSaved')}</div>}
       {older.slice(0, 3).map((run, i) => (
         <KeyValueRow
           key={i}
@@ -85,6 +87,7 @@ export function BatteryRuntimeCard() {
   const [mode, setMode] = useState<BatteryMode>('light');
   const [run, setRun] = useState<BatteryTestRun | null>(null);
   const [runs, setRuns] = useState(load_battery_runs);
+  const [unsaved, setUnsaved] = useState(false);
   const [, redraw] = useReducer((n: number) => n + 1, 0);
   const running = useRef<BatteryTestRun | null>(null);
   const showing = useRef(true);
@@ -112,11 +115,12 @@ export function BatteryRuntimeCard() {
   const begin = () => {
     const started = start_battery_test(mode, {
       sampled: () => showing.current && redraw(),
-      ended: () => {
+      ended: (lost) => {
         running.current = null;
         if (!showing.current) return;
         setRun(null);
-        setRuns(load_battery_runs());
+        setRuns(lost ? [lost, ...load_battery_runs()] : load_battery_runs());
+        setUnsaved(lost !== null);
       },
     });
     running.current = started;
@@ -149,7 +153,7 @@ export function BatteryRuntimeCard() {
               {translate('bt.start')}
             </button>
           </div>
-          <KeptRuns runs={runs} />
+          <KeptRuns runs={runs} unsaved={unsaved} />
         </>
       )}
     </CardPanel>

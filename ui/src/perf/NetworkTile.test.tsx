@@ -80,6 +80,16 @@ describe('NetworkTile', () => {
     await settle();
     expect(texts(host)).toMatchObject({ big: '120 Mbps', error: "Couldn't measure, check your connection" });
     expect(run).toHaveBeenCalledTimes(2);
+
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    click(button(host, 'Test again'));
+    answer({ down_mbps: 60, ping_ms: 12 });
+    await settle();
+    full.mockRestore();
+    expect(texts(host)).toMatchObject({ big: '60 Mbps', error: 'Not saved: storage on this computer is full or unavailable.' });
+    expect(JSON.parse(localStorage.getItem(NET_KEY)!).net).toEqual({ down_mbps: 120, ping_ms: 9 });
   });
 
   it('draws the rates again only while the chart shows, catching up with the newest once it does', () => {

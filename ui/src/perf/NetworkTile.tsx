@@ -46,13 +46,18 @@ export function NetworkTile({ deep, lastNet }: NetworkTileProps) {
   const [shown, setShown] = useState(() => first_measurement(lastNet));
   const [running, setRunning] = useState(false);
   const [failed, setFailed] = useState(false);
+  const [unsaved, setUnsaved] = useState(false);
 
   const run = async () => {
     setRunning(true);
     setFailed(false);
+    setUnsaved(false);
     const result = await run_net_speed_test();
-    if (result) setShown(save_net_speed(result));
-    else setFailed(true);
+    if (result) {
+      const { saved, stored } = save_net_speed(result);
+      setShown(saved);
+      setUnsaved(!stored);
+    } else setFailed(true);
     setRunning(false);
   };
 
@@ -85,9 +90,9 @@ export function NetworkTile({ deep, lastNet }: NetworkTileProps) {
           {running && <span className="scan-dot" />}
           {translate(running ? 'ov2.netRunning' : shown ? 'ov2.netRerun' : 'ov2.netRun')}
         </button>
-        {failed && (
+        {(failed || unsaved) && (
           <span className="cap" style={{ color: 'var(--err)' }}>
-            {translate('ov2.netErr')}
+            {translate(failed ? 'ov2.netErr' : 'ov2.netNotSaved')}
           </span>
         )}
       </div>

@@ -3,7 +3,7 @@
 import { is_json_object } from '../frame/is_json_object';
 import type { BatterySample } from '../frame/records';
 import { format_minutes } from '../frame/widgets/format';
-import { load_stored_list, save_stored_list } from './stored_list';
+import { change_stored_list, load_stored_list } from '../frame/stored_list';
 
 export const BATTERY_RUNS_KEY = 'pralix.battest.v1';
 /** The newest runs kept. */
@@ -37,9 +37,9 @@ const readable_run = (v: unknown): BatteryRun | null =>
 /** The kept runs; a missing or unreadable list is empty, and entries of another shape are left out. */
 export const load_battery_runs = (): BatteryRun[] => load_stored_list(BATTERY_RUNS_KEY, readable_run);
 
-/** Keeps the run first, before the newest of the others; a failed write is ignored. */
-export function save_battery_run(run: BatteryRun): void {
-  save_stored_list(BATTERY_RUNS_KEY, [run, ...load_battery_runs()].slice(0, KEPT_RUNS));
+/** Keeps the run first, before the newest of the others; false when it could not be written. */
+export function save_battery_run(run: BatteryRun): boolean {
+  return change_stored_list(BATTERY_RUNS_KEY, readable_run, (runs) => [run, ...runs].slice(0, KEPT_RUNS)).stored;
 }
 
 export interface RuntimeEstimate {

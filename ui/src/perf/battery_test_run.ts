@@ -3,7 +3,7 @@
 
 import * as native from '../frame/native_calls';
 import type { BatterySample } from '../frame/records';
-import { battery_runtime_estimate, save_battery_run, type BatteryMode } from './battery_runs';
+import { battery_runtime_estimate, save_battery_run, type BatteryMode, type BatteryRun } from './battery_runs';
 
 export const TEST_MS = 600_000;
 export const SAMPLE_MS = 5000;
@@ -26,8 +26,11 @@ export interface BatteryTestRun {
 export interface RunHooks {
   /** A sample was added. */
   sampled(): void;
-  /** The run is over (and kept, when it lasted long enough and gave an estimate). */
-  ended(): void;
+  /**
+   * The run is over, and kept when it lasted long enough and gave an estimate; `unsaved` is such a
+   * run that storage could not take.
+   */
+  ended(unsaved: BatteryRun | null): void;
 }
 
 export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryTestRun {
@@ -56,10 +59,12 @@ export function start_battery_test(mode: BatteryMode, hooks: RunHooks): BatteryT
     stopped = true;
     const elapsed = Date.now() - start;
     const { hours, watts } = battery_runtime_estimate(samples, elapsed);
+    let unsaved: BatteryRun | null = null;
     if (hours !== null && elapsed >= KEEP_MIN_MS) {
-      save_battery_run({ at: new Date().toISOString(), mode, hours, watts, mins: Math.round(elapsed / 60_000) });
+      const kept = { at: new Date().toISOString(), mode, hours, watts, mins: Math.round(elapsed / 60_000) };
+      if (!save_battery_run(kept)) unsaved = kept;
     }
-    hooks.ended();
+    hooks.ended(unsaved);
   };
 
   const sample_loop = async () => {

@@ -14,7 +14,8 @@ afterEach(() => {
 
 describe('the stored measurement', () => {
   it('is written as {net, at} with the standard date text and read back', () => {
-    const saved = save_net_speed({ down_mbps: 87, ping_ms: 14 }, new Date(Date.UTC(2025, 5, 1, 12, 30)));
+    const { saved, stored } = save_net_speed({ down_mbps: 87, ping_ms: 14 }, new Date(Date.UTC(2025, 5, 1, 12, 30)));
+    expect(stored).toBe(true);
     expect(localStorage.getItem(NET_KEY)).toBe('{"net":{"down_mbps":87,"ping_ms":14},"at":"2025-06-01T12:30:00.000Z"}');
     expect(load_saved_net_speed()).toEqual(saved);
   });
@@ -30,11 +31,12 @@ describe('the stored measurement', () => {
     expect(load_saved_net_speed()).toBeNull();
   });
 
-  it('keeps going when storage refuses the write', () => {
+  it('answers the measurement, and that it is not stored, when storage refuses the write', () => {
     vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
       throw new DOMException('full', 'QuotaExceededError');
     });
-    expect(save_net_speed({ down_mbps: 3, ping_ms: 90 }).net).toEqual({ down_mbps: 3, ping_ms: 90 });
+    const { saved, stored } = save_net_speed({ down_mbps: 3, ping_ms: 90 });
+    expect([saved.net, stored]).toEqual([{ down_mbps: 3, ping_ms: 90 }, false]);
   });
 });
 

@@ -3,6 +3,7 @@
 
 import { is_json_object } from '../frame/is_json_object';
 import type { JsonObject, NetSpeedResult } from '../frame/records';
+import { read_stored, write_stored, type StoredReader } from '../frame/stored_json';
 
 export const NET_KEY = 'pralix.net.v1';
 export const LEGACY_BENCH_KEY = 'pralix.bench.v1';
@@ -13,16 +14,6 @@ export interface SavedNetSpeed {
   at: string;
 }
 
-function read_json(key: string): unknown {
-  try {
-    const text = window.localStorage.getItem(key);
-    return text === null ? null : JSON.parse(text);
-  } catch {
-    return null;
-  }
-}
-
-
 /** The value as a saved measurement, or null when it does not have that shape. */
 export function as_saved_net_speed(value: unknown): SavedNetSpeed | null {
   if (!is_json_object(value) || !is_json_object(value.net) || typeof value.at !== 'string') return null;
@@ -31,24 +22,26 @@ export function as_saved_net_speed(value: unknown): SavedNetSpeed | null {
   return { net: { down_mbps, ping_ms }, at: value.at };
 }
 
+const read_saved: StoredReader<SavedNetSpeed> = (parsed) => {
+  const value = as_saved_net_speed(parsed);
+  return value && { value, whole: true };
+};
+
 /** The stored measurement; null when there is none or it cannot be read. */
-export function load_saved_net_speed(): SavedNetSpeed | null {
-  return as_saved_net_speed(read_json(NET_KEY));
+export const load_saved_net_speed = (): SavedNetSpeed | null => read_stored(NET_KEY, read_saved).value;
+
+/** A measurement as it was saved, and whether storage took it. */
+export interface NetSpeedSave {
+  saved: SavedNetSpeed;
+  stored: boolean;
 }
 
-/** Stores the measurement as made now (or at `at`) and answers it; a failed write is ignored. */
-export function save_net_speed(net: NetSpeedResult, at: Date = new Date()): SavedNetSpeed {
+/** Stores the measurement as made now (or at `at`), keeping an unreadable stored one aside first. */
+export function save_net_speed(net: NetSpeedResult, at: Date = new Date()): NetSpeedSave {
   const saved = { net, at: at.toISOString() };
-  try {
-    window.localStorage.setItem(NET_KEY, JSON.stringify(saved));
-  } catch {
-    // Storage full or unavailable: the measurement is still shown.
-  }
-  return saved;
+  return { saved, stored: write_stored(NET_KEY, read_stored(NET_KEY, read_saved), saved) };
 }
 
 /** The earlier version's record, or null when it is absent or not a JSON object. */
-export function load_legacy_bench(): JsonObject | null {
-  const value = read_json(LEGACY_BENCH_KEY);
-  return is_json_object(value) ? value : null;
-}
+export const load_legacy_bench = (): JsonObject | null =>
+  read_stored(LEGACY_BENCH_KEY, (parsed) => (is_json_object(parsed) ? { value: parsed, whole: true } : null)).value;

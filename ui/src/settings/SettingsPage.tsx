@@ -5,11 +5,14 @@ import { PageHeader } from '../frame/nav/PageHeader';
 import { clear_stored_reports } from '../shared/stored_reports';
 import { ConfirmButton } from '../frame/widgets/ConfirmButton';
 import { GluedText } from '../frame/widgets/GluedText';
+import { Icon } from '../frame/widgets';
 import type { AppSettings } from './app_settings';
 import { UpdatePanel } from './UpdatePanel';
 
 export interface SettingsPageProps {
   settings: AppSettings;
+  /** Whether the last change was stored; one that was not holds only until Pralix closes. */
+  stored: boolean;
   onChange: (settings: AppSettings) => void;
 }
 
@@ -53,12 +56,19 @@ const LANGUAGES: readonly Choice<Language>[] = [
 
 const THEMES = ['system', 'light', 'dark'] as const;
 
-export function SettingsPage({ settings, onChange }: SettingsPageProps) {
-  const [cleared, setCleared] = useState(false);
+export function SettingsPage({ settings, stored, onChange }: SettingsPageProps) {
+  /** Whether the reports were deleted when asked: not yet asked, done, or refused by storage. */
+  const [cleared, setCleared] = useState<boolean | null>(null);
   return (
     <>
       <PageHeader title={translate('set.title')} />
       <div className="stack gap12" style={{ maxWidth: 720 }}>
+        {!stored && (
+          <div className="card warn row gap8" role="status">
+            <Icon name="warn" size={16} />
+            {translate('set.notSaved')}
+          </div>
+        )}
         <section className="card stack gap8">
           <h2 className="h2">{translate('set.lang')}</h2>
           <p className="cap">{translate('set.langSub')}</p>
@@ -88,12 +98,11 @@ export function SettingsPage({ settings, onChange }: SettingsPageProps) {
             <ConfirmButton
               label={translate('set.clear')}
               confirm={translate('set.clearAsk')}
-              onConfirm={() => {
-                clear_stored_reports();
-                setCleared(true);
-              }}
+              onConfirm={() => setCleared(clear_stored_reports())}
             />
-            {cleared && <span className="cap">{translate('set.cleared')}</span>}
+            {cleared !== null && (
+              <span className={cleared ? 'cap' : 'cap warn-ink'}>{translate(cleared ? 'set.cleared' : 'set.notCleared')}</span>
+            )}
           </div>
         </section>
         <section className="card stack gap8">

@@ -1,6 +1,7 @@
 // The user's two settings, kept whole as one JSON object in the web view's local storage.
 
 import type { Language } from '../frame/i18n/translate';
+import { read_stored, write_stored, type StoredReader } from '../frame/stored_json';
 
 export interface AppSettings {
   lang: Language;
@@ -16,30 +17,26 @@ export function default_language(): Language {
   return tag.toLowerCase().startsWith('vi') ? 'vi' : 'en';
 }
 
-function stored_value(): unknown {
-  return JSON.parse(localStorage.getItem(SETTINGS_KEY) ?? 'null');
-}
+// Any JSON object is the settings, its fields read one by one; anything else is unreadable.
+const read_fields: StoredReader<Record<string, unknown>> = (parsed) =>
+  parsed !== null && typeof parsed === 'object' && !Array.isArray(parsed)
+    ? { value: parsed as Record<string, unknown>, whole: true }
+    : null;
 
 /** The stored settings with defaults filled in; unreadable or malformed storage gives the defaults. */
 export function load_settings(): AppSettings {
-  let stored: unknown;
-  try {
-    stored = stored_value();
-  } catch {
-    stored = null;
-  }
-  const fields = (stored !== null && typeof stored === 'object' ? stored : {}) as Record<string, unknown>;
+  const fields = read_stored(SETTINGS_KEY, read_fields).value ?? {};
   return {
     lang: fields.lang === 'vi' || fields.lang === 'en' ? fields.lang : default_language(),
     theme: typeof fields.theme === 'string' ? fields.theme : 'system',
   };
 }
 
-/** Writes the whole object; a failed write is ignored and the settings still apply for this run. */
-export function save_settings(settings: AppSettings): void {
-  try {
-    localStorage.setItem(SETTINGS_KEY, JSON.stringify({ lang: settings.lang, theme: settings.theme }));
-  } catch {
-    // Storage full or unavailable: nothing to tell the user.
-  }
+/**
+ * Writes the whole object, keeping an unreadable stored text aside first; false when it could not
+ * be written (the settings still apply for this run).
+ */
+export function save_settings(settings: AppSettings): boolean {
+  const before = read_stored(SETTINGS_KEY, read_fields);
+  return write_stored(SETTINGS_KEY, before, { lang: settings.lang, theme: settings.theme });
 }

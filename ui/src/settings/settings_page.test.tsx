@@ -97,7 +97,7 @@ describe('update panel', () => {
 
 describe('settings page', () => {
   const page = (theme: string, onChange = vi.fn()) => {
-    return ui.show(<SettingsPage settings={{ lang: 'en', theme }} onChange={onChange} />).host;
+    return ui.show(<SettingsPage settings={{ lang: 'en', theme }} stored onChange={onChange} />).host;
   };
   const checked = (host: HTMLElement) =>
     [...host.querySelectorAll('[role="radio"][aria-checked="true"]')].map((b) => b.textContent);
@@ -128,5 +128,18 @@ describe('settings page', () => {
     const kept = [REPORTS_KEY, SETTINGS_KEY, 'pralix.stock.v1'].map((key) => localStorage.getItem(key));
     expect(kept).toEqual([null, '{"lang":"en","theme":"dark"}', '[]']);
     expect(host.textContent).toContain('Deleted.');
+  });
+
+  it('says when the reports could not be deleted', () => {
+    localStorage.setItem(REPORTS_KEY, '[{"id":"ZR-1"}]');
+    const denied = vi.spyOn(Storage.prototype, 'removeItem').mockImplementation(() => {
+      throw new DOMException('denied', 'SecurityError');
+    });
+    const host = page('dark');
+    click(button(host, 'Delete all reports on this device'));
+    click(button(host, 'Delete'));
+    denied.mockRestore();
+    expect([host.textContent?.includes('Not deleted: storage on this computer cannot be reached.'), host.textContent?.includes('Deleted.')]).toEqual([true, false]);
+    expect(localStorage.getItem(REPORTS_KEY)).toBe('[{"id":"ZR-1"}]');
   });
 });

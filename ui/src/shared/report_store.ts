@@ -1,31 +1,24 @@
 // The reports kept on this machine: one JSON list in local storage, the newest report first;
-// saving a stored report again keeps its place.
+// saving a stored report again keeps its place. A stored list that cannot be read is kept aside
+// before a save writes over it.
 
+import { keep_unreadable, read_stored, storage, type Stored } from '../frame/stored_json';
+import { list_reader } from '../frame/stored_list';
 import type { Report } from './report';
 
 export const REPORTS_KEY = 'pralix.reports.v1';
 export const MAX_REPORTS = 50;
 
-function storage(): Storage | undefined {
-  try {
-    return window.localStorage;
-  } catch {
-    return undefined;
-  }
-}
+// An entry that is no object cannot be a report and would break every reader.
+const read_list = list_reader((value): Report | null =>
+  typeof value === 'object' && value !== null && !Array.isArray(value) ? (value as Report) : null,
+);
 
-const is_object = (value: unknown): value is object =>
-  typeof value === 'object' && value !== null && !Array.isArray(value);
+const stored_reports = (): Stored<Report[]> => read_stored(REPORTS_KEY, read_list);
 
 /** The stored list; anything unreadable reads as no reports, and is left as it is. */
 export function load_reports(): Report[] {
-  try {
-    const parsed: unknown = JSON.parse(storage()?.getItem(REPORTS_KEY) ?? '[]');
-    // An entry that is no object cannot be a report and would break every reader.
-    return Array.isArray(parsed) ? (parsed.filter(is_object) as Report[]) : [];
-  } catch {
-    return [];
-  }
+  return stored_reports().value ?? [];
 }
 
 function is_quota_error(error: unknown): boolean {
@@ -50,13 +43,14 @@ export interface SavedReport {
 }
 
 /**
- * Writes the list. When saving the report with the `keep` id meets full storage, the reports at
- * the end are dropped one by one (never that one) until it fits. Any other failure, or nothing
- * left to drop, leaves storage as it was. Answers the list written, or null.
+ * Writes the list in place of the one read in `before`, which is first kept aside when it did not
+ * read whole. When saving the report with the `keep` id meets full storage, the reports at the
+ * end are dropped one by one (never that one) until it fits. Any other failure, or nothing left
+ * to drop, leaves storage as it was. Answers the list written, or null.
  */
-function write_reports(reports: Report[], keep?: string): Report[] | null {
+function write_reports(before: Stored<Report[]>, reports: Report[], keep?: string): Report[] | null {
   const store = storage();
-  if (!store) return null;
+  if (!store || !keep_unreadable(REPORTS_KEY, before)) return null;
   let kept = reports;
   for (;;) {
     try {
@@ -75,14 +69,15 @@ function write_reports(reports: Report[], keep?: string): Report[] | null {
  * a report not stored yet goes in front.
  */
 export function save_report(report: Report): SaveOutcome {
-  const before = load_reports();
+  const stored = stored_reports();
+  const before = stored.value ?? [];
   const at = before.findIndex((r) => r.id === report.id);
   const list =
     at < 0
       ? [report, ...before]
       : before.flatMap((r, i) => (i === at ? [report] : r.id === report.id ? [] : [r]));
   const capped = list.slice(0, MAX_REPORTS);
-  const written = write_reports(capped, report.id);
+  const written = write_reports(stored, capped, report.id);
   if (!written) return { stored: false, dropped: 0 };
   return { stored: written.some((r) => r.id === report.id), dropped: capped.length - written.length };
 }
@@ -104,8 +99,10 @@ export function save_later_fields(report: Report, fields: LaterFields): SavedRep
   return { report: next, outcome: save_report(next) };
 }
 
-export function delete_report(id: string): void {
-  write_reports(load_reports().filter((r) => r.id !== id));
+/** Removes the report with that id; false when the list could not be written. */
+export function delete_report(id: string): boolean {
+  const stored = stored_reports();
+  return write_reports(stored, (stored.value ?? []).filter((r) => r.id !== id)) !== null;
 }
 
 /** "ZR-" and the current time in milliseconds in upper-case base 36. */

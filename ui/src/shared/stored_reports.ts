@@ -11,11 +11,12 @@ export function newest_stored_report(): Report | null {
   return readable && typeof first.score === 'number' ? (first as Report) : null;
 }
 
-/** Removes the whole list and nothing else; a failure is ignored. */
-export function clear_stored_reports(): void {
+/** Removes the whole list and nothing else; false when storage could not be reached. */
+export function clear_stored_reports(): boolean {
   try {
     localStorage.removeItem(REPORTS_KEY);
+    return true;
   } catch {
-    // Storage unavailable: the page carries on as if the list were gone.
+    return false;
   }
 }

@@ -108,6 +108,7 @@ export function BuyerRequestCard() {
   const [note, setNote] = useState('');
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
+  const [unkept, setUnkept] = useState(false);
   const [list, setList] = useState<RemoteRequest[]>(load_remote_requests);
   const [copied, markCopied] = use_brief<string>(COPIED_MS);
   const statuses = use_request_statuses(list);
@@ -116,8 +117,9 @@ export function BuyerRequestCard() {
     setBusy(true);
     setError('');
     try {
-      const made = await create_remote_request(note);
-      setList((old) => [made, ...old]);
+      const { request, stored } = await create_remote_request(note);
+      setList((old) => [request, ...old]);
+      setUnkept(!stored);
       setNote('');
     } catch (failure) {
       setError(remote_error_text(failure, CREATE_ERRORS));
@@ -152,6 +154,7 @@ export function BuyerRequestCard() {
         {translate(busy ? 'rm.creating' : 'rm.create')}
       </button>
       {error && <div className="err-note">{error}</div>}
+      {unkept && <div className="err-note">{translate('rm.notKept')}</div>}
       {newest && (
         <div className="stack gap8" style={{ borderTop: '1px solid var(--line)', paddingTop: 12, alignItems: 'center' }}>
           <QrImage text={newest.url} size={130} />

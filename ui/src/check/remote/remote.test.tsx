@@ -128,6 +128,22 @@ describe('BuyerRequestCard', () => {
     expect(host.textContent).not.toContain('Copied');
   });
 
+  it('shows a request that storage refused, and says to copy its message now', async () => {
+    service.answer(() => ({ status: 200, body: { code: 'K7Q2XM', url: 'https://pralix.app/q/K7Q2XM', token: 'secret' } }));
+    const { host } = ui.show(<BuyerRequestCard />);
+    const full = vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+      throw new DOMException('full', 'QuotaExceededError');
+    });
+    click(button(host, 'Create code'));
+    await settle();
+    full.mockRestore();
+    expect(host.textContent).toContain('https://pralix.app/q/K7Q2XM');
+    expect(error_line(host)).toBe(
+      'This code is not kept on this computer (its storage is full or unavailable): copy the message for the seller now.',
+    );
+    expect(localStorage.getItem(REQUESTS_KEY)).toBeNull();
+  });
+
   it('says why a request could not be made and keeps the note', async () => {
     service.answer(() => ({ status: 429, body: { error: 'rate' } }));
     const shown = ui.show(<BuyerRequestCard />);

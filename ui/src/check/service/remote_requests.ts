@@ -1,6 +1,7 @@
 // The remote check's calls of the web service and the buyer's stored list of requests.
 
 import { current_language } from '../../frame/i18n/translate';
+import { change_stored_list, load_stored_list } from '../../frame/stored_list';
 import type { Report } from '../../shared/report';
 import { build_public_report } from './public_report';
 import { as_fields, is_https_url, RemoteError, service_json, type Fields } from './web_service';
@@ -38,39 +39,22 @@ function code_path(code: string): string {
   return encodeURIComponent(code);
 }
 
-function storage(): Storage | undefined {
-  try {
-    return window.localStorage;
-  } catch {
-    return undefined;
-  }
-}
-
-const is_request = (v: unknown): v is RemoteRequest => {
+const readable_request = (v: unknown): RemoteRequest | null => {
   const f = as_fields(v);
-  return !!f && typeof f.code === 'string' && typeof f.url === 'string';
+  return f && typeof f.code === 'string' && typeof f.url === 'string' ? (f as RemoteRequest) : null;
 };
 
 /** The stored list, newest first; anything unreadable reads as none. */
-export function load_remote_requests(): RemoteRequest[] {
-  try {
-    const parsed: unknown = JSON.parse(storage()?.getItem(REQUESTS_KEY) ?? '[]');
-    return Array.isArray(parsed) ? parsed.filter(is_request) : [];
-  } catch {
-    return [];
-  }
-}
+export const load_remote_requests = (): RemoteRequest[] => load_stored_list(REQUESTS_KEY, readable_request);
 
-export function save_remote_requests(list: readonly RemoteRequest[]): void {
-  try {
-    storage()?.setItem(REQUESTS_KEY, JSON.stringify(list.slice(0, MAX_REQUESTS)));
-  } catch {
-    // Storage full or unavailable: the card still shows the request while it is open.
-  }
+/** A request the service made, and whether this computer keeps it in its list. */
+export interface CreatedRequest {
+  request: RemoteRequest;
+  stored: boolean;
 }
 
 /** Asks the service for a request code; the note is sent as typed and stored trimmed. */
-export async function create_remote_request(note: string): Promise<RemoteRequest> {
+export async function create_remote_request(note: string): Promise<CreatedRequest> {
   const reply = await service_json({ method: 'POST', path: '/api/req', body: { note, lang: current_language() } });
   const { code, url, token } = reply;
   if (typeof code !== 'string' || !CODE.test(code) || !is_https_url(url) || typeof token !== 'string') {
@@ -79,8 +63,8 @@ export async function create_remote_request(note: string): Promise<RemoteRequest
   // The client's two fields come last, in place of any the service sent under their names.
   const { note: _note, createdAt: _created, ...fields } = reply;
   const request: RemoteRequest = { ...fields, code, url, token, note: note.trim() || null, createdAt: new Date().toISOString() };
-  save_remote_requests([request, ...load_remote_requests()]);
-  return request;
+  const { stored } = change_stored_list(REQUESTS_KEY, readable_request, (list) => [request, ...list].slice(0, MAX_REQUESTS));
+  return { request, stored };
 }
 
 const text = (v: unknown): string => (typeof v === 'string' ? v : '');

@@ -112,7 +112,7 @@ describe('create_remote_request', () => {
     localStorage.setItem(REQUESTS_KEY, JSON.stringify(older));
     serve({ status: 200, body: REQUEST });
 
-    const made = await create_remote_request('  MacBook Air M2  ');
+    const { request: made, stored: kept } = await create_remote_request('  MacBook Air M2  ');
 
     expect(service.calls[0]!.body).toEqual({ note: '  MacBook Air M2  ', lang: 'en' });
     expect(Object.keys(made)).toEqual(['code', 'url', 'token', 'ttlDays', 'note', 'createdAt']);
@@ -120,13 +120,13 @@ describe('create_remote_request', () => {
     expect(Date.parse(made.createdAt)).not.toBeNaN();
     const stored = load_remote_requests();
     expect(stored).toHaveLength(30);
-    expect(stored[0]).toEqual(made);
+    expect([stored[0], kept]).toEqual([made, true]);
     expect(stored[29]!.code).toBe('OLD028');
   });
 
   it('stores a note of only blanks as null', async () => {
     serve({ status: 200, body: REQUEST });
-    expect((await create_remote_request('   ')).note).toBeNull();
+    expect((await create_remote_request('   ')).request.note).toBeNull();
     expect(service.calls[0]!.body).toEqual({ note: '   ', lang: 'en' });
   });
 

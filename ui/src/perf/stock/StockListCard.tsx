@@ -5,7 +5,7 @@ import * as native from '../../frame/native_calls';
 import { Icon } from '../../frame/widgets';
 import { MONO_FONT } from '../../frame/widgets/IdentifierRow';
 import { local_minute, stock_csv_document } from './stock_csv';
-import { clear_stock, remove_stock_entry, stock_entry_matches, type StockEntry } from './stock_store';
+import { clear_stock, remove_stock_entry, stock_entry_matches, type StockChange, type StockEntry } from './stock_store';
 
 export interface StockListCardProps {
   list: StockEntry[];
@@ -32,7 +32,14 @@ export function StockListCard({ list, setList }: StockListCardProps) {
   const [query, setQuery] = useState('');
   const [saved, setSaved] = useState<Saved>(null);
   const [clearing, setClearing] = useState(false);
+  const [unchanged, setUnchanged] = useState(false);
   const shown = list.filter((entry) => stock_entry_matches(entry, query));
+
+  // The list shows what is stored; a change that could not be written says so.
+  const apply = ({ list, stored }: StockChange) => {
+    setList(list);
+    setUnchanged(!stored);
+  };
 
   const export_csv = async () => {
     const answer = await native.save_to_downloads(export_name(new Date()), stock_csv_document(shown));
@@ -44,7 +51,7 @@ export function StockListCard({ list, setList }: StockListCardProps) {
       setClearing(true);
       return;
     }
-    setList(clear_stock());
+    apply(clear_stock());
     setClearing(false);
   };
 
@@ -74,6 +81,12 @@ export function StockListCard({ list, setList }: StockListCardProps) {
           <button type="button" className="btn" onClick={() => saved.path && native.reveal_file(saved.path).catch(() => {})}>
             {translate('stk.reveal')}
           </button>
+        </div>
+      )}
+      {unchanged && (
+        <div className="card warn row gap8" role="status">
+          <Icon name="warn" size={16} />
+          {translate('stk.notChanged')}
         </div>
       )}
       {saved && !saved.path && (
@@ -133,7 +146,7 @@ export function StockListCard({ list, setList }: StockListCardProps) {
                       type="button"
                       className="btn"
                       style={{ minHeight: 28, padding: '2px 10px', fontSize: 12, whiteSpace: 'nowrap' }}
-                      onClick={() => setList(remove_stock_entry(entry.key))}
+                      onClick={() => apply(remove_stock_entry(entry.key))}
                     >
                       {translate('stk.remove')}
                     </button>

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { DeviceIds, SecurityCheck } from '../../frame/records';
 import { device } from '../../testing/mac_fixtures';
 import { device_ids } from '../fixtures';
@@ -19,6 +19,12 @@ const ui = page_tests((bridge) =>
 function written(path: string | null, too_large = false) {
   return { path, too_large };
 }
+
+/** Makes every local-storage write fail, as a full storage does. */
+const refuse_writes = () =>
+  vi.spyOn(Storage.prototype, 'setItem').mockImplementation(() => {
+    throw new DOMException('full', 'QuotaExceededError');
+  });
 
 const ids = (own: Partial<DeviceIds> = {}): DeviceIds =>
   device_ids({ bt_mac: 'a4:83:e7:01:02:04', model_number: 'A2681', serial: 'C02XK1ZZJG5H', wifi_mac: 'a4:83:e7:01:02:03', ...own });
@@ -42,6 +48,7 @@ beforeEach(() => {
 
 afterEach(() => {
   remove_clipboard();
+  vi.restoreAllMocks();
 });
 
 describe('adding this computer', () => {
@@ -82,6 +89,18 @@ describe('adding this computer', () => {
     expect(statuses(host)).toEqual([said]);
     expect(host.querySelector('[role=status]')?.classList.contains('warn')).toBe(said === NOT_ON_STICK || said === TOO_LARGE);
     expect(load_stock()).toHaveLength(1);
+  });
+
+  it('says that nothing was added when storage refuses the entry, and writes no row to the stick', async () => {
+    ui.bridge.answer('usb_stock_file', STICK);
+    const host = await show();
+    refuse_writes();
+    click(button(host, 'Add this computer to inventory'));
+    await settle();
+    expect(statuses(host)).toEqual([
+      'Not added: storage on this computer is full or unavailable, so nothing was written to the USB drive either.',
+    ]);
+    expect([ui.bridge.count('usb_stock_add'), load_stock(), host.textContent?.includes('Inventory list · 0')]).toEqual([0, [], true]);
   });
 
   it('adds nothing, and says so, when the computer reports no serial', async () => {
@@ -166,5 +185,20 @@ describe('the inventory list', () => {
     expect(host.textContent).toContain('Inventory list · 0');
     expect(host.textContent).toContain('No devices yet.');
     expect(host.textContent).not.toContain('Clear list');
+  });
+
+  it('keeps showing what is stored, and says so, when storage refuses a removal or the clearing', async () => {
+    stored();
+    const host = await show(null);
+    refuse_writes();
+    const models = () => [...host.querySelectorAll('tbody tr')].map((r) => r.firstElementChild?.textContent);
+    click(button(host, 'Remove'));
+    click(button(host, 'Clear list'));
+    click(button(host, 'Click again to clear all'));
+    expect(models()).toEqual(['MacBook ProA2681', 'iPhone 13A2681']);
+    expect(statuses(host)).toEqual(['Not changed: storage on this computer is full or unavailable. The list shows what is stored.']);
+    vi.restoreAllMocks();
+    click(button(host, 'Remove'));
+    expect([models(), statuses(host)]).toEqual([['iPhone 13A2681'], []]);
   });
 });

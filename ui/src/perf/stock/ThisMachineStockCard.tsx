@@ -15,10 +15,14 @@ export interface ThisMachineStockCardProps {
 }
 
 /**
- * What the last press did: nothing to add it by, or added, and the stick file written (its path),
- * refused for its size, not written although a stick was announced, or no stick at all.
+ * What the last press did: nothing to add it by, not stored on this computer, or added, and the
+ * stick file written (its path), refused for its size, not written although a stick was
+ * announced, or no stick at all.
  */
-type Outcome = { kind: 'no_ids' } | { kind: 'added'; path: string | null; too_large: boolean; announced: boolean };
+type Outcome =
+  | { kind: 'no_ids' }
+  | { kind: 'not_stored' }
+  | { kind: 'added'; path: string | null; too_large: boolean; announced: boolean };
 
 /** The line that tells what a press that added the entry did on the stick. */
 function added_text(outcome: Extract<Outcome, { kind: 'added' }>): string {
@@ -79,7 +83,7 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
       setOutcome({ kind: 'no_ids' });
       return;
     }
-    const list = add_stock_entries([
+    const { list, stored } = add_stock_entries([
       {
         model: device.model,
         os: `${device.os_name} ${device.os_version}`.trim(),
@@ -89,6 +93,12 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
       },
     ]);
     setList(list);
+    // The stick's file and the list below hold the same machines: a row the list could not take
+    // is not written to the stick either.
+    if (!stored) {
+      setOutcome({ kind: 'not_stored' });
+      return;
+    }
     // A stick announced before the press must be written to, or the page says that it was not.
     const announced = stickPath !== null;
     const added = list.find((entry) => entry.key === key);
@@ -126,10 +136,10 @@ export function ThisMachineStockCard({ device, checks, setList }: ThisMachineSto
             {translate('stk.addThis')}
           </button>
         </div>
-        {outcome?.kind === 'no_ids' && (
+        {(outcome?.kind === 'no_ids' || outcome?.kind === 'not_stored') && (
           <div className="card warn row gap8" role="status">
             <Icon name="warn" size={16} />
-            {translate('stk.noIds')}
+            {translate(outcome.kind === 'no_ids' ? 'stk.noIds' : 'stk.notStored')}
           </div>
         )}
         {outcome?.kind === 'added' && (

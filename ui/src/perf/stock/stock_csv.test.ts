@@ -75,7 +75,7 @@ describe('the inventory document', () => {
     set_language(lang);
     add_stock_entries([mac, phone], AT);
     // The same serial again: its row is replaced by the newer one, moved first.
-    const list = add_stock_entries([{ ...mac, battery_pct: 90.6 }], LATER);
+    const { list } = add_stock_entries([{ ...mac, battery_pct: 90.6 }], LATER);
     expect(list.map((e) => e.key)).toEqual(['C02XK1ZZJG5H', '356938035643809']);
     expect(stock_csv_document(load_stock())).toBe(`${BOM}${header}\r\n${MAC_ROW}\r\n${PHONE_ROW}\r\n`);
     expect(stock_csv_document([])).toBe(`${BOM}${header}\r\n`);
@@ -123,7 +123,7 @@ describe('cells that come from a device', () => {
     ['=cmd|" /c calc"!A1', `'=cmd|" /c calc"!A1`, `'=cmd|"" /c calc""!A1`],
     ['7'.repeat(1100), `'${'7'.repeat(1100)}`, `'${'7'.repeat(1100)}`],
   ])('keep serial %j in one cell, read as %j, found again by the key %j', (serial, read, key) => {
-    const [entry] = add_stock_entries([{ ...mac, ids: { ...mac.ids, serial } }], AT) as [StockEntry];
+    const [entry] = add_stock_entries([{ ...mac, ids: { ...mac.ids, serial } }], AT).list as [StockEntry];
     const row = stock_csv_row(entry);
     const cells = split_cells(row);
     expect([cells.length, cells[1], cells[2], cells[10]]).toEqual([11, mac.model, read, 'A2681']);

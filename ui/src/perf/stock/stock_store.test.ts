@@ -29,7 +29,7 @@ describe('the inventory store', () => {
   it('keys entries by serial, else first IMEI, newest first, one per key', () => {
     add_stock_entries([entry({ serial: 'C02AB' }), entry({ imei: ['3569', '3570'] }, 'iPhone'), entry({})], T1);
     // The same device again moves to the top with its new data; a serial differing in case is another device.
-    const list = add_stock_entries([entry({ serial: 'C02AB' }, 'MacBook Pro 14'), entry({ serial: 'c02ab' })], T2);
+    const { list } = add_stock_entries([entry({ serial: 'C02AB' }, 'MacBook Pro 14'), entry({ serial: 'c02ab' })], T2);
     expect(list.map((e) => [e.key, e.model, e.at])).toEqual([
       ['c02ab', 'MacBook Pro', T2.toISOString()],
       ['C02AB', 'MacBook Pro 14', T2.toISOString()],
@@ -40,9 +40,9 @@ describe('the inventory store', () => {
     expect(Object.keys(JSON.parse(localStorage.getItem(STOCK_KEY)!)[0])).toEqual([
       'model', 'os', 'storage_gb', 'battery_pct', 'ids', 'key', 'at',
     ]);
-    expect(remove_stock_entry('C02AB').map((e) => e.key)).toEqual(['c02ab', '3569']);
+    expect(remove_stock_entry('C02AB').list.map((e) => e.key)).toEqual(['c02ab', '3569']);
     expect(load_stock()).toHaveLength(2);
-    expect([clear_stock(), load_stock()]).toEqual([[], []]);
+    expect([clear_stock(), load_stock()]).toEqual([{ list: [], stored: true }, []]);
   });
 
   it.each([
@@ -60,17 +60,27 @@ describe('the inventory store', () => {
     expect(load_stock()).toEqual(expected);
   });
 
-  it('keeps a working list when storage refuses to write', () => {
+  it('answers the stored list, unchanged, when storage refuses a change', () => {
+    add_stock_entries([entry({ serial: 'C02AB' })], T1);
     const full = Object.getPrototypeOf(localStorage) as Storage;
     const setItem = full.setItem;
     full.setItem = () => {
       throw new DOMException('full', 'QuotaExceededError');
     };
     try {
-      expect(add_stock_entries([entry({ serial: 'C02AB' })]).map((e) => e.key)).toEqual(['C02AB']);
+      const kept = [['C02AB', T1.toISOString()]];
+      for (const change of [
+        () => add_stock_entries([entry({ serial: 'F2LX' }), entry({ serial: 'C02AB' })], T2),
+        () => remove_stock_entry('C02AB'),
+        clear_stock,
+      ]) {
+        const { list, stored } = change();
+        expect([list.map((e) => [e.key, e.at]), stored]).toEqual([kept, false]);
+      }
     } finally {
       full.setItem = setItem;
     }
+    expect(load_stock().map((e) => e.key)).toEqual(['C02AB']);
   });
 });
 

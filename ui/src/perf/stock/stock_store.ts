@@ -3,7 +3,7 @@
 import { is_json_object } from '../../frame/is_json_object';
 import { number_or_null, readable_ids, text } from '../../frame/readable_records';
 import type { DeviceIds } from '../../frame/records';
-import { load_stored_list, save_stored_list } from '../stored_list';
+import { change_stored_list, load_stored_list, type ListChange } from '../../frame/stored_list';
 
 export const STOCK_KEY = 'pralix.stock.v1';
 
@@ -46,37 +46,40 @@ function readable_entry(value: unknown): StockEntry | null {
 
 export const load_stock = (): StockEntry[] => load_stored_list(STOCK_KEY, readable_entry);
 
-export const save_stock = (list: readonly StockEntry[]): void => save_stored_list(STOCK_KEY, list);
+/**
+ * What a change of the inventory left: the list as it is stored now, and whether the change is in
+ * it. A change that could not be written leaves the stored list as it was.
+ */
+export type StockChange = ListChange<StockEntry>;
+
+function change_stock(change: (list: StockEntry[]) => StockEntry[]): StockChange {
+  const made = change_stored_list(STOCK_KEY, readable_entry, change);
+  return made.stored ? made : { list: load_stock(), stored: false };
+}
+
+/** The entry keyed and dated as it is stored; null for one that reports neither serial nor IMEI. */
+function keyed_stock_entry(entry: NewStockEntry, at: string): StockEntry | null {
+  const key = stock_key(entry.ids);
+  if (key === '') return null;
+  const { model, os, storage_gb, battery_pct } = entry;
+  // A cable page's record may lack an id field; stored entries always hold all five.
+  return { model, os, storage_gb, battery_pct, ids: readable_ids({ ...entry.ids }), key, at };
+}
 
 /**
  * Adds the entries in the given order, each first in the list in place of any older entry of its
- * key; an entry that reports neither serial nor IMEI is left out. Saves and answers the new list.
+ * key; an entry that reports neither serial nor IMEI is left out.
  */
-export function add_stock_entries(entries: readonly NewStockEntry[], now: Date = new Date()): StockEntry[] {
-  let list = load_stock();
-  const at = now.toISOString();
-  for (const entry of entries) {
-    const key = stock_key(entry.ids);
-    if (key === '') continue;
-    const { model, os, storage_gb, battery_pct } = entry;
-    // A cable page's record may lack an id field; stored entries always hold all five.
-    const ids = readable_ids({ ...entry.ids });
-    list = [{ model, os, storage_gb, battery_pct, ids, key, at }, ...list.filter((e) => e.key !== key)];
-  }
-  save_stock(list);
-  return list;
+export function add_stock_entries(entries: readonly NewStockEntry[], now: Date = new Date()): StockChange {
+  const keyed = entries.map((entry) => keyed_stock_entry(entry, now.toISOString()));
+  return change_stock((old) =>
+    keyed.reduce((list, entry) => (entry ? [entry, ...list.filter((e) => e.key !== entry.key)] : list), old),
+  );
 }
 
-export function remove_stock_entry(key: string): StockEntry[] {
-  const list = load_stock().filter((e) => e.key !== key);
-  save_stock(list);
-  return list;
-}
+export const remove_stock_entry = (key: string): StockChange => change_stock((list) => list.filter((e) => e.key !== key));
 
-export function clear_stock(): StockEntry[] {
-  save_stock([]);
-  return [];
-}
+export const clear_stock = (): StockChange => change_stock(() => []);
 
 /** Lower case without white space, ":" and "-", so any punctuation of an address matches. */
 const normalised = (text: string): string => text.trim().toLowerCase().replace(/[\s:-]/g, '');
