@@ -101,18 +101,29 @@ export function number_locale(): string {
   return language === 'en' ? 'en-US' : 'vi-VN';
 }
 
+/**
+ * The format kept under `id`, made the first time it is asked for: making one costs the script
+ * engine far more than using it, and lists of stored things format a figure or time per line.
+ */
+function kept_format<T>(formats: Map<string, T>, id: string, make: () => T): T {
+  let format = formats.get(id);
+  if (format === undefined) {
+    format = make();
+    formats.set(id, format);
+  }
+  return format;
+}
+
 const number_formats = new Map<string, Intl.NumberFormat>();
+const date_time_formats = new Map<string, Intl.DateTimeFormat>();
 
 /** `n` with grouped thousands and at most `digits` fraction digits, halves away from zero. */
 export function format_number(n: number, digits = 0): string {
   const locale = number_locale();
   const max = Math.min(20, Math.max(0, Math.trunc(digits)));
-  const id = `${locale}/${max}`;
-  let format = number_formats.get(id);
-  if (!format) {
-    format = new Intl.NumberFormat(locale, { minimumFractionDigits: 0, maximumFractionDigits: max });
-    number_formats.set(id, format);
-  }
+  const format = kept_format(number_formats, `${locale}/${max}`, () =>
+    new Intl.NumberFormat(locale, { minimumFractionDigits: 0, maximumFractionDigits: max }),
+  );
   return format.format(n);
 }
 
@@ -120,13 +131,11 @@ export function format_number(n: number, digits = 0): string {
 export function format_date_time(time: number | string): string {
   const date = new Date(time);
   if (Number.isNaN(date.getTime())) return '–';
-  return new Intl.DateTimeFormat(number_locale(), {
-    day: '2-digit',
-    month: '2-digit',
-    year: 'numeric',
-    hour: '2-digit',
-    minute: '2-digit',
-  }).format(date);
+  const locale = number_locale();
+  const format = kept_format(date_time_formats, locale, () =>
+    new Intl.DateTimeFormat(locale, { day: '2-digit', month: '2-digit', year: 'numeric', hour: '2-digit', minute: '2-digit' }),
+  );
+  return format.format(date);
 }
 
 /** A month of 30.44 days, in milliseconds. */

@@ -5,6 +5,8 @@ import {
   csv_model_number_cell,
   csv_quote,
   csv_text_cell,
+  local_minute,
+  minute_format,
   stock_csv_document,
   stock_csv_row,
   stock_row_key,
@@ -60,6 +62,31 @@ function split_cells(line: string): string[] {
 
 beforeEach(() => localStorage.clear());
 afterEach(() => set_language('vi'));
+
+describe('the time of an entry', () => {
+  const ZONES = ['UTC', 'Asia/Ho_Chi_Minh', 'America/Los_Angeles', 'Asia/Kolkata', 'Pacific/Chatham', 'America/St_Johns', 'Europe/Stockholm'];
+  // Each time in the zones above: half-hour and 45-minute offsets, both sides of the date line, a
+  // new year, a leap day, and the mornings of daylight saving time's start and end.
+  const TIMES: [string, string[]][] = [
+    ['2025-03-01T09:05:00.000Z', ['2025-03-01 09:05', '2025-03-01 16:05', '2025-03-01 01:05', '2025-03-01 14:35', '2025-03-01 22:50', '2025-03-01 05:35', '2025-03-01 10:05']],
+    ['2024-12-31T23:59:59.999Z', ['2024-12-31 23:59', '2025-01-01 06:59', '2024-12-31 15:59', '2025-01-01 05:29', '2025-01-01 13:44', '2024-12-31 20:29', '2025-01-01 00:59']],
+    ['2025-03-09T10:30:00.000Z', ['2025-03-09 10:30', '2025-03-09 17:30', '2025-03-09 03:30', '2025-03-09 16:00', '2025-03-10 00:15', '2025-03-09 08:00', '2025-03-09 11:30']],
+    ['2025-10-26T00:30:00.000Z', ['2025-10-26 00:30', '2025-10-26 07:30', '2025-10-25 17:30', '2025-10-26 06:00', '2025-10-26 14:15', '2025-10-25 22:00', '2025-10-26 02:30']],
+    ['2024-02-29T00:00:00.000Z', ['2024-02-29 00:00', '2024-02-29 07:00', '2024-02-28 16:00', '2024-02-29 05:30', '2024-02-29 13:45', '2024-02-28 20:30', '2024-02-29 01:00']],
+    ['1999-12-31T16:59:30.000Z', ['1999-12-31 16:59', '1999-12-31 23:59', '1999-12-31 08:59', '1999-12-31 22:29', '2000-01-01 06:44', '1999-12-31 13:29', '1999-12-31 17:59']],
+  ];
+
+  it.each(TIMES)('%s reads to the minute in each zone', (iso, texts) => {
+    expect(ZONES.map((zone) => local_minute(iso, minute_format(zone)))).toEqual(texts);
+    // The "sv-SE" date and time, cut after the minutes: what the inventory has always shown.
+    expect(ZONES.map((zone) => new Date(iso).toLocaleString('sv-SE', { timeZone: zone }).slice(0, 16))).toEqual(texts);
+  });
+
+  it("reads in this computer's zone, and text that is no time as nothing", () => {
+    expect(local_minute('2025-03-01T09:05:30.000Z')).toBe(new Date('2025-03-01T09:05:30.000Z').toLocaleString('sv-SE').slice(0, 16));
+    expect([local_minute('yesterday'), local_minute('')]).toEqual(['', '']);
+  });
+});
 
 describe('the inventory document', () => {
   it.each([

@@ -59,10 +59,26 @@ export function stock_row_key(entry: StockEntry): string {
   return cell.slice(cell.indexOf('"') + 1, cell.lastIndexOf('"'));
 }
 
-/** The local date and time of an ISO time as YYYY-MM-DD HH:MM; empty for text that is no time. */
-export function local_minute(iso: string): string {
+/** The "sv-SE" form of a time to the minute, YYYY-MM-DD HH:MM, in a zone (this computer's when none is named). */
+export const minute_format = (timeZone?: string): Intl.DateTimeFormat =>
+  new Intl.DateTimeFormat('sv-SE', {
+    year: 'numeric',
+    month: '2-digit',
+    day: '2-digit',
+    hour: '2-digit',
+    minute: '2-digit',
+    hourCycle: 'h23',
+    timeZone,
+  });
+
+// Made once, in the zone of its first use: making a format costs the script engine more than all
+// else a row of the list does, and the list and its export have thousands of rows.
+let local_minutes: Intl.DateTimeFormat | undefined;
+
+/** The date and time of an ISO time as YYYY-MM-DD HH:MM, here or in `format`'s zone; empty for text that is no time. */
+export function local_minute(iso: string, format: Intl.DateTimeFormat = (local_minutes ??= minute_format())): string {
   const date = new Date(iso);
-  return Number.isNaN(date.getTime()) ? '' : date.toLocaleString('sv-SE').slice(0, 16);
+  return Number.isNaN(date.getTime()) ? '' : format.format(date);
 }
 
 /** Halves upward; empty for nothing. */
