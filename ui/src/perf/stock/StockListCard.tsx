@@ -3,8 +3,8 @@ import { FIELD } from '../../frame/widgets/field';
 import { translate } from '../../frame/i18n/translate';
 import * as native from '../../frame/native_calls';
 import { Icon } from '../../frame/widgets';
-import { MONO_FONT } from '../../frame/widgets/IdentifierRow';
-import { local_minute, stock_csv_document } from './stock_csv';
+import { stock_csv_document } from './stock_csv';
+import { StockTable } from './StockTable';
 import { clear_stock, remove_stock_entry, stock_entry_matches, type StockChange, type StockEntry } from './stock_store';
 
 export interface StockListCardProps {
@@ -16,13 +16,6 @@ export interface StockListCardProps {
 const export_name = (now: Date): string => `Pralix-kiem-kho-${now.toLocaleDateString('sv-SE')}.csv`;
 
 const last_component = (path: string): string => path.split('/').filter(Boolean).pop() ?? path;
-
-const CELL = { padding: '8px 6px', borderTop: '1px solid var(--line)', textAlign: 'left', verticalAlign: 'top' } as const;
-const HEAD = { ...CELL, borderTop: 'none', fontWeight: 600, color: 'var(--muted)', whiteSpace: 'nowrap' } as const;
-// An identifier is read and typed whole: it keeps to one line, and the table scrolls sideways in
-// a narrow window while the model's name wraps.
-const MONO = { fontFamily: MONO_FONT, fontSize: 13, whiteSpace: 'nowrap' } as const;
-const MODEL = { ...CELL, minWidth: 140 } as const;
 
 /** The last export: none yet, saved at a path, or refused. */
 type Saved = { path: string | null } | null;
@@ -108,54 +101,8 @@ export function StockListCard({ list, setList }: StockListCardProps) {
         <div className="muted">{translate('stk.empty')}</div>
       )}
       {shown.length > 0 && (
-        <div style={{ overflowX: 'auto' }}>
-          <table style={{ width: '100%', borderCollapse: 'collapse', fontSize: 13 }}>
-            <thead>
-              <tr>
-                <th style={HEAD}>{translate('stk.colModel')}</th>
-                <th style={HEAD}>Serial</th>
-                <th style={HEAD}>IMEI</th>
-                <th style={HEAD}>MAC Wi-Fi</th>
-                <th style={HEAD}>{translate('stk.colTime')}</th>
-                <th style={HEAD} />
-              </tr>
-            </thead>
-            <tbody>
-              {shown.map((entry) => (
-                <tr key={entry.key}>
-                  <td style={MODEL}>
-                    <div style={{ fontWeight: 600 }}>{entry.model}</div>
-                    {entry.ids.model_number && (
-                      <div className="muted" style={{ ...MONO, fontSize: 12 }}>
-                        {entry.ids.model_number}
-                      </div>
-                    )}
-                  </td>
-                  <td style={{ ...CELL, ...MONO }}>{entry.ids.serial}</td>
-                  <td style={{ ...CELL, ...MONO }}>
-                    {entry.ids.imei.map((imei, i) => (
-                      <div key={i}>{imei}</div>
-                    ))}
-                  </td>
-                  <td style={{ ...CELL, ...MONO }}>{entry.ids.wifi_mac}</td>
-                  <td className="muted" style={{ ...CELL, whiteSpace: 'nowrap' }}>
-                    {local_minute(entry.at)}
-                  </td>
-                  <td style={{ ...CELL, textAlign: 'right' }}>
-                    <button
-                      type="button"
-                      className="btn"
-                      style={{ minHeight: 28, padding: '2px 10px', fontSize: 12, whiteSpace: 'nowrap' }}
-                      onClick={() => apply(remove_stock_entry(entry.key))}
-                    >
-                      {translate('stk.remove')}
-                    </button>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
+        // A new search starts again from the first rows.
+        <StockTable key={query} entries={shown} onRemove={(key) => apply(remove_stock_entry(key))} />
       )}
     </section>
   );

@@ -5,6 +5,7 @@ import { device_ids } from '../fixtures';
 import { install_clipboard, remove_clipboard } from '../../testing/fake_clipboard';
 import { page_tests } from '../../testing/page_tests';
 import { button, click, settle, type_into } from '../../testing/render';
+import { watch_visibility } from '../../testing/fake_visibility';
 import { StockPage } from './StockPage';
 import { add_stock_entries, load_stock } from './stock_store';
 
@@ -49,6 +50,7 @@ beforeEach(() => {
 afterEach(() => {
   remove_clipboard();
   vi.restoreAllMocks();
+  vi.unstubAllGlobals();
 });
 
 describe('adding this computer', () => {
@@ -185,6 +187,26 @@ describe('the inventory list', () => {
     expect(host.textContent).toContain('Inventory list · 0');
     expect(host.textContent).toContain('No devices yet.');
     expect(host.textContent).not.toContain('Clear list');
+  });
+
+  it('draws a long list a hundred rows at a time as its end comes into view, and from the first again after a search', async () => {
+    add_stock_entries(
+      Array.from({ length: 250 }, (_, i) => ({ model: 'iPhone 13', os: 'iOS 17.5', storage_gb: 128, battery_pct: 88, ids: ids({ serial: `F2LX${i}` }) })),
+    );
+    const end = watch_visibility();
+    const host = await show(null);
+    const drawn = () => host.querySelectorAll('tbody tr').length;
+    expect([drawn(), host.textContent?.includes('Inventory list · 250')]).toEqual([100, true]);
+    end.report(true);
+    expect(drawn()).toBe(200);
+    end.report(false);
+    expect(drawn()).toBe(200);
+    end.report(true);
+    expect(drawn()).toBe(250);
+    type_into(host.querySelector('input')!, 'F2LX');
+    expect(drawn()).toBe(100);
+    // The newest entry is first; the last one is drawn once the end comes into view.
+    expect(host.querySelector('tbody tr td:nth-child(2)')?.textContent).toBe('F2LX249');
   });
 
   it('keeps showing what is stored, and says so, when storage refuses a removal or the clearing', async () => {
