@@ -84,7 +84,12 @@ const STORES: Record<string, Store> = {
     key: SETTINGS_KEY,
     write: () => save_settings({ lang: 'en', theme: 'dark' }),
     read: load_settings,
-    unreadable: none(['{"lang":', '["en"]', '"dark"', 'null']),
+    unreadable: [
+      ...none(['{"lang":', '["en"]', '"dark"', 'null']),
+      ['{"lang":"fr","theme":"dark"}', '{"theme":"dark"}'],
+      ['{"lang":"vi","theme":5}', '{"lang":"vi"}'],
+      ['{"lang":"en","theme":"dark","font":"large"}', '{"lang":"en","theme":"dark"}'],
+    ],
   },
   'a network measurement': {
     key: NET_KEY,

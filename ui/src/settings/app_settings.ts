@@ -17,10 +17,15 @@ export function default_language(): Language {
   return tag.toLowerCase().startsWith('vi') ? 'vi' : 'en';
 }
 
-// Any JSON object is the settings, its fields read one by one; anything else is unreadable.
+// Whether a stored field is one that the settings read as it stands.
+const read_as_is = ([name, value]: [string, unknown]): boolean =>
+  (name === 'lang' && (value === 'vi' || value === 'en')) || (name === 'theme' && typeof value === 'string');
+
+// Any JSON object is the settings, its fields read one by one; anything else is unreadable. A
+// field of another value or name reads as nothing, and the next save would lose it.
 const read_fields: StoredReader<Record<string, unknown>> = (parsed) =>
   parsed !== null && typeof parsed === 'object' && !Array.isArray(parsed)
-    ? { value: parsed as Record<string, unknown>, whole: true }
+    ? { value: parsed as Record<string, unknown>, whole: Object.entries(parsed).every(read_as_is) }
     : null;
 
 /** The stored settings with defaults filled in; unreadable or malformed storage gives the defaults. */
