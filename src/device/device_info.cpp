@@ -20,6 +20,11 @@ constexpr std::uint64_t kSmallestListedDisk = 16'000'000'001;
 constexpr double kGB = 1e9;
 constexpr double kGiB = 1024.0 * 1024.0 * 1024.0;
 
+// Bytes in GB of 10^9, one decimal.
+double gb(std::uint64_t bytes) {
+  return round1(static_cast<double>(bytes) / kGB);
+}
+
 const char* kind_word(platform::DiskKind kind) {
   switch (kind) {
     case platform::DiskKind::Hdd:
@@ -52,6 +57,7 @@ void write(JsonWriter& w, const DiskEntry& d) {
       .field("mount", d.mount)
       .field("total_gb", d.total_gb)
       .field("avail_gb", d.avail_gb)
+      .field("fs_free_gb", d.fs_free_gb)
       .field("kind", d.kind);
   w.end_object();
 }
@@ -90,11 +96,13 @@ std::vector<DiskEntry> listed_disks(const std::vector<platform::DiskReading>& di
     if (disk.total_bytes < kSmallestListedDisk || disk.removable) continue;
     const std::string name = to_valid_utf8(disk.name);
     if (!seen.emplace(name, disk.total_bytes).second) continue;
-    listed.push_back({.name = name,
-                      .mount = to_valid_utf8(disk.mount),
-                      .total_gb = round1(static_cast<double>(disk.total_bytes) / kGB),
-                      .avail_gb = round1(static_cast<double>(disk.available_bytes) / kGB),
-                      .kind = kind_word(disk.kind)});
+    listed.push_back(
+        {.name = name,
+         .mount = to_valid_utf8(disk.mount),
+         .total_gb = gb(disk.total_bytes),
+         .avail_gb = gb(disk.available_bytes),
+         .fs_free_gb = disk.free_bytes ? std::optional(gb(*disk.free_bytes)) : std::nullopt,
+         .kind = kind_word(disk.kind)});
   }
   return listed;
 }

@@ -17,7 +17,10 @@ struct DiskEntry {
   std::string name;
   std::string mount;
   double total_gb = 0;
-  double avail_gb = 0;
+  double avail_gb = 0;  // what the user may still write
+  // All the free space, the part that the file system holds back for its owner included; none
+  // where the system holds no such part back. Used space is the total less this.
+  std::optional<double> fs_free_gb;
   std::string kind;  // "ssd", "hdd" or "unknown"
 };
 

@@ -14,6 +14,7 @@ class FixedSystemFacts final : public platform::SystemFacts {
  public:
   explicit FixedSystemFacts(SystemSnapshot snapshot) : snapshot_(std::move(snapshot)) {}
   std::vector<std::string> processor_brands() override { return snapshot_.processor_brands; }
+  std::optional<std::uint64_t> physical_cores() override { return snapshot_.physical_cores; }
   platform::MemoryReading memory() override { return snapshot_.memory; }
   std::vector<platform::DiskReading> disks() override { return snapshot_.disks; }
   std::vector<std::string> interface_names() override { return snapshot_.interface_names; }

@@ -111,6 +111,7 @@ std::optional<std::uint16_t> adb_server_port(
 // Every fact that the system-information reader gives, fixed: what tests and the test host pin.
 struct SystemSnapshot {
   std::vector<std::string> processor_brands;
+  std::optional<std::uint64_t> physical_cores;
   platform::MemoryReading memory;
   std::vector<platform::DiskReading> disks;
   std::vector<std::string> interface_names;

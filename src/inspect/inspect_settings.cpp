@@ -16,10 +16,20 @@ T member_or(const json& object, const char* key, T fallback) {
   return it == object.end() ? fallback : it->get<T>();
 }
 
-std::optional<std::string> optional_text(const json& object, const char* key) {
+// A member that may be left out or null.
+template <class T>
+std::optional<T> optional_member(const json& object, const char* key) {
   const auto it = object.find(key);
   if (it == object.end() || it->is_null()) return std::nullopt;
-  return it->get<std::string>();
+  return it->get<T>();
+}
+
+std::optional<std::string> optional_text(const json& object, const char* key) {
+  return optional_member<std::string>(object, key);
+}
+
+std::optional<std::uint64_t> optional_count(const json& object, const char* key) {
+  return optional_member<std::uint64_t>(object, key);
 }
 
 platform::DiskKind disk_kind(const std::string& word) {
@@ -32,6 +42,7 @@ platform::DiskKind disk_kind(const std::string& word) {
 SystemSnapshot snapshot_from(const json& system) {
   SystemSnapshot s;
   s.processor_brands = member_or(system, "processor_brands", std::vector<std::string>{});
+  s.physical_cores = optional_count(system, "physical_cores");
   const json memory = member_or(system, "memory", json::object());
   s.memory = {.total_bytes = member_or<std::uint64_t>(memory, "total_bytes", 0),
               .used_bytes = member_or<std::uint64_t>(memory, "used_bytes", 0),
@@ -43,6 +54,7 @@ SystemSnapshot snapshot_from(const json& system) {
                        .file_system = member_or<std::string>(disk, "file_system", ""),
                        .total_bytes = member_or<std::uint64_t>(disk, "total_bytes", 0),
                        .available_bytes = member_or<std::uint64_t>(disk, "available_bytes", 0),
+                       .free_bytes = optional_count(disk, "free_bytes"),
                        .kind = disk_kind(member_or<std::string>(disk, "kind", "unknown")),
                        .removable = member_or(disk, "removable", false)});
   }

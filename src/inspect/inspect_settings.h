@@ -15,11 +15,12 @@ namespace pralix {
 //                  the folders where the system lists cameras and sound devices
 //                  (platform/media_devices.h) count as missing unless placed here, so no
 //                  settings file reads this machine's devices
-//   "system":      {"processor_brands": [text, ...],
+//   "system":      {"processor_brands": [text, ...], "physical_cores": count or null,
 //                   "memory": {"total_bytes", "used_bytes", "swap_total_bytes",
 //                              "swap_free_bytes"},
 //                   "disks": [{"name", "mount", "file_system", "total_bytes",
-//                              "available_bytes", "kind": "ssd"|"hdd"|"unknown",
+//                              "available_bytes", "free_bytes" (a count, or null for none),
+//                              "kind": "ssd"|"hdd"|"unknown",
 //                              "removable"}, ...],
 //                   "interface_names": [text, ...],
 //                   "os": {"kernel_name", "long_version", "version"}}

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <set>
+#include <utility>
 
 #include "util/strings.h"
 
@@ -303,6 +305,31 @@ std::vector<std::string> parse_cpu_brands(std::string_view text) {
   return brands;
 }
 
+std::optional<std::uint64_t> parse_cpu_cores(std::string_view text) {
+  struct Processor {
+    std::optional<std::string_view> package, core;
+  };
+  std::vector<Processor> processors;
+  for_each_line(text, [&](std::string_view line) {
+    if (cpuinfo_value(line, "processor")) {
+      processors.emplace_back();
+      return true;
+    }
+    if (processors.empty()) return true;
+    if (const auto package = cpuinfo_value(line, "physical id"))
+      processors.back().package = package;
+    if (const auto core = cpuinfo_value(line, "core id")) processors.back().core = core;
+    return true;
+  });
+  std::set<std::pair<std::string_view, std::string_view>> cores;
+  for (const Processor& p : processors) {
+    if (!p.core) return std::nullopt;
+    cores.emplace(p.package.value_or(""), *p.core);
+  }
+  if (cores.empty()) return std::nullopt;
+  return cores.size();
+}
+
 std::optional<std::int64_t> parse_boot_time(std::string_view text) {
   std::optional<std::int64_t> boot_time;
   for_each_line(text, [&](std::string_view line) {
@@ -329,6 +356,15 @@ std::vector<MountEntry> parse_device_mounts(std::string_view text) {
   std::stable_partition(mounts.begin(), mounts.end(),
                         [](const MountEntry& m) { return m.mount == "/"; });
   return mounts;
+}
+
+DiskKind disk_kind_of(std::string_view rotational, std::string_view driver,
+                      std::string_view device_path) {
+  const std::string_view flag = trim(rotational);
+  if (flag == "0") return DiskKind::Ssd;
+  const bool behind_usb = device_path.find("/usb") != std::string_view::npos;
+  if (flag == "1" && driver == "sd" && !behind_usb) return DiskKind::Hdd;
+  return DiskKind::Unknown;
 }
 
 bool is_sound_card_entry(std::string_view name) {

@@ -8,7 +8,8 @@
 
 #include "platform/sysinfo.h"
 
-// Parsers of the Linux /proc texts that this platform's readers read. Pure functions of the text.
+// Parsers of the Linux /proc and /sys texts that this platform's readers read. Pure functions of
+// the text.
 namespace pralix::platform::procfs {
 
 // Clock ticks of one "cpu" line of /proc/stat: `index` -1 for the machine, else the processor.
@@ -55,6 +56,10 @@ std::vector<InterfaceCounters> parse_net_dev(std::string_view text);
 // names none.
 std::vector<std::string> parse_cpu_brands(std::string_view text);
 
+// The cores of /proc/cpuinfo: its distinct pairs of "physical id" and "core id", so that the
+// threads of one core count once; nothing when a processor names no core.
+std::optional<std::uint64_t> parse_cpu_cores(std::string_view text);
+
 // The "btime" line of /proc/stat.
 std::optional<std::int64_t> parse_boot_time(std::string_view text);
 
@@ -67,6 +72,15 @@ struct MountEntry {
 // The mounts of /proc/self/mounts whose source is a device path, with the octal escapes of
 // blanks undone; the one on "/" first, the others in the file's order.
 std::vector<MountEntry> parse_device_mounts(std::string_view text);
+
+// A whole disk's kind from its sysfs folder: `rotational` is its queue's flag file, `driver` the
+// name of the driver it is run by (empty without one), `device_path` the folder's real path. A
+// flag of 0 is the drive's or its driver's own word that nothing turns. A flag of 1 is also what
+// the kernel keeps for a drive that says nothing (a virtual machine's disk, most disks behind a
+// USB bridge), so it tells a hard disk only from the SCSI disk driver on a bus of the machine's
+// own, which asks the drive for its rotation.
+DiskKind disk_kind_of(std::string_view rotational, std::string_view driver,
+                      std::string_view device_path);
 
 // Whether an entry of /proc/asound is a card's folder ("card" and its number) rather than one of
 // the names that link to it or a file about all cards.

@@ -65,6 +65,9 @@ struct DiskReading {
   std::string file_system;
   std::uint64_t total_bytes = 0;
   std::uint64_t available_bytes = 0;  // what an unprivileged user may still write
+  // All the free space, the part that the file system holds back for its owner's use included;
+  // none where the system holds no such part back (a Mac's volumes).
+  std::optional<std::uint64_t> free_bytes;
   DiskKind kind = DiskKind::Unknown;
   bool removable = false;
 };
@@ -83,6 +86,9 @@ class SystemFacts {
   virtual ~SystemFacts() = default;
   // The brand text of each logical processor, in the system's order.
   virtual std::vector<std::string> processor_brands() = 0;
+  // The processor cores, each counted once however many threads it runs; nothing when the system
+  // does not say.
+  virtual std::optional<std::uint64_t> physical_cores() = 0;
   virtual MemoryReading memory() = 0;
   // The mounted disks; the one mounted on "/" comes first, the others in mount order.
   virtual std::vector<DiskReading> disks() = 0;

@@ -313,7 +313,7 @@ std::optional<std::string> read_file(const char* path) {
 }
 
 // The sysfs folder of the whole disk that holds a device node, such as /sys/block/sda for
-// /dev/sda2; nothing when the path is not a block device.
+// /dev/sda2, as its real path; nothing when the path is not a block device.
 std::optional<std::string> whole_disk_folder(const std::string& device) {
   struct stat st {};
   if (::stat(device.c_str(), &st) != 0 || !S_ISBLK(st.st_mode)) return std::nullopt;
@@ -329,26 +329,22 @@ std::optional<std::string> whole_disk_folder(const std::string& device) {
   return folder;
 }
 
-// The first character of a small sysfs flag file.
-char sysfs_flag(const std::string& path) {
-  const auto text = read_file(path.c_str());
-  return text && !text->empty() ? text->front() : '\0';
+// The name of the driver that runs a disk: the last part of its device's "driver" link.
+std::string driver_name(const std::string& folder) {
+  char target[PATH_MAX];
+  const ssize_t length = ::readlink((folder + "/device/driver").c_str(), target, sizeof target - 1);
+  if (length <= 0) return "";
+  const std::string_view link(target, static_cast<std::size_t>(length));
+  return std::string(link.substr(link.rfind('/') + 1));
 }
 
 void read_disk_kind(const std::string& device, DiskReading& disk) {
   const auto folder = whole_disk_folder(device);
   if (!folder) return;
-  switch (sysfs_flag(*folder + "/queue/rotational")) {
-    case '1':
-      disk.kind = DiskKind::Hdd;
-      break;
-    case '0':
-      disk.kind = DiskKind::Ssd;
-      break;
-    default:
-      break;
-  }
-  disk.removable = sysfs_flag(*folder + "/removable") == '1';
+  disk.kind = procfs::disk_kind_of(read_file((*folder + "/queue/rotational").c_str()).value_or(""),
+                                   driver_name(*folder), *folder);
+  const auto removable = read_file((*folder + "/removable").c_str());
+  disk.removable = removable && removable->starts_with('1');
 }
 
 class LinuxSystemFacts final : public SystemFacts {
@@ -356,6 +352,11 @@ class LinuxSystemFacts final : public SystemFacts {
   std::vector<std::string> processor_brands() override {
     const auto text = read_file("/proc/cpuinfo");
     return text ? procfs::parse_cpu_brands(*text) : std::vector<std::string>{};
+  }
+
+  std::optional<std::uint64_t> physical_cores() override {
+    const auto text = read_file("/proc/cpuinfo");
+    return text ? procfs::parse_cpu_cores(*text) : std::nullopt;
   }
 
   MemoryReading memory() override {
@@ -374,7 +375,8 @@ class LinuxSystemFacts final : public SystemFacts {
                        .mount = std::move(mount.mount),
                        .file_system = std::move(mount.file_system),
                        .total_bytes = static_cast<std::uint64_t>(fs.f_blocks) * fs.f_frsize,
-                       .available_bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize};
+                       .available_bytes = static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize,
+                       .free_bytes = static_cast<std::uint64_t>(fs.f_bfree) * fs.f_frsize};
       read_disk_kind(mount.source, disk);
       disks.push_back(std::move(disk));
     }

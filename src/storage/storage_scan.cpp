@@ -49,7 +49,7 @@ DiskSpace system_disk_space(const std::vector<platform::DiskReading>& disks) {
     if (!chosen || disk.total_bytes >= chosen->total_bytes) chosen = &disk;
   }
   if (!chosen) return {};
-  return {chosen->total_bytes, chosen->available_bytes};
+  return {chosen->total_bytes, chosen->available_bytes, chosen->free_bytes};
 }
 
 StorageScan scan_storage(const std::vector<CategoryPlan>& plan, platform::SystemFacts& system,
@@ -63,6 +63,7 @@ StorageScan scan_storage(const std::vector<CategoryPlan>& plan, platform::System
   const DiskSpace disk = system_disk_space(system.disks());
   scan.total_bytes = disk.total_bytes;
   scan.free_bytes = disk.free_bytes;
+  scan.fs_free_bytes = disk.fs_free_bytes;
   const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start);
   scan.ms = elapsed.count() > 0 ? static_cast<std::uint64_t>(elapsed.count()) : 0;
   return scan;

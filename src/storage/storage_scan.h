@@ -26,7 +26,8 @@ void keep_largest_files(std::vector<LargeFile>& files);
 
 struct DiskSpace {
   std::uint64_t total_bytes = 0;
-  std::uint64_t free_bytes = 0;
+  std::uint64_t free_bytes = 0;                // available to the user
+  std::optional<std::uint64_t> fs_free_bytes;  // the file system's, where it holds a part back
 };
 
 // The disk mounted on "/", else the largest one (of equal ones the last listed); zeros when

@@ -17,7 +17,9 @@ void write(JsonWriter& w, const LargeFile& f) {
 
 void write(JsonWriter& w, const StorageScan& s) {
   w.begin_object();
-  w.field("total_bytes", s.total_bytes).field("free_bytes", s.free_bytes);
+  w.field("total_bytes", s.total_bytes)
+      .field("free_bytes", s.free_bytes)
+      .field("fs_free_bytes", s.fs_free_bytes);
   w.field("categories", s.categories).field("large_files", s.large_files).field("ms", s.ms);
   w.end_object();
 }

@@ -27,7 +27,10 @@ struct LargeFile {
 // What takes space on the disk. The empty record (no categories) is what a broken scan answers.
 struct StorageScan {
   std::uint64_t total_bytes = 0;  // of the system disk
-  std::uint64_t free_bytes = 0;
+  std::uint64_t free_bytes = 0;   // what the user may still write
+  // All the free space, the part that the file system holds back for its owner included; none
+  // where the system holds no such part back.
+  std::optional<std::uint64_t> fs_free_bytes;
   std::vector<StorageCategory> categories;
   std::vector<LargeFile> large_files;  // largest first
   std::uint64_t ms = 0;                // how long the scan took

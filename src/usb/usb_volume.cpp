@@ -13,6 +13,7 @@ void write(JsonWriter& w, const UsbVolume& v) {
       .field("fs", v.fs)
       .field("total_bytes", v.total_bytes)
       .field("free_bytes", v.free_bytes)
+      .field("fs_free_bytes", v.fs_free_bytes)
       .field("removable", v.removable);
   w.end_object();
 }
@@ -31,6 +32,7 @@ std::vector<UsbVolume> usb_volumes_of(const std::vector<platform::DiskReading>& 
                        .fs = to_valid_utf8(disk.file_system),
                        .total_bytes = disk.total_bytes,
                        .free_bytes = disk.available_bytes,
+                       .fs_free_bytes = disk.free_bytes,
                        .removable = disk.removable});
   }
   return volumes;

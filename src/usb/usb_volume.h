@@ -18,7 +18,10 @@ struct UsbVolume {
   std::string name;
   std::string fs;
   std::uint64_t total_bytes = 0;
-  std::uint64_t free_bytes = 0;
+  std::uint64_t free_bytes = 0;  // what the user may still write
+  // All the free space, the part that the file system holds back for its owner included; none
+  // where the system holds no such part back.
+  std::optional<std::uint64_t> fs_free_bytes;
   bool removable = false;
 };
 

@@ -20,6 +20,7 @@ TEST(DeviceInfo, ListedDisks) {
        .mount = "/",
        .total_bytes = 494384795648,
        .available_bytes = 123456789012,
+       .free_bytes = 148456789012,
        .kind = DiskKind::Ssd},
       // The data volume shares the container's name and size: one entry.
       {.name = "Macintosh HD",
@@ -39,13 +40,13 @@ TEST(DeviceInfo, ListedDisks) {
   };
   EXPECT_EQ(to_json(listed_disks(disks)),
             R"([{"name":"Macintosh HD","mount":"/","total_gb":494.4,"avail_gb":123.5,)"
-            R"("kind":"ssd"},)"
+            R"("fs_free_gb":148.5,"kind":"ssd"},)"
             R"({"name":"JustAbove","mount":"/Volumes/b","total_gb":16.0,"avail_gb":15.9,)"
-            R"("kind":"hdd"},)"
+            R"("fs_free_gb":null,"kind":"hdd"},)"
             R"({"name":"Macintosh HD","mount":"/Volumes/d","total_gb":500.0,"avail_gb":0.0,)"
-            R"("kind":"unknown"},)"
+            R"("fs_free_gb":null,"kind":"unknown"},)"
             R"({"name":"Bad�","mount":"/Volumes/�","total_gb":20.0,"avail_gb":0.0,)"
-            R"("kind":"unknown"}])");
+            R"("fs_free_gb":null,"kind":"unknown"}])");
 }
 
 TEST(DeviceInfo, BatteryHealth) {
@@ -133,7 +134,7 @@ TEST(DeviceInfo, CommandOnAMacWithoutBattery) {
             R"x({"platform":"macos","model":"Mac mini (Mac14,3)","serial_masked":"H2WX••••6NV",)x"
             R"("os_name":"Darwin","os_version":"14.5","cpu":"Apple M2","cores":2,"ram_gb":8.0,)"
             R"("disks":[{"name":"Macintosh HD","mount":"/","total_gb":245.1,"avail_gb":100.0,)"
-            R"("kind":"ssd"}],"battery":null})");
+            R"("fs_free_gb":null,"kind":"ssd"}],"battery":null})");
   EXPECT_EQ(tools.runs(), (std::vector<std::string>{"system_profiler SPHardwareDataType",
                                                     "ioreg -rn AppleSmartBattery -l"}));
 }

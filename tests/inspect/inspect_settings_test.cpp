@@ -16,9 +16,10 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
   const InspectEnv env = inspect_env_from_settings(json::parse(R"({
     "tool_paths": {"/opt/homebrew/bin/brew": "/tmp/fake/brew"},
     "file_roots": {"/Library": "/tmp/root/Library"},
-    "system": {"processor_brands": ["Apple M1"],
+    "system": {"processor_brands": ["Apple M1"], "physical_cores": 1,
                "disks": [{"name": "Macintosh HD", "mount": "/", "total_bytes": 5,
-                          "kind": "hdd", "removable": true}],
+                          "kind": "hdd", "removable": true},
+                         {"name": "data", "mount": "/data", "free_bytes": 4}],
                "os": {"kernel_name": "Darwin", "long_version": null, "version": "11.7"}},
     "now_ms": 1718000000123,
     "boot_time_secs": null,
@@ -34,10 +35,16 @@ TEST(InspectSettings, EachMemberReplacesItsPart) {
   EXPECT_EQ(env.system->processor_brands(), std::vector<std::string>{"Apple M1"});
   EXPECT_EQ(env.system->memory().total_bytes, 0u);
   const auto disks = env.system->disks();
-  ASSERT_EQ(disks.size(), 1u);
+  EXPECT_EQ(env.system->physical_cores(), 1u);
+  ASSERT_EQ(disks.size(), 2u);
   EXPECT_EQ(disks[0].kind, platform::DiskKind::Hdd);
   EXPECT_TRUE(disks[0].removable);
   EXPECT_EQ(disks[0].available_bytes, 0u);
+  EXPECT_EQ(disks[0].free_bytes, std::nullopt);
+  EXPECT_EQ(disks[1].free_bytes, 4u);
+  EXPECT_EQ(inspect_env_from_settings(json::object({{"system", json::object()}}))
+                .system->physical_cores(),
+            std::nullopt);
   EXPECT_EQ(env.system->os().long_version, std::nullopt);
   EXPECT_EQ(env.system->os().version, "11.7");
   EXPECT_EQ(

@@ -127,6 +127,7 @@ TEST(AppCommands, TheCableCommandsAndTheirModes) {
 TEST(AppCommands, ABrokenSystemReaderGivesTheEmptyRecords) {
   struct BrokenFacts : platform::SystemFacts {
     std::vector<std::string> processor_brands() override { throw std::runtime_error("broken"); }
+    std::optional<std::uint64_t> physical_cores() override { throw std::runtime_error("broken"); }
     platform::MemoryReading memory() override { throw std::runtime_error("broken"); }
     std::vector<platform::DiskReading> disks() override { throw std::runtime_error("broken"); }
     std::vector<std::string> interface_names() override { throw std::runtime_error("broken"); }

@@ -169,6 +169,70 @@ TEST(Procfs, ProcessorBrands) {
   EXPECT_TRUE(parse_cpu_brands("model name\t: before any processor\n").empty());
 }
 
+// The threads of one core count once; a processor that names no core leaves the count unknown
+// rather than a count of threads.
+TEST(Procfs, ProcessorCores) {
+  const auto processor = [](int n, const char* package, const char* core) {
+    std::string block = "processor\t: " + std::to_string(n) + "\nmodel name\t: Xeon\n";
+    if (package) block += std::string("physical id\t: ") + package + "\n";
+    if (core) block += std::string("core id\t\t: ") + core + "\n";
+    return block + "\n";
+  };
+  struct Case {
+    const char* what;
+    std::string text;
+    std::optional<std::uint64_t> cores;
+  };
+  const Case cases[] = {
+      {"two threads on each of two cores",
+       processor(0, "0", "0") + processor(1, "0", "1") + processor(2, "0", "0") +
+           processor(3, "0", "1"),
+       2},
+      {"the same core id on two packages is two cores",
+       processor(0, "0", "0") + processor(1, "1", "0"), 2},
+      {"one thread a core", processor(0, "0", "0") + processor(1, "0", "1"), 2},
+      {"no package named: the cores of one",
+       processor(0, nullptr, "0") + processor(1, nullptr, "1"), 2},
+      {"a processor without a core id (as on ARM)",
+       processor(0, "0", "0") + processor(1, nullptr, nullptr), std::nullopt},
+      {"a core id before any processor counts nothing", "core id\t: 0\n", std::nullopt},
+      {"no processors", "", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_cpu_cores(c.text), c.cores) << c.what;
+}
+
+// A flag of 1 is the kernel's default for a drive that tells nothing, so only the SCSI disk driver
+// on the machine's own bus makes it a hard disk.
+TEST(Procfs, DiskKinds) {
+  constexpr const char* kSata =
+      "/sys/devices/pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda";
+  constexpr const char* kUsb =
+      "/sys/devices/pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host6/target6:0:0/6:0:0:0/block/sdb";
+  constexpr const char* kVirtio = "/sys/devices/pci0000:00/0000:00:02.0/virtio1/block/vda";
+  struct Case {
+    const char* rotational;
+    const char* driver;
+    const char* path;
+    DiskKind kind;
+  };
+  const Case cases[] = {
+      {"1\n", "sd", kSata, DiskKind::Hdd},
+      {"0\n", "sd", kSata, DiskKind::Ssd},
+      {"0\n", "nvme", "/sys/devices/pci0000:00/0000:00:1d.0/0000:3d:00.0/nvme/nvme0/nvme0n1",
+       DiskKind::Ssd},
+      {"1\n", "virtio_blk", kVirtio, DiskKind::Unknown},
+      {"0\n", "virtio_blk", kVirtio, DiskKind::Ssd},
+      {"1\n", "sd", kUsb, DiskKind::Unknown},
+      {"1\n", "", "/sys/devices/virtual/block/dm-0", DiskKind::Unknown},
+      {"", "sd", kSata, DiskKind::Unknown},
+      {"2\n", "sd", kSata, DiskKind::Unknown},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(disk_kind_of(c.rotational, c.driver, c.path), c.kind)
+        << c.rotational << c.driver << " " << c.path;
+  }
+}
+
 TEST(Procfs, BootTime) {
   EXPECT_EQ(parse_boot_time("cpu  1 2 3 4\nintr 5\nbtime 1797358937\nprocesses 9\n"), 1797358937);
   EXPECT_EQ(parse_boot_time("cpu  1 2 3 4\nbtime x\n"), std::nullopt);

@@ -233,6 +233,10 @@ TEST(LinuxSampler, ReadsProcessorsMemoryAndInterfaces) {
 TEST(LinuxSystemFacts, ReadsThisMachine) {
   auto facts = make_system_facts();
   EXPECT_EQ(facts->processor_brands().size(), static_cast<size_t>(::sysconf(_SC_NPROCESSORS_CONF)));
+  if (const auto cores = facts->physical_cores()) {
+    EXPECT_GE(*cores, 1u);
+    EXPECT_LE(*cores, facts->processor_brands().size());
+  }
   EXPECT_GT(facts->memory().total_bytes, 0u);
   EXPECT_NE(facts->interface_names(), std::vector<std::string>{});
 
@@ -246,6 +250,10 @@ TEST(LinuxSystemFacts, ReadsThisMachine) {
     SCOPED_TRACE(disks[i].mount);
     EXPECT_TRUE(disks[i].name.starts_with("/"));
     EXPECT_LE(disks[i].available_bytes, disks[i].total_bytes);
+    // A Linux file system always says all its free space, which holds what the user may write.
+    ASSERT_TRUE(disks[i].free_bytes.has_value());
+    EXPECT_GE(*disks[i].free_bytes, disks[i].available_bytes);
+    EXPECT_LE(*disks[i].free_bytes, disks[i].total_bytes);
     if (i > 0) {
       EXPECT_NE(disks[i].mount, "/");  // the root disk, when it is a device, comes first
     }

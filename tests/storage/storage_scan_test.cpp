@@ -99,21 +99,25 @@ TEST(StorageScan, KeepsTheTwentyLargestFilesInTheOrderFound) {
 
 TEST(StorageScan, TheSystemDiskOrElseTheLargest) {
   using platform::DiskReading;
-  const auto disk = [](const char* mount, std::uint64_t total, std::uint64_t free) {
-    return DiskReading{.mount = mount, .total_bytes = total, .available_bytes = free};
+  const auto disk = [](const char* mount, std::uint64_t total, std::uint64_t free,
+                       std::optional<std::uint64_t> fs_free = std::nullopt) {
+    return DiskReading{
+        .mount = mount, .total_bytes = total, .available_bytes = free, .free_bytes = fs_free};
   };
   struct Case {
     const char* name;
     std::vector<DiskReading> disks;
     std::uint64_t total;
     std::uint64_t free;
+    std::optional<std::uint64_t> fs_free;
   };
   const Case cases[] = {
       {"no disks", {}, 0, 0},
-      {"the system disk after a larger one",
-       {disk("/Volumes/Work", 2000, 1500), disk("/", 500, 100), disk("/", 900, 800)},
+      {"the system disk after a larger one, with the file system's free space",
+       {disk("/Volumes/Work", 2000, 1500, 1600), disk("/", 500, 100, 160), disk("/", 900, 800)},
        500,
-       100},
+       100,
+       160},
       {"the system disk written with a trailing slash",
        {disk("/Volumes/A", 2000, 1), disk("//", 7, 3)},
        7,
@@ -132,6 +136,7 @@ TEST(StorageScan, TheSystemDiskOrElseTheLargest) {
     const DiskSpace space = system_disk_space(c.disks);
     EXPECT_EQ(space.total_bytes, c.total) << c.name;
     EXPECT_EQ(space.free_bytes, c.free) << c.name;
+    EXPECT_EQ(space.fs_free_bytes, c.fs_free) << c.name;
   }
 }
 
@@ -177,7 +182,10 @@ class MacAreas {
     state_.inspect.file_roots = {{"/Applications", dir_ / "Applications"}};
     state_.inspect.system = fixed_system_facts(
         {.disks = {{.mount = "/Volumes/Work", .total_bytes = 2'000'000, .available_bytes = 5},
-                   {.mount = "/", .total_bytes = 994'662'584'320, .available_bytes = 1'000}}});
+                   {.mount = "/",
+                    .total_bytes = 994'662'584'320,
+                    .available_bytes = 1'000,
+                    .free_bytes = 49'000'000'000}}});
   }
 
   fs::path app_folder() const { return dir_.path() / "Applications"; }
@@ -244,6 +252,7 @@ TEST(StorageScan, AnEmptyHomeStillListsEveryCategory) {
 TEST(StorageScan, ABrokenScanAnswersTheEmptyRecord) {
   struct NoDisks : platform::SystemFacts {
     std::vector<std::string> processor_brands() override { return {}; }
+    std::optional<std::uint64_t> physical_cores() override { return {}; }
     platform::MemoryReading memory() override { return {}; }
     std::vector<platform::DiskReading> disks() override { throw std::runtime_error("broken"); }
     std::vector<std::string> interface_names() override { return {}; }
@@ -253,7 +262,8 @@ TEST(StorageScan, ABrokenScanAnswersTheEmptyRecord) {
   mac.state().inspect.system = std::make_shared<NoDisks>();
   const CommandTable table = build_command_table(mac.state());
   EXPECT_EQ(testing::call_command(table, "storage_scan"),
-            R"({"total_bytes":0,"free_bytes":0,"categories":[],"large_files":[],"ms":0})");
+            R"({"total_bytes":0,"free_bytes":0,"fs_free_bytes":null,"categories":[],)"
+            R"("large_files":[],"ms":0})");
 }
 
 }  // namespace

@@ -16,6 +16,7 @@ constexpr const char* kAppleSiliconSystem = R"({
   "processor_brands": ["Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro",
                        "Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro", "Apple M2 Pro",
                        "Apple M2 Pro", "Apple M2 Pro"],
+  "physical_cores": 10,
   "memory": {"total_bytes": 17179869184, "used_bytes": 9663676416,
              "swap_total_bytes": 2147483648, "swap_free_bytes": 1073741824},
   "disks": [

@@ -46,7 +46,11 @@ TEST(UsbVolumes, AreWrittenInFieldOrderWithValidText) {
   stick.removable = true;
   EXPECT_EQ(to_json(usb_volumes_of({stick})),
             "[{\"mount\":\"/Volumes/ST\xEF\xBF\xBD\",\"name\":\"ST\xEF\xBF\xBD\",\"fs\":\"msdos\","
-            "\"total_bytes\":8000000000,\"free_bytes\":7500000000,\"removable\":true}]");
+            "\"total_bytes\":8000000000,\"free_bytes\":7500000000,\"fs_free_bytes\":null,"
+            "\"removable\":true}]");
+  // A file system that holds a part back for its owner gives all its free space beside.
+  stick.free_bytes = 7'900'000'000;
+  EXPECT_EQ(usb_volumes_of({stick}).front().fs_free_bytes, 7'900'000'000u);
 }
 
 TEST(FindVolume, MatchesTheMountPathExactly) {

@@ -63,6 +63,7 @@ const disk = (f: Fields): DiskEntry => ({
   mount: text(f.mount),
   total_gb: number(f.total_gb),
   avail_gb: number_or_null(f.avail_gb),
+  fs_free_gb: number_or_null(f.fs_free_gb),
   kind: one_of(f.kind, ['ssd', 'hdd', 'unknown'] as const, 'unknown'),
 });
 
@@ -241,6 +242,7 @@ export const readable_bench = (f: Fields): BenchmarkResult => ({
 export const readable_scan = (f: Fields): StorageScan => ({
   total_bytes: number(f.total_bytes),
   free_bytes: number(f.free_bytes),
+  fs_free_bytes: number_or_null(f.fs_free_bytes),
   categories: records(f.categories, (c) => ({ id: text(c.id), bytes: number(c.bytes), partial: c.partial === true })),
   large_files: records(f.large_files, (l) => ({
     path: text(l.path),
@@ -319,6 +321,7 @@ export const readable_volume = (f: Fields): UsbVolume => ({
   fs: text(f.fs),
   total_bytes: number(f.total_bytes),
   free_bytes: number(f.free_bytes),
+  fs_free_bytes: number_or_null(f.fs_free_bytes),
   removable: f.removable === true,
 });
 

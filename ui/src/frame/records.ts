@@ -7,7 +7,13 @@ export interface DiskEntry {
   name: string;
   mount: string;
   total_gb: number;
+  /** What the user may still write. */
   avail_gb: number | null;
+  /**
+   * All the free space, the part the file system holds back for its owner included; null where
+   * none is held back apart, absent from a phone's record and from reports stored before it.
+   */
+  fs_free_gb?: number | null;
   kind: 'ssd' | 'hdd' | 'unknown';
 }
 
@@ -126,6 +132,8 @@ export interface LargeFile {
 export interface StorageScan {
   total_bytes: number;
   free_bytes: number;
+  /** As `DiskEntry.fs_free_gb`, in bytes. */
+  fs_free_bytes: number | null;
   categories: StorageCategory[];
   large_files: LargeFile[];
   ms: number;
@@ -251,6 +259,8 @@ export interface UsbVolume {
   fs: string;
   total_bytes: number;
   free_bytes: number;
+  /** As `DiskEntry.fs_free_gb`, in bytes. */
+  fs_free_bytes: number | null;
   removable: boolean;
 }
 

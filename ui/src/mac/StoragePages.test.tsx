@@ -18,6 +18,7 @@ const details = (over: Partial<HardwareDetails> = {}): HardwareDetails =>
 const a_scan = (over: Partial<StorageScan> = {}): StorageScan => ({
   total_bytes: 500 * GB,
   free_bytes: 200 * GB,
+  fs_free_bytes: null,
   categories: [
     { id: 'apps', bytes: 40 * GB, partial: false },
     { id: 'caches', bytes: 12.5 * GB, partial: true },

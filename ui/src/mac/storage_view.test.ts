@@ -7,6 +7,7 @@ const GB = 1e9;
 const scan = (over: Partial<StorageScan> = {}): StorageScan => ({
   total_bytes: 500 * GB,
   free_bytes: 200 * GB,
+  fs_free_bytes: null,
   categories: [
     { id: 'apps', bytes: 40 * GB, partial: false },
     { id: 'caches', bytes: 10 * GB, partial: true },

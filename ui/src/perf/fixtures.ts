@@ -10,6 +10,7 @@ export const usb_volume = (over: Partial<UsbVolume> = {}): UsbVolume => ({
   fs: 'exfat',
   total_bytes: 64e9,
   free_bytes: 10e9,
+  fs_free_bytes: null,
   removable: true,
   ...over,
 });

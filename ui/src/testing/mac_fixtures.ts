@@ -7,6 +7,7 @@ export const disk = (over: Partial<DiskEntry> = {}): DiskEntry => ({
   mount: '/',
   total_gb: 500,
   avail_gb: 250,
+  fs_free_gb: null,
   kind: 'ssd',
   ...over,
 });
