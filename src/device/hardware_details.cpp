@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/host_sheet.h"
 #include "device/tool_json.h"
 #include "platform/media_devices.h"
 #include "util/mask_serial.h"
@@ -193,15 +194,22 @@ HardwareDetails read_hardware_details(const InspectEnv& env) {
   const std::string smart = find_diskutil_value(disk, "SMART Status");
   const auto ports = env.run_tool("networksetup", {"-listallhardwareports"});
 
+  // What the Mac's tools left out, the host's own reader fills where it can.
+  platform::SystemFacts& system = *env.system;
+  if (!sheet.cpu) sheet.cpu = host_cpu_section(system.processor_brands(), system.physical_cores());
+  if (!sheet.memory) sheet.memory = host_memory_section(system.memory().total_bytes);
+  auto storage = storage_section(disk);
+  if (!storage) storage = host_storage_section(listed_disks(system.disks()));
+
   HardwareDetails details;
   for (auto* section : {&sheet.system, &sheet.cpu, &sheet.memory, &sheet.gpu, &sheet.display}) {
     if (*section) details.sections.push_back(std::move(**section));
   }
-  if (auto storage = storage_section(disk)) details.sections.push_back(std::move(*storage));
+  if (storage) details.sections.push_back(std::move(*storage));
   for (auto* section : {&sheet.camera, &sheet.audio}) {
     if (*section) details.sections.push_back(std::move(**section));
   }
-  details.sections.push_back(network_section(ports, env.system->interface_names()));
+  details.sections.push_back(network_section(ports, system.interface_names()));
   details.disk_health = disk_health_of(smart);
   details.disk_health_detail = smart;
   const platform::MediaDevices listed =

@@ -61,7 +61,8 @@ std::string disk_health_of(std::string_view smart_status);
 DetailSection network_section(const std::optional<std::string>& hardware_ports,
                               const std::vector<std::string>& interface_names);
 
-// Each device flag is the profiler's reading, else what the system lists
+// A section that the Mac's tools give nothing for (processor, memory, storage) is the host's own
+// (device/host_sheet.h). Each device flag is the profiler's reading, else what the system lists
 // (platform/media_devices.h), else true: a hands-on test is ruled out only by a reading that found
 // no such device.
 HardwareDetails read_hardware_details(const InspectEnv& env);

@@ -263,5 +263,65 @@ TEST(HardwareDetails, DeviceFlagsFromTheProfilerAndTheSystemsDeviceFolders) {
   }
 }
 
+// Where the Mac's tools give nothing, the host's own reader fills the processor, memory and
+// storage sections; a section that a tool read stands.
+TEST(HardwareDetails, TheHostsOwnReaderFillsWhatTheMacsToolsLeaveOut) {
+  const std::vector<std::string> profiler_args = {
+      "-json", "SPHardwareDataType", "SPDisplaysDataType", "SPCameraDataType", "SPAudioDataType"};
+  const auto sections = [&](testing::FakeTools& tools) {
+    InspectEnv env;
+    env.system = fixed_system_facts(
+        {.processor_brands = {"AMD Ryzen 7 5800X", "AMD Ryzen 7 5800X"},
+         .physical_cores = 1,
+         .memory = {.total_bytes = 34'359'738'368},
+         .disks = {{.name = "/dev/nvme0n1p2",
+                    .mount = "/",
+                    .total_bytes = 1'000'204'886'016,
+                    .available_bytes = 600'000'000'000,
+                    .free_bytes = 650'000'000'000,
+                    .kind = platform::DiskKind::Ssd},
+                   {.name = "/dev/sdb1",
+                    .mount = "/media/stick",
+                    .total_bytes = 64'000'000'000,
+                    .removable = true}},
+         .os = {.kernel_name = "Linux", .long_version = "Debian GNU/Linux 12 bookworm"}});
+    std::string ids;
+    for (const auto& section : read_hardware_details(env).sections) {
+      ids += section.id + ":" + to_json(section.rows) + "\n";
+    }
+    return ids;
+  };
+
+  testing::FakeTools none;
+  EXPECT_EQ(sections(none),
+            R"(system:[{"key":"d.os","value":"Debian GNU/Linux 12 bookworm"}])"
+            "\n"
+            R"(cpu:[{"key":"d.chip","value":"AMD Ryzen 7 5800X"},)"
+            R"({"key":"d.cores","value":"1 · 2","fmt":"fmt.coresThreads","args":["1","2"]}])"
+            "\n"
+            R"(memory:[{"key":"d.ram","value":"32 GB"}])"
+            "\n"
+            R"(storage:[{"key":"d.diskSize","value":"/dev/nvme0n1p2 · 1000.2 GB","fmt":"fmt.disk",)"
+            R"("args":["/dev/nvme0n1p2","1000.2 GB"]},{"key":"d.diskType","value":"SSD"}])"
+            "\n"
+            R"(network:[{"key":"d.wifi","value":"no"}])"
+            "\n");
+
+  testing::FakeTools mac;
+  mac.answer("system_profiler", profiler_args,
+             R"({"SPHardwareDataType": [{"chip_type": "Apple M2", "physical_memory": "8 GB"}]})")
+      .answer("diskutil", {"info", "/"}, "   Disk Size: 245.1 GB (245107195904 Bytes)\n");
+  EXPECT_EQ(sections(mac), R"(system:[{"key":"d.os","value":"Debian GNU/Linux 12 bookworm"}])"
+                           "\n"
+                           R"(cpu:[{"key":"d.chip","value":"Apple M2"}])"
+                           "\n"
+                           R"(memory:[{"key":"d.ram","value":"8 GB"}])"
+                           "\n"
+                           R"(storage:[{"key":"d.diskSize","value":"245.1 GB"}])"
+                           "\n"
+                           R"(network:[{"key":"d.wifi","value":"no"}])"
+                           "\n");
+}
+
 }  // namespace
 }  // namespace pralix
