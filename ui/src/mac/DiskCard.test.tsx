@@ -48,9 +48,29 @@ describe('DiskCard', () => {
     expect([status?.className ?? null, status?.textContent ?? null]).toEqual([tone, mark]);
   });
 
+  // Used space is what the file system calls used: what it holds back for its owner is neither
+  // used nor the user's to write, and is said apart once it comes to a whole GB.
+  it.each([
+    ['a Mac, which holds nothing back apart', disk({ total_gb: 500, avail_gb: 200 }), '300 GB used · 200 GB free'],
+    [
+      "a Linux file system with its owner's reserve",
+      disk({ total_gb: 270.6, avail_gb: 79.9, fs_free_gb: 247.7 }),
+      '23 GB used · 80 GB free · 168 GB held back by the system',
+    ],
+    ['a reserve under half a GB', disk({ total_gb: 500, avail_gb: 250, fs_free_gb: 250.3 }), '250 GB used · 250 GB free'],
+  ])('counts the use of %s', (_, shown_disk, usage) => {
+    const host = show({ device: device({ disks: [shown_disk] }), details: details('ok') });
+    expect(host.querySelector('.cap')!.textContent).toBe(usage);
+  });
+
+  it('names no kind that the system does not know', () => {
+    const host = show({ device: device({ disks: [disk({ kind: 'unknown' })] }), details: null });
+    expect([host.querySelector('b')!.textContent, host.querySelector('.chip')]).toEqual(['500 GB', null]);
+  });
+
   it('draws no use without the free space, and nothing without a disk', () => {
-    const host = show({ device: device({ disks: [disk({ avail_gb: null, kind: 'unknown' })] }), details: null });
-    expect([host.querySelector('.chip')!.textContent, bar_colour(host), host.querySelector('.cap')]).toEqual(['UNKNOWN', null, null]);
+    const host = show({ device: device({ disks: [disk({ avail_gb: null })] }), details: null });
+    expect([host.querySelector('.chip')!.textContent, bar_colour(host), host.querySelector('.cap')]).toEqual(['SSD', null, null]);
     shown!.unmount();
     expect(show({ device: device({ disks: [] }), details: null }).textContent).toBe('');
     shown!.unmount();

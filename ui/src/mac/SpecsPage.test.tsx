@@ -1,10 +1,13 @@
 import { describe, expect, it } from 'vitest';
-import type { HardwareDetails } from '../frame/records';
+import type { DeepInfo, HardwareDetails } from '../frame/records';
 import type { ViewContext } from '../shared/view_context';
 import { page_tests } from '../testing/page_tests';
 import { button, click, settle } from '../testing/render';
-import { deep, device, hardware_details } from '../testing/mac_fixtures';
+import { deep, device, hardware_details, linux_host } from '../testing/mac_fixtures';
 import { SpecsPage } from './SpecsPage';
+import without_tools_sheet from '../../../tests/fixtures/answers/mac_without_tools/hardware_details.json';
+import without_tools_chip from '../../../tests/fixtures/answers/mac_without_tools/cpuz_info.json';
+import without_tools_deep from '../../../tests/fixtures/answers/mac_without_tools/deep_info.json';
 
 const ui = page_tests();
 
@@ -52,6 +55,7 @@ describe('specs page', () => {
     ui.bridge.answer('cpuz_info', CHIP);
     const host = await show({ device: device(), deep: deep({ uptime_secs: 90_061 }), details: SHEET });
     expect(ui.bridge.count('cpuz_info')).toBe(1);
+    expect(host.querySelector('.eyebrow')!.textContent).toBe('Read directly from this device. Serial number partly hidden.');
     expect(cards(host)).toEqual([
       ['Software', 'Operating system: macOS 14.5 Sonoma', 'Firmware: 10151.121.1', 'Uptime: 1 d 1 h'],
       ['System', 'Model: MacBook Air', 'Motherboard: Apple Inc.'],
@@ -62,6 +66,23 @@ describe('specs page', () => {
     expect(host.querySelector('.card.panel:last-child .stack')!.textContent).toBe(
       '• 16 GB RAM and SSD are soldered, not upgradeable. Need space: use an external drive.',
     );
+  });
+
+  // The sheet of a host without the Mac's tools, as the native tests pin it: the host's own reader
+  // fills the processor, memory and each disk, in the sheet's own rows, and a disk of no known
+  // kind is given none, and no advice about one.
+  it("shows what the host's own reader fills in where the Mac's tools are absent", async () => {
+    ui.bridge.answer('cpuz_info', without_tools_chip);
+    const sheet = without_tools_sheet as HardwareDetails;
+    const host = await show({ device: linux_host(), deep: without_tools_deep as DeepInfo, details: sheet });
+    // With no serial, there is none to hide.
+    expect(host.querySelector('.eyebrow')!.textContent).toBe('Read directly from this device.');
+    expect(cards(host)).toEqual([
+      ['Software', 'Operating system: Debian GNU/Linux 12 bookworm', 'Uptime: 1 d 3 h'],
+      ['Processor', 'Chip: Apple M2 Pro', 'Cores: 10'],
+      ['Memory', 'Memory (RAM): 16 GB'],
+      ['Storage', 'Capacity: Macintosh HD · 494.4 GB', 'Drive type: SSD', 'Capacity: Work · 1,000.2 GB'],
+    ]);
   });
 
   it('shows the sheet alone when the processor sheet fails, and the network section before the deep details', async () => {

@@ -69,7 +69,10 @@ export function SpecsPage({ device, deep, details, mac }: SpecsProps) {
   const insights = device ? build_insights(device, details, deep) : [];
   return (
     <div className="stack gap16">
-      <PageHeader eyebrow={translate('det.sub')} title={translate('det.title')} />
+      <PageHeader
+        eyebrow={translate(device && !device.serial_masked ? 'det.subNoSerial' : 'det.sub')}
+        title={translate('det.title')}
+      />
       {!details && <div className="card soft">{translate('home.readingSpecs')}</div>}
       <div className="masonry">
         {device && (

@@ -4,7 +4,7 @@ import { StackedPageContext } from '../frame/nav/StackedPageContext';
 import type { DeviceInfo, HardwareDetails, StorageScan } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { button, click, settle } from '../testing/render';
-import { device, disk, hardware_details, storage_section } from '../testing/mac_fixtures';
+import { device, disk, hardware_details, linux_host, storage_section } from '../testing/mac_fixtures';
 import { LargeFilesPage } from './LargeFilesPage';
 import { StoragePage } from './StoragePage';
 
@@ -139,6 +139,44 @@ describe('storage page', () => {
       ['Documents', '1%', 'var(--violet-600)'],
       ['System & other', '43.5%', 'var(--slate-400)'],
     ]);
+  });
+
+  // ext4 holds 5 % back for its owner by default, and this build's own disk far more: that space is
+  // neither used nor free, and "other" does not take it in.
+  it('shows apart what the system holds back, hatched, and leaves it out of "other"', () => {
+    const host = show({ scan: a_scan({ free_bytes: 200 * GB, fs_free_bytes: 280 * GB }) });
+    expect(eyebrow(part(host, 'storage'))).toBe('220 GB used of 500 GB · 200 GB free · 80 GB held back by the system');
+    expect(breakdown(host)).toEqual([
+      'Apps40 GB',
+      'Caches≥ 12.5 GB',
+      'Downloads25 GB',
+      'Documents5 GB',
+      'System & other137.5 GB',
+      'Held back by the system80 GB',
+      'Free200 GB',
+    ]);
+    const segments = [...part(host, 'storage').querySelectorAll<HTMLElement>('[aria-hidden=true].row > div')];
+    const drawn = (s: HTMLElement) => [s.title, Number.parseFloat(s.style.width).toFixed(1), s.style.background.startsWith('repeating-linear-gradient')];
+    expect(segments.slice(-2).map(drawn)).toEqual([
+      ['System & other', '27.5', false],
+      ['Held back by the system', '16.0', true],
+    ]);
+    // A free figure of the file system's that holds nothing back draws nothing of it.
+    ui.unmount();
+    const none = show({ scan: a_scan({ fs_free_bytes: 200 * GB }) });
+    expect([eyebrow(part(none, 'storage')), breakdown(none).at(-2)]).toEqual([
+      '300 GB used of 500 GB · 200 GB free',
+      'System & other217.5 GB',
+    ]);
+  });
+
+  it("offers none of the Mac's tools on Linux, which has neither its storage settings nor its Trash", () => {
+    const host = show({ record: linux_host() });
+    const storage = part(host, 'storage');
+    expect(buttons(storage)).toEqual(['Scan storage']);
+    expect(storage.textContent).not.toContain('Built-in tools');
+    expect(storage.textContent).toContain("See what's taking space and the largest files. Sizes only.");
+    expect(storage.textContent).not.toContain('macOS');
   });
 
   it('lists "other" at 0 KB when the categories add up to more than the used space', () => {

@@ -3,7 +3,7 @@ import { set_language } from '../frame/i18n/translate';
 import { battery as battery_health, check, checks, crashes } from '../testing/report_fixtures';
 import type { StartupKey, ViewContext } from '../shared/view_context';
 import type { BatteryGrade, FanReadings, HardwareDetails, LiveStats } from '../frame/records';
-import { deep, device, disk, hardware_details } from '../testing/mac_fixtures';
+import { deep, device, disk, hardware_details, linux_host } from '../testing/mac_fixtures';
 import {
   battery_tile,
   fans_tile,
@@ -213,6 +213,13 @@ describe('storage tile', () => {
     });
     expect(storage_tile(device({ disks: [] }), null, false)).toMatchObject({ big: '…', sub: undefined });
   });
+
+  // The meter fills with the used share: on this build's own disk 23 GB of 271, not the 191 that
+  // the space held back for the system would add.
+  it('fills its meter with the used space alone, and names no kind that is not known', () => {
+    expect(storage_tile(linux_host(), null, false)).toMatchObject({ big: '79.9 GB free', sub: '270.6 GB' });
+    expect(storage_tile(linux_host(), null, false).meter).toBeCloseTo(8.46, 2);
+  });
 });
 
 describe('graphics tile', () => {
@@ -299,6 +306,9 @@ describe('page texts', () => {
     [device(), deep(), 'MacBook Air · macOS 14.5 Sonoma'],
     [device(), deep({ model_name: null }), 'MacBook Air (Mac14,2) · macOS 14.5 Sonoma'],
     [device({ os_version: '' }), null, 'MacBook Air (Mac14,2)'],
+    // On Linux the Mac's tools could not name the machine: it is a computer, not a Mac.
+    [linux_host(), deep({ model_name: null }), 'Computer · Debian GNU/Linux 12 bookworm'],
+    [device({ model: 'Mac' }), null, 'Mac · macOS 14.5 Sonoma'],
     [null, null, ''],
   ])('the eyebrow of %#', (dev, deep_info, want) => {
     expect(overview_eyebrow(dev, deep_info)).toBe(want);

@@ -1,6 +1,8 @@
 // What each tile of the overview says about the current readings, and the headline verdict. Pure
 // functions of the page context's records, so every threshold can be checked without drawing.
 
+import { disk_space, used_percent } from '../shared/disk_space';
+import { shown_model } from '../shared/host_system';
 import { FALLBACK_DETAILS, type Report } from '../shared/report';
 import { deduction_line, score_report } from '../shared/score';
 import { unread_readings, type Reading } from '../shared/unread_readings';
@@ -118,6 +120,10 @@ export function battery_tile(device: DeviceInfo | null, deep: DeepInfo | null): 
 /** The system disk: the first listed one. */
 export const system_disk = (device: DeviceInfo | null): DiskEntry | undefined => device?.disks?.[0];
 
+/** The disk's kind as it is shown ("SSD", "HDD"), where it is known. */
+export const known_kind = (disk: DiskEntry): string | undefined =>
+  disk.kind === 'unknown' ? undefined : disk.kind.toUpperCase();
+
 /** The free share of the disk, when its free space is known and its size is not 0. */
 export function free_share(disk: DiskEntry | undefined): number | undefined {
   if (!disk || disk.avail_gb === null || disk.total_gb === 0) return undefined;
@@ -148,9 +154,11 @@ export function storage_tile(
   const health = disk_health(details, details_failed);
   const verdict = health === undefined ? undefined : storage_verdict(health, free);
   const sub = disk && [
-    `${disk.kind.toUpperCase()} ${format_bytes(disk.total_gb * GB)}`,
+    [known_kind(disk), format_bytes(disk.total_gb * GB)].filter(Boolean).join(' '),
     health && health !== 'unknown' ? ` · SMART ${translate(`disk.${health}`)}` : '',
   ];
+  // The meter fills with the used share: what the system holds back is neither used nor free.
+  const space = disk && disk.avail_gb !== null ? disk_space(disk.total_gb, disk.avail_gb, disk.fs_free_gb) : undefined;
   return {
     big:
       disk && disk.avail_gb !== null
@@ -159,7 +167,7 @@ export function storage_tile(
     tone: verdict?.tone,
     status: verdict && translate(verdict.status),
     sub: sub?.join(''),
-    meter: free === undefined ? undefined : 100 - free,
+    meter: space && used_percent(space),
   };
 }
 
@@ -306,7 +314,7 @@ export function headline({ device, details, checks, win, failed }: HeadlineView)
 
 /** The model name of the deep details, else the device's, and the system version. */
 export function overview_eyebrow(device: DeviceInfo | null, deep: DeepInfo | null): string {
-  const model = deep?.model_name || device?.model;
+  const model = device ? shown_model(device, deep) : deep?.model_name;
   return [model, device?.os_version].filter(Boolean).join(' · ');
 }
 

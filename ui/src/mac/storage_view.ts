@@ -2,6 +2,7 @@
 
 import { has_own } from '../frame/has_own';
 import type { LargeFile, StorageScan } from '../frame/records';
+import { disk_space, type DiskSpace } from '../shared/disk_space';
 
 /** The colour of each category; a category of no known id is drawn like "other". */
 export const storage_category_colors: Readonly<Record<string, string>> = {
@@ -28,11 +29,17 @@ export interface StorageRow {
   partial: boolean;
 }
 
-export const used_bytes = (scan: StorageScan): number => Math.max(0, size(scan.total_bytes) - size(scan.free_bytes));
+/** The disk's used, free and held-back space as the scan read it. */
+export const scan_space = (scan: StorageScan): DiskSpace =>
+  disk_space(size(scan.total_bytes), size(scan.free_bytes), scan.fs_free_bytes);
+
+/** The space that the system holds back is drawn hatched: neither used nor the user's to write. */
+export const HELD_BACK_FILL = 'repeating-linear-gradient(135deg, var(--line-2) 0 3px, var(--line) 3px 6px)';
 
 /**
  * The categories that hold anything, in the scan's order, then "other": the used space that no
- * category explains, never below zero and listed even at zero.
+ * category explains, never below zero and listed even at zero. What the system holds back is not
+ * used, so "other" never takes it in.
  */
 export function storage_rows(scan: StorageScan): StorageRow[] {
   const categories = Array.isArray(scan.categories) ? scan.categories : [];
@@ -45,7 +52,7 @@ export function storage_rows(scan: StorageScan): StorageRow[] {
       rows.push({ id: category.id, bytes, partial: category.partial === true });
     }
   }
-  rows.push({ id: 'other', bytes: Math.max(0, used_bytes(scan) - counted), partial: false });
+  rows.push({ id: 'other', bytes: Math.max(0, scan_space(scan).used - counted), partial: false });
   return rows;
 }
 

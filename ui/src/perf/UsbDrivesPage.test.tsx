@@ -62,6 +62,15 @@ describe('volume list', () => {
     expect(volume_card(host, '/Volumes/Untitled')).toBeDefined();
   });
 
+  it('counts the space a file system holds back for its owner as not used', async () => {
+    ui.bridge.answer('usb_list', [usb_volume({ total_bytes: 64e9, free_bytes: 16e9, fs_free_bytes: 20e9 })]);
+    const host = await show();
+    await next_frame();
+    const stick = volume_card(host, 'STICK');
+    expect(stick.querySelector('.cap')!.textContent).toBe('/Volumes/STICK · EXFAT · claims 64 GB · free 16 GB');
+    expect(stick.querySelector<HTMLElement>('.meter-sweep')!.style.width).toBe('69%');
+  });
+
   it('ends with the buying tips, and the access note on a Mac', async () => {
     const tips = (host: HTMLElement) => cards(host).at(-1)!.textContent;
     expect(tips(await show())).toBe(

@@ -3,6 +3,7 @@ import { format_number, translate } from '../frame/i18n/translate';
 import { usb_list, usb_speed, usb_verify_cancel, usb_verify_start, usb_verify_status } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { UsbSpeedResult, UsbVerifyStatus, UsbVolume } from '../frame/records';
+import { disk_space, used_percent } from '../shared/disk_space';
 import { use_poll } from '../shared/use_poll';
 import type { ViewContext } from '../shared/view_context';
 import { BarMeter, format_bytes, format_minutes, GluedText, Icon } from '../frame/widgets';
@@ -52,7 +53,8 @@ function VolumeCard(props: VolumeCardProps) {
   const measuring = speed === 'busy';
   const verifying = verify?.running === true;
   const result = speed === undefined || speed === 'busy' ? undefined : speed;
-  const used = volume.total_bytes > 0 ? ((volume.total_bytes - volume.free_bytes) / volume.total_bytes) * 100 : 0;
+  // What a file system holds back for its owner is not used: the bar shows the used share alone.
+  const used = used_percent(disk_space(volume.total_bytes, volume.free_bytes, volume.fs_free_bytes)) ?? 0;
   const caption = [
     volume.mount,
     volume.fs.toUpperCase(),

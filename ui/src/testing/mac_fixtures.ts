@@ -27,6 +27,21 @@ export const device = (over: Partial<DeviceInfo> = {}): DeviceInfo => ({
   ...over,
 });
 
+/**
+ * This build's own record on a Linux host, where the Mac's tools are absent: the model is the
+ * tools' stand-in name, there is no serial, and the host's reader gives the rest.
+ */
+export const linux_host = (over: Partial<DeviceInfo> = {}): DeviceInfo =>
+  device({
+    model: 'Mac',
+    serial_masked: null,
+    os_name: 'Linux',
+    os_version: 'Debian GNU/Linux 12 bookworm',
+    cpu: 'AMD EPYC',
+    disks: [disk({ name: '/dev/vda', total_gb: 270.6, avail_gb: 79.9, fs_free_gb: 247.7, kind: 'unknown' })],
+    ...over,
+  });
+
 export const wifi = (over: Partial<WifiInfo> = {}): WifiInfo => ({
   connected: true,
   standard: '802.11ax',

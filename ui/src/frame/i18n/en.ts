@@ -206,6 +206,7 @@ export const en = {
   "det.os": "Operating system",
   "det.software": "Software",
   "det.sub": "Read directly from this device. Serial number partly hidden.",
+  "det.subNoSerial": "Read directly from this device.",
   "det.title": "Detailed specs",
   "det.uptime": "Uptime",
   "det.uptimeVal": "{d} d {h} h",
@@ -214,6 +215,7 @@ export const en = {
   "disk.ok": "Good",
   "disk.unknown": "Couldn't read",
   "disk.usage": "{used} GB used · {free} GB free",
+  "disk.usageHeld": "{used} GB used · {free} GB free · {held} GB held back by the system",
   "disk.warn": "Warning",
 
   "fan.busy": "Fan running hard, the device is hot",
@@ -257,10 +259,13 @@ export const en = {
   "flow.try": "You test",
 
   "fmt.coresPerfEff": "{a0} ({a1} performance + {a2} efficiency)",
+  "fmt.coresThreads": "{a0} ({a1} threads)",
+  "fmt.disk": "{a0} · {a1}",
   "fmt.display": "{a0} · {a1}",
   "fmt.displayMain": "{a0} · {a1} · main",
   "fmt.gpuCores": "{a0} · {a1} cores",
   "fmt.sticksSlots": "{a0} modules / {a1} slots",
+  "fmt.threads": "{a0} threads",
 
   "grp.hw": "Hardware",
   "grp.lock": "Locks & security",
@@ -285,6 +290,7 @@ export const en = {
   "hist.title": "History",
 
   "home.readingSpecs": "Reading detailed specs (a few seconds)…",
+  "host.computer": "Computer",
 
   "ic.accounts": "{n} Google / Samsung account(s) still signed in. The seller must sign out before handing over, or a factory reset will lock the phone.",
   "ic.accountsUnread": "Signed-in accounts couldn't be read. Check Settings → Accounts on the phone before buying.",
@@ -759,6 +765,8 @@ export const en = {
   "sto.daysAgo": "{n} days ago",
   "sto.daysAgo.one": "{n} day ago",
   "sto.diskSub": "{used} used of {total} · {free} free",
+  "sto.diskSubHeld": "{used} used of {total} · {free} free · {held} held back by the system",
+  "sto.heldBack": "Held back by the system",
   "sto.installed": "Installed",
   "sto.lastUsed": "Last opened",
   "sto.loadingApps": "Reading installed apps…",
@@ -775,6 +783,7 @@ export const en = {
   "sto.safe": "View only, uninstall with the OS's own tools. Pralix never deletes files.",
   "sto.scan": "Scan storage",
   "sto.scanHead": "Scan to see what's taking space",
+  "sto.scanNote": "See what's taking space and the largest files. Sizes only.",
   "sto.scanNoteMac": "See what's taking space and the largest files. macOS may ask for folder access: sizes only.",
   "sto.scanWait": "Counting sizes, up to ~30 s. Read-only.",
   "sto.scanning": "Scanning…",

@@ -139,7 +139,11 @@ describe('translate_value and detail_row_text', () => {
     ['vi', { key: 'd.diskSize', value: '494.4 GB free' }, '494.4 GB free'],
     ['vi', { key: 'd.diskSize', value: '494.4 GiB' }, '494.4 GiB'],
     ['vi', { key: 'd.diskSize', value: '494.4GB' }, '494.4GB'],
-    ['vi', { key: 'd.displayBuiltin', value: 'x', fmt: 'fmt.display', args: ['LCD', '2.5 Hz'] }, 'LCD · 2.5 Hz'],
+    // So does a format's argument that is exactly one, as the host's disk size; a longer one does not.
+    ['vi', { key: 'd.displayBuiltin', value: 'x', fmt: 'fmt.display', args: ['LCD', '2.5 Hz'] }, 'LCD · 2,5 Hz'],
+    ['vi', { key: 'd.diskSize', value: 'x', fmt: 'fmt.disk', args: ['/dev/sda', '1000.2 GB'] }, '/dev/sda · 1.000,2 GB'],
+    ['vi', { key: 'd.displayBuiltin', value: 'x', fmt: 'fmt.display', args: ['LCD', '2560 × 1600 @ 60.5 Hz'] }, 'LCD · 2560 × 1600 @ 60.5 Hz'],
+    ['vi', { key: 'd.cores', value: 'x', fmt: 'fmt.coresThreads', args: ['4', '8'] }, '4 (8 luồng)'],
   ] as [Language, DetailRow, string][])('%s %j shows %j', (lang, row, expected) => {
     set_language(lang);
     expect(detail_row_text(row)).toBe(expected);

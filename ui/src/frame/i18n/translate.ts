@@ -80,12 +80,16 @@ const FIGURE_AND_UNIT = /^(\d+(?:\.(\d+))?) (TB|GB|MB|GHz|MHz|Hz)$/;
 export function detail_row_text(row: DetailRow): string {
   if (row.fmt) {
     const values: Record<string, string> = {};
-    (row.args ?? []).forEach((arg, i) => (values[`a${i}`] = arg));
+    (row.args ?? []).forEach((arg, i) => (values[`a${i}`] = figure_text(arg) ?? arg));
     return translate(row.fmt, values);
   }
-  const figure = FIGURE_AND_UNIT.exec(row.value);
-  if (figure) return `${format_number(Number(figure[1]), figure[2]?.length ?? 0)} ${figure[3]}`;
-  return translate_value(row.value);
+  return figure_text(row.value) ?? translate_value(row.value);
+}
+
+/** A native figure with its unit in the locale's number form; nothing for any other text. */
+function figure_text(value: string): string | undefined {
+  const figure = FIGURE_AND_UNIT.exec(value);
+  return figure ? `${format_number(Number(figure[1]), figure[2]?.length ?? 0)} ${figure[3]}` : undefined;
 }
 
 export function set_language(lang: Language): void {

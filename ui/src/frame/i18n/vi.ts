@@ -208,6 +208,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "det.os": "Hệ điều hành",
   "det.software": "Phần mềm",
   "det.sub": "Đọc trực tiếp từ máy này. Số serial được ẩn một phần.",
+  "det.subNoSerial": "Đọc trực tiếp từ máy này.",
   "det.title": "Cấu hình chi tiết",
   "det.uptime": "Thời gian chạy",
   "det.uptimeVal": "{d} ngày {h} giờ",
@@ -216,6 +217,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "disk.ok": "Tốt",
   "disk.unknown": "Chưa đọc được",
   "disk.usage": "Đã dùng {used} GB · còn trống {free} GB",
+  "disk.usageHeld": "Đã dùng {used} GB · còn trống {free} GB · hệ thống giữ lại {held} GB",
   "disk.warn": "Cảnh báo",
 
   "fan.busy": "Quạt quay mạnh, máy đang nóng",
@@ -259,10 +261,13 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "flow.try": "Bạn tự thử",
 
   "fmt.coresPerfEff": "{a0} ({a1} hiệu năng + {a2} tiết kiệm)",
+  "fmt.coresThreads": "{a0} ({a1} luồng)",
+  "fmt.disk": "{a0} · {a1}",
   "fmt.display": "{a0} · {a1}",
   "fmt.displayMain": "{a0} · {a1} · chính",
   "fmt.gpuCores": "{a0} · {a1} nhân",
   "fmt.sticksSlots": "{a0} thanh / {a1} khe",
+  "fmt.threads": "{a0} luồng",
 
   "grp.hw": "Phần cứng",
   "grp.lock": "Khoá máy & bảo mật",
@@ -287,6 +292,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "hist.title": "Lịch sử",
 
   "home.readingSpecs": "Đang đọc cấu hình chi tiết (vài giây)…",
+  "host.computer": "Máy tính",
 
   "ic.accounts": "Còn {n} tài khoản Google / Samsung đăng nhập. Người bán phải đăng xuất trước khi giao máy, nếu không khôi phục cài đặt gốc sẽ bị khoá.",
   "ic.accountsUnread": "Không đọc được tài khoản còn đăng nhập. Hãy xem Cài đặt → Tài khoản trên điện thoại trước khi mua.",
@@ -761,6 +767,8 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "sto.daysAgo": "{n} ngày trước",
   "sto.daysAgo.one": "{n} ngày trước",
   "sto.diskSub": "Đã dùng {used} / {total} · còn trống {free}",
+  "sto.diskSubHeld": "Đã dùng {used} / {total} · còn trống {free} · hệ thống giữ lại {held}",
+  "sto.heldBack": "Hệ thống giữ lại",
   "sto.installed": "Ngày cài",
   "sto.lastUsed": "Mở lần cuối",
   "sto.loadingApps": "Đang đọc các ứng dụng đã cài…",
@@ -777,6 +785,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "sto.safe": "Chỉ xem và gỡ bằng công cụ của hệ điều hành. Pralix không tự xoá file.",
   "sto.scan": "Quét ổ đĩa",
   "sto.scanHead": "Quét để xem cái gì đang chiếm chỗ",
+  "sto.scanNote": "Xem cái gì chiếm chỗ và các file lớn nhất. Chỉ đọc dung lượng.",
   "sto.scanNoteMac": "Xem cái gì chiếm chỗ và các file lớn nhất. macOS có thể hỏi quyền vào thư mục: chỉ đọc dung lượng.",
   "sto.scanWait": "Đang tính dung lượng, tối đa ~30 giây. Chỉ đọc.",
   "sto.scanning": "Đang quét…",
