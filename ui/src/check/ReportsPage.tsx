@@ -3,6 +3,7 @@ import { format_date_time, format_number, translate, translate_count } from '../
 import { PageHeader } from '../frame/nav/PageHeader';
 import { ConfirmButton } from '../frame/widgets';
 import { joined } from '../shared/connectivity_text';
+import { model_name } from '../shared/host_system';
 import { readable_report } from './readable_report';
 import type { Report } from '../shared/report';
 import { delete_report, load_reports } from '../shared/report_store';
@@ -25,7 +26,7 @@ function ReportLine({ stored, onOpen, onDelete }: { stored: Report; onOpen: () =
       </div>
       <div className="grow">
         <div className="nm">{`${translate(`purpose.${r.purpose}`)} · ${format_date_time(r.createdAt)}`}</div>
-        <div className="sub">{joined([`${r.score}/100`, headline_text(r), r.device.model], ' · ')}</div>
+        <div className="sub">{joined([`${r.score}/100`, headline_text(r), model_name(r.device)], ' · ')}</div>
       </div>
       <button type="button" className="btn" style={{ minHeight: 36 }} onClick={onOpen}>
         {translate('rep.open')}

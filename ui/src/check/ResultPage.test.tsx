@@ -360,6 +360,16 @@ describe('ResultPage of an older report', () => {
     expect(text(host.querySelector('.grow.gap16 > .cap:last-child'))).toBe('Saved to Reports on this device. ZR-LQ0OLD01');
   });
 
+  // Made on this build's Linux host: the Mac's tools could not name the machine or read its serial.
+  it('names a report made on Linux by the computer it is, and offers no lookup by a serial it lacks', async () => {
+    const host = await show(
+      mac_report({ device: { ...mac_report().device, model: 'Mac', serial_masked: null, os_name: 'Linux' }, deep: deep({ model_name: null }) }),
+    );
+    expect(texts(host, 'h1 ~ .cap')[0]).toBe('Computer · Buying used · 06/01/2025, 12:00 PM');
+    expect(host.textContent).not.toContain('Check warranty');
+    expect(host.textContent).not.toContain('with the serial number');
+  });
+
   it('marks a finished selling checklist as done', async () => {
     const host = await show({ ...OLD, sell: { done: ['a', 'b', 'c'], total: 3 } });
     const line = [...host.querySelectorAll('.it')].find((e) => e.textContent === '3/3 steps done')!;

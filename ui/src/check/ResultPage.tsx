@@ -4,6 +4,7 @@ import * as native from '../frame/native_calls';
 import type { SoftwareUpdates } from '../frame/records';
 import { CircularGauge, GluedText, Icon } from '../frame/widgets';
 import { joined } from '../shared/connectivity_text';
+import { shown_model } from '../shared/host_system';
 import { SoftwareUpdatesCard } from '../mac/SoftwareUpdatesCard';
 import { readable_report } from './readable_report';
 import { is_phone_report, type Report } from '../shared/report';
@@ -48,7 +49,7 @@ function Grade({ r }: { r: Report }) {
 }
 
 function Heading({ r }: { r: Report }) {
-  const model = r.deep?.model_name || r.device.model;
+  const model = shown_model(r.device, r.deep);
   return (
     <div className="row gap16 wrap">
       <Grade r={r} />

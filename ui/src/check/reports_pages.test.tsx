@@ -64,6 +64,11 @@ describe('ReportsPage', () => {
     ]);
   });
 
+  it("names a report made on Linux by the computer it is, not by the Mac tools' stand-in name", async () => {
+    store([report({ device: { ...report().device, model: 'Mac', os_name: 'Linux' } })]);
+    expect(texts(await show(), '.list .it .sub')[0]).toMatch(/ · Computer$/);
+  });
+
   it('opens a report as it is stored', async () => {
     const stored = { ...report(), extra: 'kept' };
     store([stored]);

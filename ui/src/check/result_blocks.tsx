@@ -5,6 +5,7 @@ import { has_own } from '../frame/has_own';
 import { open_url } from '../frame/native_calls';
 import { BarMeter, GluedText, Icon } from '../frame/widgets';
 import { build_insights, disk_figures, disk_speed_tier, type Insight } from '../shared/insights';
+import { serial_lookup_lacking } from '../shared/host_system';
 import { warranty_page_url } from '../mac/warranty';
 import { connectivity_lines } from './connectivity_lines';
 import type { Report } from '../shared/report';
@@ -141,11 +142,11 @@ function InsightLine({ insight }: { insight: Insight }) {
   );
 }
 
-/** Advice that costs no points, and the warranty lookup of a Mac. */
+/** Advice that costs no points, and the warranty lookup of a Mac, which needs its serial number. */
 export function InsightsBlock({ r }: { r: Report }) {
   const insights = build_insights(r.device, r.details, r.deep, r.bench);
   const mac = r.device.platform === 'macos';
-  const address = warranty_page_url(r.deep?.vendor, mac);
+  const address = serial_lookup_lacking(r.device) ? undefined : warranty_page_url(r.deep?.vendor, mac);
   if (insights.length === 0 && !address) return null;
   return (
     <div className="list">

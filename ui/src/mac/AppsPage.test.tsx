@@ -1,10 +1,10 @@
 import { useState } from 'react';
 import { beforeEach, describe, expect, it, vi } from 'vitest';
-import type { InstalledApp } from '../frame/records';
+import type { DeviceInfo, InstalledApp } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { button, click, from_outside, settle } from '../testing/render';
 import { AppsPage } from './AppsPage';
-import { installed_app } from '../testing/mac_fixtures';
+import { device, installed_app, linux_host } from '../testing/mac_fixtures';
 
 const ui = page_tests();
 
@@ -25,13 +25,13 @@ const listed: InstalledApp[] = [
 ];
 
 /** The page with the list kept above it, as the root keeps it. */
-function Kept({ first }: { first: InstalledApp[] | null }) {
+function Kept({ first, host }: { first: InstalledApp[] | null; host: DeviceInfo }) {
   const [apps, setApps] = useState(first);
-  return <AppsPage apps={apps} setApps={setApps} mac />;
+  return <AppsPage apps={apps} setApps={setApps} mac device={host} />;
 }
 
-function show(first: InstalledApp[] | null = listed): HTMLElement {
-  return ui.show(<Kept first={first} />).host;
+function show(first: InstalledApp[] | null = listed, host = device()): HTMLElement {
+  return ui.show(<Kept first={first} host={host} />).host;
 }
 
 const eyebrow = (host: HTMLElement) => host.querySelector('.eyebrow')!.textContent;
@@ -96,6 +96,13 @@ describe('applications page', () => {
     click(host.querySelectorAll('.list > .it')[2]!);
     expect(pane(host).textContent).toBe("Safariv1.0Size20 MBLast opened6 months agoSystem app · can't remove");
     expect(host.querySelector('.list > .it[aria-pressed=true] .nm')!.textContent).toBe('Safari');
+  });
+
+  it('offers no Applications folder on Linux, which has none', () => {
+    const host = show(listed, linux_host());
+    click(host.querySelectorAll('.list > .it')[0]!);
+    expect(pane(host).textContent).toBe('Xcodev15.4 · App StoreSize12 GBLast opened2 days ago');
+    expect(host.textContent).not.toContain('Open Applications folder');
   });
 
   it('empties list and pane while it reads the list again, and falls back when the pick is gone', async () => {

@@ -8,12 +8,13 @@ import { is_json_object } from '../frame/is_json_object';
 import { list_apps } from '../frame/native_calls';
 import { PageHeader } from '../frame/nav/PageHeader';
 import type { InstalledApp } from '../frame/records';
+import { runs_on_linux } from '../shared/host_system';
 import type { ViewContext } from '../shared/view_context';
 import { format_bytes, Icon, relative_age } from '../frame/widgets';
 import { APP_SORT_LABELS, APP_SORTS, apps_bytes, is_stale, sort_apps, STALE_DAYS, type AppSort } from './apps_view';
 import { open_pane } from './open_pane';
 
-export type AppsPageProps = Pick<ViewContext, 'apps' | 'setApps' | 'mac'>;
+export type AppsPageProps = Pick<ViewContext, 'apps' | 'setApps' | 'mac' | 'device'>;
 
 const app_color = (app: InstalledApp) => (app.system ? 'var(--slate-400)' : 'var(--violet-600)');
 
@@ -82,7 +83,8 @@ const SELECT_STYLE = {
 
 const CENTRED = { alignItems: 'center', justifyContent: 'center', textAlign: 'center' } as const;
 
-function DetailPane({ app }: { app: InstalledApp | undefined }) {
+/** `folder`: whether the system has the Applications folder that the removal hint opens (not Linux). */
+function DetailPane({ app, folder }: { app: InstalledApp | undefined; folder: boolean }) {
   const frame = { position: 'sticky', top: 0, minHeight: 260, padding: 18 } as const;
   if (!app) {
     return (
@@ -115,9 +117,8 @@ function DetailPane({ app }: { app: InstalledApp | undefined }) {
         <span className="muted grow">{translate('sto.lastUsed')}</span>
         <strong>{relative_age(app.last_used)}</strong>
       </div>
-      {app.system ? (
-        <div className="cap">{translate('ap.systemNo')}</div>
-      ) : (
+      {app.system && <div className="cap">{translate('ap.systemNo')}</div>}
+      {!app.system && folder && (
         <>
           <div className="cap">{translate('ap.howMac')}</div>
           <button type="button" className="btn" onClick={open_pane('apps')}>
@@ -137,7 +138,7 @@ function Pill({ on, onPress, children }: { on: boolean; onPress: () => void; chi
   );
 }
 
-export function AppsPage({ apps, setApps, mac }: AppsPageProps) {
+export function AppsPage({ apps, setApps, mac, device }: AppsPageProps) {
   const [staleOnly, setStaleOnly] = useState(false);
   const [sort, setSort] = useState<AppSort>('size');
   const [picked, setPicked] = useState<string | null>(null);
@@ -210,7 +211,7 @@ export function AppsPage({ apps, setApps, mac }: AppsPageProps) {
           {shown?.length === 0 && <div className="it cap">{translate('sto.noApps')}</div>}
         </div>
         <div style={{ flex: '1 1 320px', alignSelf: 'stretch' }}>
-          <DetailPane app={selected} />
+          <DetailPane app={selected} folder={!runs_on_linux(device)} />
         </div>
       </div>
     </div>

@@ -5,7 +5,7 @@ import type { FakeBridge } from '../testing/fake_bridge';
 import { install_clipboard, remove_clipboard, type FakeClipboard } from '../testing/fake_clipboard';
 import { page_tests } from '../testing/page_tests';
 import { advance, button, click, settle } from '../testing/render';
-import { deep, device } from '../testing/mac_fixtures';
+import { deep, device, linux_host } from '../testing/mac_fixtures';
 import { LocksWarrantyPage } from './LocksWarrantyPage';
 import { MAC_WARRANTY_URL } from './warranty';
 
@@ -209,6 +209,35 @@ describe('warranty card', () => {
         { command: 'plugin:opener|open_url', args: { url: want } },
       ]);
     }
+  });
+});
+
+// Linux has no serial to look a warranty up with (the Mac's profiler is absent) and none of the
+// Mac's settings panes: nothing that would reach them is offered there.
+describe('on Linux', () => {
+  it.each([
+    ['without a serial: no warranty lookup and no settings panes', linux_host(), 0, ['Buying used? Remember']],
+    [
+      "with a serial (read by tools standing in for the Mac's): the lookup stays",
+      linux_host({ serial_masked: 'C02Z••••D6T' }),
+      1,
+      ['Warranty', 'Buying used? Remember'],
+    ],
+  ])('%s', (_, record, cards, titles) => {
+    const host = show({ device: record });
+    expect(host.querySelectorAll('button').length).toBe(cards * 2);
+    expect([...host.querySelectorAll(':scope .card:not(.stack.gap8) strong')].map((s) => s.textContent)).toEqual(titles);
+  });
+
+  it("sends no one to the Mac's Settings or to a serial in software, which this computer lacks", () => {
+    const host = show({ checks: [mdm('unknown', CLEAN)], device: linux_host(), mac: false });
+    expect(card(host, 0).caption).toBe("The management status couldn't be read.");
+    const tips = [...host.querySelectorAll('.card')].at(-1)!;
+    expect([...tips.querySelectorAll(':scope > div')].map((d) => d.textContent)).toEqual([
+      "• Activation Lock on or managed: the seller must sign out, turn off Find My and erase it in front of you. If not, don't buy.",
+      '• Company device: have it removed from Apple Business Manager before buying.',
+      "• Company device with management blocked: don't edit hosts or reinstall macOS online.",
+    ]);
   });
 });
 

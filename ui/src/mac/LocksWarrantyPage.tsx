@@ -21,6 +21,7 @@ import {
   signal_set,
   signal_unread,
 } from './mdm_signals';
+import { runs_on_linux, serial_lookup_lacking } from '../shared/host_system';
 import { open_pane } from './open_pane';
 import { find_check } from './security_view';
 import { warranty_page_url } from './warranty';
@@ -97,13 +98,14 @@ function SignalList({ check }: { check: SecurityCheck }) {
   );
 }
 
-function ManagementCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'>) {
+/** On Linux an unread status sends no one to the Mac's Settings, which this computer lacks. */
+function ManagementCard({ checks, mac, linux }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'> & { linux: boolean }) {
   const mdm = find_check(checks, 'mdm');
   const state = mdm_state_key(mdm, checks !== null);
   const look: Look = mdm_alarm(mdm) ? 'alarm' : state === 'lw.clean' ? 'clear' : 'unknown';
   return (
     <StateCard icon="lock" look={look} title={translate('lw.mdmMac')} state={translate(state)}>
-      <div className="cap">{translate(`${state}Sub`)}</div>
+      <div className="cap">{translate(linux && state === 'lw.unread' ? 'lw.unreadNote' : `${state}Sub`)}</div>
       {mac && mdm && <SignalList check={mdm} />}
     </StateCard>
   );
@@ -160,38 +162,47 @@ function WarrantyCard({ device, deep, mac }: Pick<LocksWarrantyPageProps, 'devic
 }
 
 const TIPS = ['lw.tipMac1', 'lw.tipMac2', 'lw.tipMac3', 'lw.tipMac4', 'lw.tipMac5'];
+/** The tips that look into this computer's own Settings and its serial in software. */
+const HOST_TIPS = new Set(['lw.tipMac4', 'lw.tipMac5']);
 
-function TipsCard() {
+/**
+ * The tips and the settings panes' buttons; on Linux, which has neither the Mac's Settings nor a
+ * serial in software, none of those that reach them.
+ */
+function TipsCard({ linux }: { linux: boolean }) {
   return (
     <div className="card stack" style={{ gap: 6, padding: 18 }}>
       <strong>{translate('lw.tipsTitle')}</strong>
-      {TIPS.map((key) => (
+      {TIPS.filter((key) => !linux || !HOST_TIPS.has(key)).map((key) => (
         <div key={key} style={{ fontSize: 13 }}>
           • {translate(key)}
         </div>
       ))}
-      <div className="row gap8" style={{ flexWrap: 'wrap', marginTop: 8 }}>
-        <button type="button" className="btn" onClick={open_pane('devicemgmt')}>
-          {translate('lw.openDM')}
-        </button>
-        <button type="button" className="btn" onClick={open_pane('appleid')}>
-          {translate('lw.openAppleId')}
-        </button>
-      </div>
+      {!linux && (
+        <div className="row gap8" style={{ flexWrap: 'wrap', marginTop: 8 }}>
+          <button type="button" className="btn" onClick={open_pane('devicemgmt')}>
+            {translate('lw.openDM')}
+          </button>
+          <button type="button" className="btn" onClick={open_pane('appleid')}>
+            {translate('lw.openAppleId')}
+          </button>
+        </div>
+      )}
     </div>
   );
 }
 
 export function LocksWarrantyPage({ checks, device, deep, mac }: LocksWarrantyPageProps) {
+  const linux = runs_on_linux(device);
   return (
     <div className="stack gap16">
       <PageHeader eyebrow={translate('lw.eyebrow')} title={translate('nav.lock')} />
       <div style={{ display: 'grid', gridTemplateColumns: 'minmax(320px, 2fr) minmax(240px, 1fr)', gap: 14 }}>
-        <ManagementCard checks={checks} mac={mac} />
+        <ManagementCard checks={checks} mac={mac} linux={linux} />
         <ActivationLockCard checks={checks} mac={mac} />
       </div>
-      <WarrantyCard device={device} deep={deep} mac={mac} />
-      <TipsCard />
+      {!serial_lookup_lacking(device) && <WarrantyCard device={device} deep={deep} mac={mac} />}
+      <TipsCard linux={linux} />
     </div>
   );
 }

@@ -3,11 +3,12 @@ import type { StartupItem } from '../frame/records';
 import { page_tests } from '../testing/page_tests';
 import { button, click, settle } from '../testing/render';
 import { StartupItemsPage } from './StartupItemsPage';
+import { device, linux_host } from '../testing/mac_fixtures';
 
 const ui = page_tests();
 
-function show(startup: StartupItem[] | null): HTMLElement {
-  return ui.show(<StartupItemsPage startup={startup} />).host;
+function show(startup: StartupItem[] | null, host = device()): HTMLElement {
+  return ui.show(<StartupItemsPage startup={startup} device={host} />).host;
 }
 
 const item = (name: string, location: StartupItem['location']): StartupItem => ({ name, location });
@@ -56,5 +57,16 @@ describe('start-up items page', () => {
     click(button(show([]), 'Open startup settings'));
     await settle();
     expect(ui.bridge.calls).toEqual([{ command: 'open_system', args: { target: 'startup' } }]);
+  });
+
+  it('offers no settings pane on Linux, which has none, and points to none', () => {
+    const host = show([item('com.example.agent', 'user'), item('com.vendor.helper', 'system')], linux_host());
+    expect(host.querySelectorAll('button')).toHaveLength(0);
+    expect(host.querySelector('.eyebrow')!.textContent).toBe('2 items at startup · read only, nothing deleted');
+    expect(groups(host)).toEqual([
+      ['Yours (background agents) · 1', 'com.example.agent'],
+      ['System services (LaunchDaemons) · 1Needs admin rights · view only', 'com.vendor.helper'],
+    ]);
+    expect(host.textContent).not.toContain('Settings');
   });
 });

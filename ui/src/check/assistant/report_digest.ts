@@ -3,6 +3,7 @@
 
 import type { BenchmarkResult, CrashSummary, DeepInfo, DeviceInfo, HardwareDetails, NetSpeedResult } from '../../frame/records';
 import { load_battery_runs } from '../../perf/battery_runs';
+import { shown_model } from '../../shared/host_system';
 import { readable_report } from '../readable_report';
 import type { Purpose, Report, TestOutcome } from '../../shared/report';
 
@@ -54,7 +55,7 @@ function device_part(device: DeviceInfo, deep: DeepInfo | undefined): ReportDige
   const { battery } = device;
   return {
     platform: device.platform,
-    model: deep?.model_name || device.model,
+    model: shown_model(device, deep),
     os: device.os_version,
     cpu: device.cpu,
     cores: device.cores,

@@ -233,6 +233,20 @@ describe('hands-on phase and the end', () => {
     expect('reqCode' in finished[0]!).toBe(false);
   });
 
+  // The question says what choosing "sell" does, and only that: the report is titled for a buyer
+  // and scored as the owner's own, with no checklist of its own.
+  it('says what selling does, and does just that', async () => {
+    answer_all();
+    ui.bridge.answer('security_checks', checks({ activation_lock: 'detected' }));
+    const host = await to_tests();
+    for (let i = 0; i < 4; i++) await answer_test('Skip');
+    expect(host.querySelector('h2.h1 ~ p')?.textContent).toBe(
+      'Buying used scores iCloud lock and MDM more strictly. Selling titles the report “Ready to sell”, for a buyer to see.',
+    );
+    click(button(host, 'SellingProve condition to a buyer'));
+    expect(finished.map((r) => [r.purpose, r.score, r.alerts, 'sell' in r])).toEqual([['sell', 100, [], false]]);
+  });
+
   it('takes one answer from a test however often it calls back', async () => {
     answer_all();
     const host = await to_tests({ purpose: 'sell' });

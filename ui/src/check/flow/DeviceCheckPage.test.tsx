@@ -50,6 +50,13 @@ describe('device check page', () => {
     expect(started).toEqual(['deep']);
   });
 
+  it.each([
+    ['a Mac', 'Darwin', 'Pralix only reads this Mac. Nothing is deleted or installed.'],
+    ['this build on Linux', 'Linux', 'Pralix only reads this computer. Nothing is deleted or installed.'],
+  ])('names the machine it reads on %s', (_, os_name, words) => {
+    expect(show({ ...draft().device, os_name }).querySelector('p.cap')!.textContent).toBe(words);
+  });
+
   it('cannot start before the device is read', () => {
     const host = show(null);
     expect(button(host, 'Start (~6 min)').disabled).toBe(true);

@@ -2,6 +2,7 @@
 
 import { translate } from '../../frame/i18n/translate';
 import { PageHeader } from '../../frame/nav/PageHeader';
+import { runs_on_linux } from '../../shared/host_system';
 import type { ViewContext } from '../../shared/view_context';
 import { Icon, type IconName } from '../../frame/widgets';
 import { TEST_IDS } from '../hands_on/test_ids';
@@ -29,7 +30,7 @@ export function DeviceCheckPage({ device, start, open }: Pick<ViewContext, 'devi
             </li>
           ))}
         </ul>
-        <p className="cap">{translate('pp.readOnlyMac')}</p>
+        <p className="cap">{translate(runs_on_linux(device) ? 'pp.readOnly' : 'pp.readOnlyMac')}</p>
         <div>
           <button type="button" className="btn primary lg" disabled={!device} onClick={() => start('deep')}>
             <Icon name="check" size={18} />

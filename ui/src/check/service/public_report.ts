@@ -5,6 +5,7 @@
 import { current_language, detail_row_text, format_date_time, format_number, translate, type Language } from '../../frame/i18n/translate';
 import type { DeepInfo, DetailRow } from '../../frame/records';
 import { joined } from '../../shared/connectivity_text';
+import { shown_model } from '../../shared/host_system';
 import { disk_figures, fast_ports, wifi_signal_class } from '../../shared/insights';
 import { readable_report } from '../readable_report';
 import type { Report } from '../../shared/report';
@@ -147,7 +148,7 @@ function public_specs(r: Report): PublicSpecSection[] {
 /** The report as it is shared or sent, in the current language. */
 export function build_public_report(stored: Report): PublicReport {
   const r = readable_report(stored);
-  const model = r.deep?.model_name || r.device.model;
+  const model = shown_model(r.device, r.deep);
   const serial = r.device.serial_masked ? mask_serial(r.device.serial_masked) : '';
   return {
     v: 1,

@@ -3,6 +3,7 @@
 import { translate, translate_count } from '../../frame/i18n/translate';
 import { unreachable } from '../../frame/unreachable';
 import type { Report } from '../../shared/report';
+import { shown_model } from '../../shared/host_system';
 
 export type Channel = 'zalo' | 'whatsapp' | 'email' | 'sms' | 'airdrop';
 
@@ -14,11 +15,10 @@ export const WHATSAPP_URL = 'https://wa.me';
 
 const is_phone = (r: Report) => r.device.platform === 'ios' || r.device.platform === 'android';
 
-const model_of = (r: Report) => r.deep?.model_name || r.device.model;
 
 /** The message that carries the link. */
 export function share_message(r: Report, url: string): string {
-  return translate_count('sh.msg', r.score, { m: model_of(r), g: r.grade, s: r.score, url });
+  return translate_count('sh.msg', r.score, { m: shown_model(r.device, r.deep), g: r.grade, s: r.score, url });
 }
 
 /** The address each opening channel hands to the system, with the message encoded into it. */
@@ -30,7 +30,7 @@ export function channel_address(channel: 'zalo' | 'whatsapp' | 'email' | 'sms', 
     case 'whatsapp':
       return `${WHATSAPP_URL}/?text=${body}`;
     case 'email':
-      return `mailto:?subject=${encodeURIComponent(translate('sh.subject', { m: model_of(r) }))}&body=${body}`;
+      return `mailto:?subject=${encodeURIComponent(translate('sh.subject', { m: shown_model(r.device, r.deep) }))}&body=${body}`;
     case 'sms':
       return `sms:${r.device.platform === 'android' ? '?' : '&'}body=${body}`;
     default:

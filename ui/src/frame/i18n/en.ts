@@ -198,7 +198,7 @@ export const en = {
   "dc.use.deep.sub": "See the full condition",
   "dc.use.sell": "Selling",
   "dc.use.sell.sub": "Prove condition to a buyer",
-  "dc.useSub": "Buying used scores iCloud lock and MDM more strictly. Selling adds a clean-up checklist.",
+  "dc.useSub": "Buying used scores iCloud lock and MDM more strictly. Selling titles the report “Ready to sell”, for a buyer to see.",
   "dc.useTitle": "What is this result for?",
   "dc.what": "Device check includes",
 
@@ -290,6 +290,7 @@ export const en = {
   "hist.title": "History",
 
   "home.readingSpecs": "Reading detailed specs (a few seconds)…",
+
   "host.computer": "Computer",
 
   "ic.accounts": "{n} Google / Samsung account(s) still signed in. The seller must sign out before handing over, or a factory reset will lock the phone.",
@@ -393,6 +394,7 @@ export const en = {
   "lw.tipMac5": "The serial in software, on the bottom case and on the box must match.",
   "lw.tipsTitle": "Buying used? Remember",
   "lw.unread": "Couldn't read",
+  "lw.unreadNote": "The management status couldn't be read.",
   "lw.unreadSub": "The management status couldn't be read: look in Settings › General › Device Management yourself.",
   "lw.usedNoCycles": "This Mac doesn't report a battery cycle count.",
   "lw.usedRam": "Memory",
@@ -516,6 +518,7 @@ export const en = {
   "plug.new": "{name} connected",
   "plug.view": "View",
 
+  "pp.readOnly": "Pralix only reads this computer. Nothing is deleted or installed.",
   "pp.readOnlyMac": "Pralix only reads this Mac. Nothing is deleted or installed.",
 
   "purpose.buy": "Buying used",
@@ -805,6 +808,8 @@ export const en = {
   "su.adminOnly": "Needs admin rights · view only",
   "su.eyebrow": "{n} items at startup · turn off in settings, nothing deleted",
   "su.eyebrow.one": "{n} item at startup · turn off in settings, nothing deleted",
+  "su.eyebrowHost": "{n} items at startup · read only, nothing deleted",
+  "su.eyebrowHost.one": "{n} item at startup · read only, nothing deleted",
   "su.g.all": "All users (LaunchAgents)",
   "su.g.system": "System services (LaunchDaemons)",
   "su.g.user": "Yours (background agents)",

@@ -200,7 +200,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "dc.use.deep.sub": "Xem toàn bộ tình trạng máy",
   "dc.use.sell": "Bán máy",
   "dc.use.sell.sub": "Chứng minh tình trạng máy cho người mua",
-  "dc.useSub": "Mua máy cũ chấm khoá iCloud và MDM chặt hơn. Bán máy có thêm danh sách việc cần dọn.",
+  "dc.useSub": "Mua máy cũ chấm khoá iCloud và MDM chặt hơn. Bán máy ghi tên báo cáo là “Sẵn sàng bán”, để người mua xem.",
   "dc.useTitle": "Kết quả này dùng để làm gì?",
   "dc.what": "Kiểm tra máy gồm",
 
@@ -292,6 +292,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "hist.title": "Lịch sử",
 
   "home.readingSpecs": "Đang đọc cấu hình chi tiết (vài giây)…",
+
   "host.computer": "Máy tính",
 
   "ic.accounts": "Còn {n} tài khoản Google / Samsung đăng nhập. Người bán phải đăng xuất trước khi giao máy, nếu không khôi phục cài đặt gốc sẽ bị khoá.",
@@ -395,6 +396,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "lw.tipMac5": "Số serial trong máy, dưới đáy máy và trên hộp phải trùng nhau.",
   "lw.tipsTitle": "Mua máy cũ? Nhớ kiểm tra",
   "lw.unread": "Chưa đọc được",
+  "lw.unreadNote": "Chưa đọc được trạng thái quản lý.",
   "lw.unreadSub": "Chưa đọc được trạng thái quản lý: hãy tự xem Cài đặt › Cài đặt chung › Quản lý thiết bị.",
   "lw.usedNoCycles": "Mac này không báo số lần sạc pin.",
   "lw.usedRam": "Bộ nhớ RAM",
@@ -518,6 +520,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "plug.new": "Vừa cắm {name}",
   "plug.view": "Xem",
 
+  "pp.readOnly": "Pralix chỉ đọc máy tính này, không xoá hay cài gì.",
   "pp.readOnlyMac": "Pralix chỉ đọc máy Mac này, không xoá hay cài gì.",
 
   "purpose.buy": "Mua máy cũ",
@@ -807,6 +810,8 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "su.adminOnly": "Cần quyền quản trị · chỉ xem",
   "su.eyebrow": "{n} mục chạy cùng máy · tắt trong cài đặt, không xoá gì",
   "su.eyebrow.one": "{n} mục chạy cùng máy · tắt trong cài đặt, không xoá gì",
+  "su.eyebrowHost": "{n} mục chạy cùng máy · chỉ đọc, không xoá gì",
+  "su.eyebrowHost.one": "{n} mục chạy cùng máy · chỉ đọc, không xoá gì",
   "su.g.all": "Mọi người dùng (LaunchAgents)",
   "su.g.system": "Dịch vụ hệ thống (LaunchDaemons)",
   "su.g.user": "Của bạn (chạy nền)",
