@@ -229,9 +229,10 @@ describe('on Linux', () => {
     expect([...host.querySelectorAll(':scope .card:not(.stack.gap8) strong')].map((s) => s.textContent)).toEqual(titles);
   });
 
-  it("sends no one to the Mac's Settings or to a serial in software, which this computer lacks", () => {
+  it("does not call this computer a Mac, nor send anyone to the Mac's Settings or a serial in software", () => {
     const host = show({ checks: [mdm('unknown', CLEAN)], device: linux_host(), mac: false });
     expect(card(host, 0).caption).toBe("The management status couldn't be read.");
+    expect(card(host, 1).caption).toBe('When buying: the seller must turn off Find My first, or it locks after erasing.');
     const tips = [...host.querySelectorAll('.card')].at(-1)!;
     expect([...tips.querySelectorAll(':scope > div')].map((d) => d.textContent)).toEqual([
       "• Activation Lock on or managed: the seller must sign out, turn off Find My and erase it in front of you. If not, don't buy.",

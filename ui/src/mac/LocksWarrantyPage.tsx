@@ -111,8 +111,11 @@ function ManagementCard({ checks, mac, linux }: Pick<LocksWarrantyPageProps, 'ch
   );
 }
 
-/** "–" while the checks load; a missing check once they are in could not be read. */
-function ActivationLockCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'>) {
+/**
+ * "–" while the checks load; a missing check once they are in could not be read. On Linux this
+ * computer is no Mac of the user's, so the caption speaks only of buying one.
+ */
+function ActivationLockCard({ checks, mac, linux }: Pick<LocksWarrantyPageProps, 'checks' | 'mac'> & { linux: boolean }) {
   const lock = find_check(checks, 'activation_lock');
   const status = lock?.status;
   const look: Look = status === 'detected' ? 'alarm' : status === 'not_detected' ? 'clear' : 'unknown';
@@ -121,7 +124,7 @@ function ActivationLockCard({ checks, mac }: Pick<LocksWarrantyPageProps, 'check
   else if (checks !== null) state = translate('st.unknown');
   return (
     <StateCard icon="shield" look={look} title="Activation Lock (iCloud)" state={state}>
-      <div className="cap">{translate('lw.alSub')}</div>
+      <div className="cap">{translate(linux ? 'lw.alNote' : 'lw.alSub')}</div>
     </StateCard>
   );
 }
@@ -199,7 +202,7 @@ export function LocksWarrantyPage({ checks, device, deep, mac }: LocksWarrantyPa
       <PageHeader eyebrow={translate('lw.eyebrow')} title={translate('nav.lock')} />
       <div style={{ display: 'grid', gridTemplateColumns: 'minmax(320px, 2fr) minmax(240px, 1fr)', gap: 14 }}>
         <ManagementCard checks={checks} mac={mac} linux={linux} />
-        <ActivationLockCard checks={checks} mac={mac} />
+        <ActivationLockCard checks={checks} mac={mac} linux={linux} />
       </div>
       {!serial_lookup_lacking(device) && <WarrantyCard device={device} deep={deep} mac={mac} />}
       <TipsCard linux={linux} />

@@ -363,6 +363,7 @@ export const en = {
   "lf.scanFirst": "Click Scan storage to find large files (read-only).",
   "lf.sum": "{n} files · {size}",
   "lf.sum.one": "{n} file · {size}",
+  "lw.alNote": "When buying: the seller must turn off Find My first, or it locks after erasing.",
 
   "lw.alSub": "Normal on your own Mac. When buying: the seller must turn off Find My first, or it locks after erasing.",
   "lw.bypassed": "Company device (DEP/MDM) — enrollment blocked",

@@ -365,6 +365,7 @@ export const vi: Readonly<Record<TextKey, string>> = {
   "lf.scanFirst": "Bấm Quét ổ đĩa để tìm file lớn (chỉ đọc).",
   "lf.sum": "{n} file · {size}",
   "lf.sum.one": "{n} file · {size}",
+  "lw.alNote": "Khi mua: người bán phải tắt Tìm (Find My) trước, nếu không máy sẽ bị khoá sau khi xoá.",
 
   "lw.alSub": "Bình thường với Mac của bạn. Khi mua: người bán phải tắt Tìm (Find My) trước, nếu không máy sẽ bị khoá sau khi xoá.",
   "lw.bypassed": "Máy doanh nghiệp (DEP/MDM) — đã chặn đăng ký",
